@@ -1,0 +1,188 @@
+-- Stored procedures of the fiscal-year database.
+--
+-- BALANCETE_TCE(I, F): one row per account that has journal lines up to F,
+-- with the level-1, level-2 and level-3 title codes above it (N1, N2, N3 in
+-- the 11-character form), the credits and debits before I (CREDIANT,
+-- DEBITANT) and those from I to F inclusive (CREDI, DEBIT).
+--
+-- TOTALIZA_DIARIO_TCE(DATA, VINGRUPO, VINCODIGO, TIPO, EMPRESA): the closing
+-- of the year for one scope, inside the caller's transaction.
+--   Scope (TIPO): 1 every line; 2 lines whose vinculo group is not marked
+--   indirect administration (VINGRUPO.ADMINISTRACAO <> 'I'); 3 lines of the
+--   vinculo group VINGRUPO, and of the code VINCODIGO when one is given;
+--   5 lines of entity EMPRESA (UG); 6 lines of the entities of entity group
+--   EMPRESA. Any other code raises E_DIARIO.
+--   Rule: the scope's earlier closing lines (IE 35 and 36) are removed. For
+--   each vinculo and entity, every account of classes 3, 4, 5 and 6 whose
+--   balance up to DATA is not zero gets one IE 35 line on the opposite side
+--   for that balance; one IE 36 line carries the sum of those lines to the
+--   patrimonial result account (the lowest analytic account starting with
+--   2431), on the other side. Each vinculo/entity entry therefore balances
+--   by construction. Lines are dated DATA, block (IMP) 900, numbered after
+--   the highest SEQ in use.
+--   Then CONPLA_TCE.CREDIT, DEBIT and SALDO (CREDIT - DEBIT) are recomputed
+--   for every account from the whole journal: analytic accounts (non-blank
+--   GRUPO) from their lines, synthetic ones as the sum of the analytic
+--   accounts whose code starts with the synthetic code less its trailing
+--   zeros.
+
+CREATE EXCEPTION E_DIARIO 'Erro no diario';
+
+SET TERM ^ ;
+
+CREATE PROCEDURE BALANCETE_TCE (I DATE, F DATE)
+RETURNS (
+  BALCO     VARCHAR(14),
+  N1        CHAR(11),
+  N2        CHAR(11),
+  N3        CHAR(11),
+  CREDIANT  DOUBLE PRECISION,
+  DEBITANT  DOUBLE PRECISION,
+  CREDI     DOUBLE PRECISION,
+  DEBIT     DOUBLE PRECISION)
+AS
+DECLARE VARIABLE LIMITE TIMESTAMP;
+BEGIN
+  LIMITE = CAST(:F + 1 AS TIMESTAMP);
+  FOR SELECT C.BALCO,
+             SUM(CASE WHEN C.DATAE < :I THEN COALESCE(C.CREDI, 0) ELSE 0 END),
+             SUM(CASE WHEN C.DATAE < :I THEN COALESCE(C.DEBIT, 0) ELSE 0 END),
+             SUM(CASE WHEN C.DATAE >= :I THEN COALESCE(C.CREDI, 0) ELSE 0 END),
+             SUM(CASE WHEN C.DATAE >= :I THEN COALESCE(C.DEBIT, 0) ELSE 0 END)
+      FROM CONDIA_TCE C
+      WHERE C.BALCO IS NOT NULL AND C.BALCO <> '' AND C.DATAE < :LIMITE
+      GROUP BY C.BALCO
+      INTO :BALCO, :CREDIANT, :DEBITANT, :CREDI, :DEBIT
+  DO BEGIN
+    N1 = SUBSTRING(BALCO FROM 1 FOR 1) || '0000000000';
+    N2 = SUBSTRING(BALCO FROM 1 FOR 2) || '000000000';
+    N3 = SUBSTRING(BALCO FROM 1 FOR 3) || '00000000';
+    SUSPEND;
+  END
+END^
+
+CREATE PROCEDURE TOTALIZA_DIARIO_TCE (
+  DATA       DATE,
+  VINGRUPO   VARCHAR(3),
+  VINCODIGO  VARCHAR(3),
+  TIPO       INTEGER,
+  EMPRESA    INTEGER)
+AS
+DECLARE VARIABLE RESULTADO CHAR(11);
+DECLARE VARIABLE TITRES VARCHAR(30);
+DECLARE VARIABLE LIMITE TIMESTAMP;
+DECLARE VARIABLE SEQ DOUBLE PRECISION;
+DECLARE VARIABLE VG VARCHAR(3);
+DECLARE VARIABLE VC VARCHAR(3);
+DECLARE VARIABLE UG INTEGER;
+DECLARE VARIABLE CONTA VARCHAR(14);
+DECLARE VARIABLE S DOUBLE PRECISION;
+DECLARE VARIABLE LVG VARCHAR(3);
+DECLARE VARIABLE LVC VARCHAR(3);
+DECLARE VARIABLE LUG INTEGER;
+DECLARE VARIABLE TEM INTEGER = 0;
+DECLARE VARIABLE LIQ DOUBLE PRECISION = 0;
+DECLARE VARIABLE C DOUBLE PRECISION;
+DECLARE VARIABLE D DOUBLE PRECISION;
+DECLARE VARIABLE PREFIXO VARCHAR(11);
+BEGIN
+  IF (TIPO IS NULL OR TIPO NOT IN (1, 2, 3, 5, 6)) THEN
+    EXCEPTION E_DIARIO 'Escopo de finalizacao invalido: ' || COALESCE(TIPO, 'nulo');
+  IF (TIPO = 3 AND COALESCE(TRIM(VINGRUPO), '') = '') THEN
+    EXCEPTION E_DIARIO 'Informe o grupo de vinculo para a finalizacao por vinculo';
+  IF (DATA IS NULL) THEN
+    EXCEPTION E_DIARIO 'Data de finalizacao nao informada';
+
+  SELECT FIRST 1 P.BALCO, SUBSTRING(P.TITCO FROM 1 FOR 30) FROM CONPLA_TCE P
+    WHERE P.BALCO STARTING WITH '2431' AND COALESCE(TRIM(P.GRUPO), '') <> ''
+    ORDER BY P.BALCO INTO :RESULTADO, :TITRES;
+  IF (RESULTADO IS NULL) THEN
+    EXCEPTION E_DIARIO 'Conta de resultado patrimonial (2431...) nao encontrada no plano de contas';
+
+  LIMITE = CAST(:DATA + 1 AS TIMESTAMP);
+
+  DELETE FROM CONDIA_TCE L
+  WHERE L.IE IN (35, 36)
+    AND (:TIPO = 1
+      OR (:TIPO = 2 AND NOT EXISTS (SELECT 1 FROM VINGRUPO G WHERE G.VINGRUPO = L.VINGRUPO AND G.ADMINISTRACAO = 'I'))
+      OR (:TIPO = 3 AND L.VINGRUPO = :VINGRUPO AND (COALESCE(TRIM(:VINCODIGO), '') = '' OR L.VINCODIGO = :VINCODIGO))
+      OR (:TIPO = 5 AND L.UG = :EMPRESA)
+      OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA)));
+
+  SELECT COALESCE(MAX(L.SEQ), 0) FROM CONDIA_TCE L INTO :SEQ;
+
+  FOR SELECT L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO,
+             ROUND(SUM(COALESCE(L.DEBIT, 0)) - SUM(COALESCE(L.CREDI, 0)), 2)
+      FROM CONDIA_TCE L
+      WHERE L.DATAE < :LIMITE AND L.BALCO IS NOT NULL
+        AND SUBSTRING(L.BALCO FROM 1 FOR 1) IN ('3', '4', '5', '6')
+        AND L.IE NOT IN (35, 36)
+        AND (:TIPO = 1
+          OR (:TIPO = 2 AND NOT EXISTS (SELECT 1 FROM VINGRUPO G WHERE G.VINGRUPO = L.VINGRUPO AND G.ADMINISTRACAO = 'I'))
+          OR (:TIPO = 3 AND L.VINGRUPO = :VINGRUPO AND (COALESCE(TRIM(:VINCODIGO), '') = '' OR L.VINCODIGO = :VINCODIGO))
+          OR (:TIPO = 5 AND L.UG = :EMPRESA)
+          OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA)))
+      GROUP BY L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO
+      ORDER BY L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO
+      INTO :VG, :VC, :UG, :CONTA, :S
+  DO BEGIN
+    IF (TEM = 1 AND (COALESCE(VG, '') <> COALESCE(LVG, '') OR COALESCE(VC, '') <> COALESCE(LVC, '')
+                     OR COALESCE(UG, -1) <> COALESCE(LUG, -1))) THEN
+    BEGIN
+      IF (ROUND(LIQ, 2) <> 0) THEN
+      BEGIN
+        SEQ = SEQ + 1;
+        INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, TITCO, DATAE, DEBIT, CREDI, IE, IMP, SEQ, DISCRI, VINGRUPO, VINCODIGO, UG)
+        VALUES (0, :RESULTADO, :TITRES, :DATA,
+                CASE WHEN :LIQ > 0 THEN ROUND(:LIQ, 2) ELSE 0 END,
+                CASE WHEN :LIQ < 0 THEN ROUND(-:LIQ, 2) ELSE 0 END,
+                36, '900', :SEQ, 'ENCERRAMENTO DO EXERCICIO - RESULTADO PATRIMONIAL', :LVG, :LVC, :LUG);
+      END
+      LIQ = 0;
+    END
+    TEM = 1;
+    LVG = VG;
+    LVC = VC;
+    LUG = UG;
+    IF (S <> 0) THEN
+    BEGIN
+      SEQ = SEQ + 1;
+      INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, TITCO, DATAE, DEBIT, CREDI, IE, IMP, SEQ, DISCRI, VINGRUPO, VINCODIGO, UG)
+      VALUES (0, :CONTA, (SELECT SUBSTRING(P.TITCO FROM 1 FOR 30) FROM CONPLA_TCE P WHERE P.BALCO = :CONTA), :DATA,
+              CASE WHEN :S < 0 THEN -:S ELSE 0 END,
+              CASE WHEN :S > 0 THEN :S ELSE 0 END,
+              35, '900', :SEQ, 'ENCERRAMENTO DO EXERCICIO - ZERAMENTO DA CONTA', :VG, :VC, :UG);
+      LIQ = LIQ + S;
+    END
+  END
+  IF (TEM = 1 AND ROUND(LIQ, 2) <> 0) THEN
+  BEGIN
+    SEQ = SEQ + 1;
+    INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, TITCO, DATAE, DEBIT, CREDI, IE, IMP, SEQ, DISCRI, VINGRUPO, VINCODIGO, UG)
+    VALUES (0, :RESULTADO, :TITRES, :DATA,
+            CASE WHEN :LIQ > 0 THEN ROUND(:LIQ, 2) ELSE 0 END,
+            CASE WHEN :LIQ < 0 THEN ROUND(-:LIQ, 2) ELSE 0 END,
+            36, '900', :SEQ, 'ENCERRAMENTO DO EXERCICIO - RESULTADO PATRIMONIAL', :LVG, :LVC, :LUG);
+  END
+
+  -- totals of the chart from the whole journal
+  UPDATE CONPLA_TCE SET CREDIT = 0, DEBIT = 0, SALDO = 0;
+  FOR SELECT L.BALCO, SUM(COALESCE(L.CREDI, 0)), SUM(COALESCE(L.DEBIT, 0))
+      FROM CONDIA_TCE L WHERE L.BALCO IS NOT NULL GROUP BY L.BALCO
+      INTO :CONTA, :C, :D
+  DO
+    UPDATE CONPLA_TCE P SET P.CREDIT = :C, P.DEBIT = :D, P.SALDO = :C - :D
+    WHERE P.BALCO = :CONTA AND COALESCE(TRIM(P.GRUPO), '') <> '';
+  FOR SELECT P.BALCO FROM CONPLA_TCE P WHERE COALESCE(TRIM(P.GRUPO), '') = '' INTO :CONTA
+  DO BEGIN
+    PREFIXO = TRIM(TRAILING '0' FROM :CONTA);
+    SELECT COALESCE(SUM(A.CREDIT), 0), COALESCE(SUM(A.DEBIT), 0) FROM CONPLA_TCE A
+      WHERE COALESCE(TRIM(A.GRUPO), '') <> '' AND A.BALCO STARTING WITH :PREFIXO
+      INTO :C, :D;
+    UPDATE CONPLA_TCE P SET P.CREDIT = :C, P.DEBIT = :D, P.SALDO = :C - :D WHERE P.BALCO = :CONTA;
+  END
+END^
+
+SET TERM ; ^
+
+COMMIT;

@@ -1,0 +1,23 @@
+#include "Credentials.h"
+
+#include <QProcessEnvironment>
+
+namespace data {
+
+namespace {
+Credential fromEnv(const char* userVar, const char* passVar, const char* user, const char* pass)
+{
+    const auto env = QProcessEnvironment::systemEnvironment();
+    return {env.value(QLatin1String(userVar), QLatin1String(user)),
+            env.value(QLatin1String(passVar), QLatin1String(pass))};
+}
+} // namespace
+
+Credential yearCredential() { return fromEnv("DIARIO_USUARIO", "DIARIO_SENHA", "ygjjfke3", "wolq"); }
+Credential auxiliaryCredential()
+{
+    return fromEnv("DIARIO_USUARIO_AUXILIAR", "DIARIO_SENHA_AUXILIAR", "IVDMWE", "bluequart");
+}
+Credential probeCredential() { return fromEnv("DIARIO_USUARIO_PROBE", "DIARIO_SENHA_PROBE", "YGJJFKE3", "wolq"); }
+
+} // namespace data
