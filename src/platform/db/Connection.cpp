@@ -583,7 +583,11 @@ void Statement::clearParams()
 void Statement::execute()
 {
     ISC_STATUS_ARRAY st;
-    close();
+    // keep a private transaction already holding blob parameters
+    if (d->cursorOpen) {
+        isc_dsql_free_statement(st, &d->stmt, DSQL_close);
+        d->cursorOpen = false;
+    }
     for (int i = 0; i < paramCount(); ++i)
         if (!d->in->sqlvar[i].sqldata)
             setNull(i);

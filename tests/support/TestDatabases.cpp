@@ -1,0 +1,80 @@
+#include "TestDatabases.h"
+
+#include "data/Credentials.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace testing {
+
+namespace {
+
+struct Templates {
+    QTemporaryDir dir;
+    QString year, events, audit;
+    Templates()
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("sem diretório temporário");
+        const auto y = data::yearCredential();
+        const auto a = data::auxiliaryCredential();
+        year = dir.filePath(QStringLiteral("year.fdb"));
+        events = dir.filePath(QStringLiteral("events.fdb"));
+        audit = dir.filePath(QStringLiteral("audit.fdb"));
+        data::createDatabase(data::DatabaseKind::Year, year, y.user, y.password);
+        data::createDatabase(data::DatabaseKind::Events, events, a.user, a.password);
+        data::createDatabase(data::DatabaseKind::Audit, audit, a.user, a.password);
+    }
+};
+
+const Templates& templates()
+{
+    static Templates t;
+    return t;
+}
+
+QString copy(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        throw std::runtime_error(("não foi possível copiar " + from).toStdString());
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return to;
+}
+
+std::unique_ptr<db::Connection> connect(const QString& path, const data::Credential& c)
+{
+    auto conn = std::make_unique<db::Connection>(path);
+    conn->database = path;
+    conn->user = c.user;
+    conn->password = c.password;
+    conn->open();
+    return conn;
+}
+
+} // namespace
+
+TestDatabases::TestDatabases()
+{
+    const Templates& t = templates();
+    m_year = copy(t.year, m_dir.filePath(QStringLiteral("KVIR2008.FDB")));
+    m_events = copy(t.events, m_dir.filePath(QStringLiteral("XJQ_PA.FDB")));
+    m_audit = copy(t.audit, m_dir.filePath(QStringLiteral("ESOLVAR2008.FDB")));
+}
+
+std::unique_ptr<db::Connection> TestDatabases::year() const { return connect(m_year, data::yearCredential()); }
+std::unique_ptr<db::Connection> TestDatabases::events() const { return connect(m_events, data::auxiliaryCredential()); }
+std::unique_ptr<db::Connection> TestDatabases::audit() const { return connect(m_audit, data::auxiliaryCredential()); }
+
+void exec(db::Connection& c, const QString& sql)
+{
+    db::runScript(c, sql);
+}
+
+double number(db::Connection& c, const QString& sql)
+{
+    return c.scalar(sql).toDouble();
+}
+
+} // namespace testing

@@ -1,0 +1,36 @@
+#pragma once
+// A fresh year, events and audit database set in a temporary directory.
+// The databases are copied from templates built once per test process from
+// the db/ scripts, so each fixture costs a file copy.
+
+#include "platform/db/Connection.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing {
+
+class TestDatabases {
+public:
+    TestDatabases();
+    QString dir() const { return m_dir.path(); }
+    QString yearPath() const { return m_year; }
+    QString eventsPath() const { return m_events; }
+    QString auditPath() const { return m_audit; }
+
+    // Connections as the module's configured users.
+    std::unique_ptr<db::Connection> year() const;
+    std::unique_ptr<db::Connection> events() const;
+    std::unique_ptr<db::Connection> audit() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_year, m_events, m_audit;
+};
+
+// Runs each statement of `sql` (separated by ";") and commits.
+void exec(db::Connection& c, const QString& sql);
+// Reads a single number.
+double number(db::Connection& c, const QString& sql);
+
+} // namespace testing
