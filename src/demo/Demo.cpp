@@ -1,0 +1,753 @@
+#include "Demo.h"
+
+#include "data/Credentials.h"
+#include "data/Schema.h"
+#include "platform/db/Connection.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace demo {
+
+namespace {
+
+// A prepared INSERT fed row by row inside the caller's transaction.
+class Inserter {
+public:
+    Inserter(db::Connection& c, const QString& table, const QStringList& cols)
+    {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        m_stmt = std::make_unique<db::Statement>(
+            c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    }
+    void row(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_stmt->setValue(i, values[i]);
+        m_stmt->execute();
+    }
+private:
+    std::unique_ptr<db::Statement> m_stmt;
+};
+
+struct Account {
+    QString code;
+    QString grupo; // "F" analytic, " " synthetic
+    QString title;
+};
+
+QString pad11(QString s) { return s.leftJustified(11, QLatin1Char('0')); }
+
+struct Element {
+    const char* cat; const char* grp; const char* mod; const char* el; const char* name;
+    QStringList subs;
+};
+
+const QList<Element>& elements()
+{
+    static const QList<Element> list = {
+        {"3", "1", "90", "04", "CONTRATACAO POR TEMPO DETERMINADO", {"SALARIOS", "FERIAS", "13o SALARIO"}},
+        {"3", "1", "90", "11", "VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL",
+         {"VENCIMENTOS E SALARIOS", "ADICIONAL NOTURNO", "INCORPORACOES", "ABONO DE FALTAS", "GRATIFICACAO POR EXERCICIO DE CARGOS",
+          "FERIAS - ABONO CONSTITUCIONAL", "13o SALARIO", "ADICIONAL DE INSALUBRIDADE", "ADICIONAL DE TEMPO DE SERVICO", "LICENCA PREMIO"}},
+        {"3", "1", "90", "13", "OBRIGACOES PATRONAIS", {"FGTS", "CONTRIBUICOES PREVIDENCIARIAS - INSS", "CONTRIBUICAO AO REGIME PROPRIO"}},
+        {"3", "1", "90", "16", "OUTRAS DESPESAS VARIAVEIS - PESSOAL CIVIL", {"HORAS EXTRAS", "SUBSTITUICOES"}},
+        {"3", "3", "90", "14", "DIARIAS - CIVIL", {"DIARIAS NO PAIS", "DIARIAS NO EXTERIOR"}},
+        {"3", "3", "90", "30", "MATERIAL DE CONSUMO",
+         {"COMBUSTIVEIS E LUBRIFICANTES AUTOMOTIVOS", "GAS ENGARRAFADO", "GENEROS DE ALIMENTACAO", "MATERIAL FARMACOLOGICO",
+          "MATERIAL ODONTOLOGICO", "MATERIAL EDUCATIVO E ESPORTIVO", "MATERIAL DE EXPEDIENTE", "MATERIAL DE LIMPEZA",
+          "UNIFORMES, TECIDOS E AVIAMENTOS", "MATERIAL PARA MANUTENCAO DE BENS IMOVEIS", "MATERIAL ELETRICO",
+          "MATERIAL DE PROCESSAMENTO DE DADOS", "MATERIAL HOSPITALAR", "SEMENTES E MUDAS DE PLANTAS"}},
+        {"3", "3", "90", "33", "PASSAGENS E DESPESAS COM LOCOMOCAO", {"PASSAGENS PARA O PAIS", "LOCACAO DE MEIOS DE TRANSPORTE"}},
+        {"3", "3", "90", "36", "OUTROS SERVICOS DE TERCEIROS - PESSOA FISICA",
+         {"CONDOMINIOS", "ESTAGIARIOS", "LOCACAO DE IMOVEIS", "MANUTENCAO E CONSERVACAO DE EQUIPAMENTOS", "SERVICOS DE LIMPEZA"}},
+        {"3", "3", "90", "39", "OUTROS SERVICOS DE TERCEIROS - PESSOA JURIDICA",
+         {"ASSINATURAS DE PERIODICOS", "MANUTENCAO DE SOFTWARE", "LOCACAO DE IMOVEIS", "MANUTENCAO E CONSERV. DE BENS IMOVEIS",
+          "MANUTENCAO E CONSERV. DE VEICULOS", "SERVICOS DE ENERGIA ELETRICA", "SERVICOS DE AGUA E ESGOTO", "SERVICOS DE TELECOMUNICACOES",
+          "SERVICOS MEDICO-HOSPITALARES", "SERVICOS DE PUBLICIDADE", "FORNECIMENTO DE ALIMENTACAO", "SERVICOS DE LIMPEZA E CONSERVACAO",
+          "TRANSPORTE DE ESCOLARES", "COLETA DE LIXO"}},
+        {"3", "3", "90", "47", "OBRIGACOES TRIBUTARIAS E CONTRIBUTIVAS", {"CONTRIBUICAO PARA O PASEP", "TAXAS"}},
+        {"3", "3", "90", "93", "INDENIZACOES E RESTITUICOES", {"RESTITUICOES", "INDENIZACOES"}},
+        {"3", "3", "91", "39", "OUTROS SERV. TERCEIROS PJ - INTRA-ORCAMENTARIO", {"SERVICOS DE AGUA E ESGOTO"}},
+        {"4", "4", "90", "51", "OBRAS E INSTALACOES", {"ESTUDOS E PROJETOS", "OBRAS EM ANDAMENTO", "INSTALACOES"}},
+        {"4", "4", "90", "52", "EQUIPAMENTOS E MATERIAL PERMANENTE",
+         {"APARELHOS E EQUIPAMENTOS DE COMUNICACAO", "APARELHOS MEDICOS E HOSPITALARES", "EQUIPAMENTOS DE PROCESSAMENTO DE DADOS",
+          "MOBILIARIO EM GERAL", "VEICULOS DIVERSOS", "MAQUINAS E EQUIPAMENTOS AGRICOLAS"}},
+    };
+    return list;
+}
+
+struct Revenue { const char* codre; const char* name; };
+const QList<Revenue>& revenues()
+{
+    static const QList<Revenue> list = {
+        {"1112.02.00", "IMPOSTO PREDIAL E TERRITORIAL URBANO - IPTU"},
+        {"1112.08.00", "IMPOSTO SOBRE TRANSMISSAO INTER VIVOS - ITBI"},
+        {"1113.05.00", "IMPOSTO SOBRE SERVICOS DE QUALQUER NATUREZA - ISS"},
+        {"1121.17.00", "TAXA DE LICENCA PARA FUNCIONAMENTO"},
+        {"1325.01.00", "RENDIMENTOS DE APLICACOES FINANCEIRAS"},
+        {"1721.01.02", "COTA-PARTE DO FUNDO DE PARTICIPACAO DOS MUNICIPIOS"},
+        {"1722.01.01", "COTA-PARTE DO ICMS"},
+        {"1722.01.02", "COTA-PARTE DO IPVA"},
+        {"1724.01.00", "TRANSFERENCIAS DO FUNDEB"},
+        {"1990.99.00", "OUTRAS RECEITAS"},
+    };
+    return list;
+}
+
+QString revenueAccount(const QString& codre)
+{
+    QString r = codre;
+    r.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+    return pad11(QLatin1Char('4') + r.left(8));
+}
+
+QList<Account> chart()
+{
+    QList<Account> a;
+    auto S = [&](const char* c, const char* t) { a.append({QString::fromLatin1(c), QStringLiteral(" "), QString::fromLatin1(t)}); };
+    auto F = [&](const char* c, const char* t) { a.append({QString::fromLatin1(c), QStringLiteral("F"), QString::fromLatin1(t)}); };
+    S("10000000000", "ATIVO");
+    S("11000000000", "ATIVO CIRCULANTE");
+    S("11100000000", "DISPONIVEL");
+    S("11110000000", "CAIXA E EQUIVALENTES DE CAIXA");
+    S("11111000000", "BANCOS CONTA MOVIMENTO");
+    F("11111010000", "BANCO DO BRASIL S.A. - MOVIMENTO");
+    F("11111020000", "CAIXA ECONOMICA FEDERAL - MOVIMENTO");
+    F("11111030000", "BANCO SANTANDER - MOVIMENTO");
+    F("11111040000", "BANCO BRADESCO - MOVIMENTO");
+    F("11111050000", "BANCO ITAU - MOVIMENTO");
+    S("11112000000", "BANCOS CONTA VINCULADA");
+    F("11112010000", "BANCO DO BRASIL S.A. - VINCULADA EDUCACAO");
+    F("11112020000", "CAIXA ECONOMICA FEDERAL - VINCULADA SAUDE");
+    S("11113000000", "APLICACOES FINANCEIRAS");
+    F("11113010000", "BANCO DO BRASIL S.A. - APLICACOES");
+    S("11200000000", "CREDITOS EM CIRCULACAO");
+    S("11210000000", "CREDITOS A RECEBER");
+    F("11210010000", "ADIANTAMENTOS CONCEDIDOS");
+    F("11210020000", "DEVEDORES DIVERSOS");
+    S("14000000000", "ATIVO PERMANENTE");
+    S("14200000000", "IMOBILIZADO");
+    S("14210000000", "BENS MOVEIS");
+    F("14210010000", "MOVEIS E UTENSILIOS");
+    F("14210020000", "VEICULOS");
+    F("14210030000", "EQUIPAMENTOS DE PROCESSAMENTO DE DADOS");
+    S("14220000000", "BENS IMOVEIS");
+    F("14220010000", "EDIFICIOS");
+    F("14220020000", "TERRENOS");
+    S("19000000000", "ATIVO COMPENSADO");
+    S("19100000000", "EXECUCAO ORCAMENTARIA DA RECEITA");
+    S("19110000000", "PREVISAO DA RECEITA");
+    F("19110010000", "RECEITA A REALIZAR");
+    S("19200000000", "EXECUCAO ORCAMENTARIA DA DESPESA");
+    S("19210000000", "DOTACAO");
+    F("19210010000", "CREDITO DISPONIVEL");
+    S("20000000000", "PASSIVO");
+    S("21000000000", "PASSIVO CIRCULANTE");
+    S("21200000000", "OBRIGACOES EM CIRCULACAO");
+    S("21210000000", "FORNECEDORES");
+    F("21210010000", "FORNECEDORES DO EXERCICIO");
+    S("21211000000", "RESTOS A PAGAR");
+    F("21211010000", "RESTOS A PAGAR PROCESSADOS");
+    F("21211020000", "RESTOS A PAGAR NAO PROCESSADOS");
+    S("21800000000", "DEPOSITOS");
+    S("21810000000", "CONSIGNACOES");
+    F("21810010000", "INSS");
+    F("21810020000", "IMPOSTO DE RENDA RETIDO NA FONTE");
+    F("21810030000", "PENSAO ALIMENTICIA");
+    F("21810040000", "CAUCOES");
+    F("21810050000", "EMPRESTIMOS CONSIGNADOS");
+    S("24000000000", "PATRIMONIO LIQUIDO");
+    S("24300000000", "RESULTADO ACUMULADO");
+    S("24310000000", "RESULTADO DO EXERCICIO");
+    F("24310010000", "RESULTADO PATRIMONIAL DO EXERCICIO");
+    S("24320000000", "RESULTADO DE EXERCICIOS ANTERIORES");
+    F("24320010000", "SALDO PATRIMONIAL");
+    S("29000000000", "PASSIVO COMPENSADO");
+    S("29100000000", "EXECUCAO DA RECEITA");
+    S("29110000000", "PREVISAO");
+    F("29110010000", "PREVISAO INICIAL DA RECEITA");
+    S("29200000000", "EXECUCAO DA DESPESA");
+    S("29210000000", "CREDITO");
+    F("29210010000", "CREDITO INICIAL");
+    // expense: category, group, modality, element, subelement
+    S("30000000000", "DESPESA");
+    S("33000000000", "DESPESAS CORRENTES");
+    S("33100000000", "PESSOAL E ENCARGOS SOCIAIS");
+    S("33190000000", "PESSOAL - APLICACOES DIRETAS");
+    S("33300000000", "OUTRAS DESPESAS CORRENTES");
+    S("33390000000", "OUTRAS DESPESAS CORRENTES - APLICACOES DIRETAS");
+    S("33391000000", "OUTRAS DESPESAS CORRENTES - INTRA-ORCAMENTARIAS");
+    S("34000000000", "DESPESAS DE CAPITAL");
+    S("34400000000", "INVESTIMENTOS");
+    S("34490000000", "INVESTIMENTOS - APLICACOES DIRETAS");
+    for (const Element& e : elements()) {
+        const QString base = QStringLiteral("3%1%2%3%4").arg(QLatin1String(e.cat), QLatin1String(e.grp), QLatin1String(e.mod), QLatin1String(e.el));
+        a.append({pad11(base), QStringLiteral(" "), QString::fromLatin1(e.name)});
+        for (int i = 0; i < e.subs.size(); ++i)
+            a.append({pad11(base + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))), QStringLiteral("F"), e.subs[i]});
+    }
+    // revenue: the nature code's first eight digits
+    S("40000000000", "RECEITA");
+    S("41000000000", "RECEITAS CORRENTES");
+    S("41100000000", "RECEITA TRIBUTARIA");
+    S("41110000000", "IMPOSTOS");
+    S("41112000000", "IMPOSTOS SOBRE O PATRIMONIO E A RENDA");
+    S("41113000000", "IMPOSTOS SOBRE A PRODUCAO E A CIRCULACAO");
+    S("41120000000", "TAXAS");
+    S("41121000000", "TAXAS PELO EXERCICIO DO PODER DE POLICIA");
+    S("41300000000", "RECEITA PATRIMONIAL");
+    S("41325000000", "REMUNERACAO DE DEPOSITOS BANCARIOS");
+    S("41700000000", "TRANSFERENCIAS CORRENTES");
+    S("41720000000", "TRANSFERENCIAS INTERGOVERNAMENTAIS");
+    S("41721000000", "TRANSFERENCIAS DA UNIAO");
+    S("41722000000", "TRANSFERENCIAS DOS ESTADOS");
+    S("41724000000", "TRANSFERENCIAS MULTIGOVERNAMENTAIS");
+    S("41900000000", "OUTRAS RECEITAS CORRENTES");
+    S("41990000000", "RECEITAS DIVERSAS");
+    for (const Revenue& r : revenues())
+        a.append({revenueAccount(QString::fromLatin1(r.codre)), QStringLiteral("F"), QString::fromLatin1(r.name)});
+    S("50000000000", "RESULTADO DO EXERCICIO DIMINUITIVO");
+    S("52000000000", "INDEPENDENTES DA EXECUCAO ORCAMENTARIA");
+    S("52100000000", "INTERFERENCIAS PASSIVAS");
+    F("52110010000", "TRANSFERENCIAS FINANCEIRAS CONCEDIDAS");
+    S("52200000000", "DESINCORPORACOES DE ATIVOS");
+    F("52210010000", "BAIXA DE BENS MOVEIS");
+    F("52210020000", "BAIXA DE BENS IMOVEIS");
+    S("60000000000", "RESULTADO DO EXERCICIO AUMENTATIVO");
+    S("61000000000", "RESULTANTES DA EXECUCAO ORCAMENTARIA");
+    S("61300000000", "MUTACOES PATRIMONIAIS DA DESPESA");
+    F("61310010000", "AQUISICAO DE BENS MOVEIS");
+    F("61310020000", "CONSTRUCAO DE BENS IMOVEIS");
+    S("62000000000", "INDEPENDENTES DA EXECUCAO ORCAMENTARIA");
+    S("62100000000", "INTERFERENCIAS ATIVAS");
+    F("62110010000", "TRANSFERENCIAS FINANCEIRAS RECEBIDAS");
+    S("62200000000", "INCORPORACOES DE ATIVOS");
+    F("62210010000", "DOACOES RECEBIDAS");
+    return a;
+}
+
+QString natureOf(const QString& code)
+{
+    const QChar c = code.isEmpty() ? QLatin1Char('1') : code[0];
+    return (c == QLatin1Char('1') || c == QLatin1Char('3') || c == QLatin1Char('5')) ? QStringLiteral("D") : QStringLiteral("C");
+}
+
+QByteArray logoPng()
+{
+    QImage img(160, 160, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x4e, 0x79));
+    p.setPen(QPen(QColor(0xc9, 0xa2, 0x27), 6));
+    QPolygonF shield;
+    shield << QPointF(20, 15) << QPointF(140, 15) << QPointF(140, 90) << QPointF(80, 148) << QPointF(20, 90);
+    p.drawPolygon(shield);
+    p.setPen(QColor(0xc9, 0xa2, 0x27));
+    p.setBrush(QColor(0xc9, 0xa2, 0x27));
+    p.drawEllipse(QPointF(80, 70), 22, 22);
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+void writeIni(const QString& path, const QStringList& lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("Não foi possível gravar " + path).toStdString());
+    f.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    f.write("\r\n");
+}
+
+QDateTime dt(int ano, int dayOfYear)
+{
+    return QDateTime(QDate(ano, 1, 1).addDays(dayOfYear), QTime(0, 0));
+}
+
+} // namespace
+
+Paths pathsFor(const Options& opt)
+{
+    const QString root = QDir(opt.dir).absolutePath() + QStringLiteral("/dados/KVIR_8/");
+    Paths p;
+    p.kvirIni = QDir(opt.dir).absoluteFilePath(QStringLiteral("Kvir.ini"));
+    p.xjqpaIni = QDir(opt.dir).absoluteFilePath(QStringLiteral("XJQPA.INI"));
+    p.yearDir = root + QStringLiteral("ARQ%1/").arg(opt.ano);
+    p.yearDb = p.yearDir + QStringLiteral("KVIR%1.FDB").arg(opt.ano);
+    p.tabdefDir = root + QStringLiteral("TABDEF/");
+    p.eventsDb = p.tabdefDir + QStringLiteral("XJQ_PA.FDB");
+    p.auditDb = QDir(opt.dir).absolutePath() + QStringLiteral("/dados/ESOLVAR/ESOLVAR%1.FDB").arg(opt.ano);
+    return p;
+}
+
+void fillAudit(db::Connection& audit)
+{
+    audit.startTransaction();
+    Inserter ins(audit, QStringLiteral("AUX_PLANOUNICO"), {QStringLiteral("CONTA"), QStringLiteral("DESCRICAO"), QStringLiteral("GRUPO")});
+    for (const Account& a : chart())
+        ins.row({a.code, a.title, a.grupo});
+    audit.commit();
+}
+
+void fillEvents(db::Connection& events)
+{
+    QFile f(QStringLiteral(":/db/demo/events.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("eventos de demonstração ausentes");
+    db::runScript(events, QString::fromUtf8(f.readAll()));
+}
+
+void fillYear(db::Connection& c, const Options& opt)
+{
+    const int ano = opt.ano;
+    const int n = std::max(1, opt.tamanho);
+    std::mt19937 rng(20080101u + unsigned(ano));
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto money = [&](int lo, int hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * 100.0) / 100.0; };
+    auto S = [](const char* s) { return QVariant(QString::fromUtf8(s)); };
+
+    c.startTransaction();
+
+    Inserter(c, QStringLiteral("CADCLI"), {"CLNT1", "ENDERE", "CIDADE", "EST", "CGC", "MEXER", "RODAPE"})
+        .row({S("PREFEITURA MUNICIPAL DE SANTA CLARA DO OESTE"), S("RUA XV DE NOVEMBRO, 100 - CENTRO"), S("SANTA CLARA DO OESTE"),
+              S("SP"), S("46.123.456/0001-99"), QString::number(ano), S("Contabilidade Municipal")});
+    {
+        // binary blob through a hex literal keeps the data layer text-only
+        const QByteArray png = logoPng();
+        c.execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', 'S')").arg(QString::fromLatin1(png.toHex())));
+    }
+
+    // entities, groups, vínculos
+    Inserter emp(c, QStringLiteral("TABEMPRESA"), {"EMPRESA", "NOME"});
+    emp.row({1, S("Prefeitura Municipal de Santa Clara do Oeste")});
+    emp.row({2, S("Câmara Municipal de Santa Clara do Oeste")});
+    emp.row({3, S("Instituto de Previdência dos Servidores")});
+    emp.row({4, S("Serviço Autônomo de Água e Esgoto")});
+    Inserter gr(c, QStringLiteral("TABEMPGRUPO"), {"GRUPO", "DESCRICAO"});
+    gr.row({1, S("ADMINISTRACAO DIRETA")});
+    gr.row({2, S("ADMINISTRACAO INDIRETA")});
+    Inserter rel(c, QStringLiteral("TABEMPREL"), {"EMPRESA", "GRUPO"});
+    rel.row({1, 1});
+    rel.row({2, 1});
+    rel.row({3, 2});
+    rel.row({4, 2});
+    Inserter vg(c, QStringLiteral("VINGRUPO"), {"VINGRUPO", "VINGRUPONOME", "ADMINISTRACAO"});
+    Inserter vc(c, QStringLiteral("VINCODIGO"), {"VINGRUPO", "VINCODIGO", "VINCODIGONOME"});
+    struct V { const char* g; const char* name; const char* adm; QStringList codes; };
+    const QList<V> vincs = {
+        {"001", "TESOURO - RECURSOS PROPRIOS", "D", {"GERAL", "CONTRAPARTIDA"}},
+        {"002", "EDUCACAO", "D", {"ENSINO FUNDAMENTAL", "FUNDEB 60%", "FUNDEB 40%", "SALARIO EDUCACAO"}},
+        {"003", "SAUDE", "D", {"ATENCAO BASICA", "MEDIA E ALTA COMPLEXIDADE", "VIGILANCIA EM SAUDE"}},
+        {"004", "PREVIDENCIA PROPRIA", "I", {"RPPS - PLANO FINANCEIRO"}},
+        {"005", "SANEAMENTO - SAAE", "I", {"AGUA", "ESGOTO"}},
+    };
+    for (const V& v : vincs) {
+        vg.row({S(v.g), S(v.name), S(v.adm)});
+        for (int i = 0; i < v.codes.size(); ++i)
+            vc.row({S(v.g), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')), v.codes[i]});
+    }
+    // entity -> vínculo groups used by its fichas
+    auto vincFor = [&](int empresa) -> std::pair<QString, QString> {
+        switch (empresa) {
+        case 3: return {QStringLiteral("004"), QStringLiteral("001")};
+        case 4: return {QStringLiteral("005"), QStringLiteral("%1").arg(rnd(1, 2), 3, 10, QLatin1Char('0'))};
+        case 2: return {QStringLiteral("001"), QStringLiteral("001")};
+        default: {
+            const int g = rnd(1, 3);
+            const int maxc = g == 1 ? 2 : g == 2 ? 4 : 3;
+            return {QStringLiteral("%1").arg(g, 3, 10, QLatin1Char('0')), QStringLiteral("%1").arg(rnd(1, maxc), 3, 10, QLatin1Char('0'))};
+        }
+        }
+    };
+
+    // budget classification registers
+    Inserter(c, QStringLiteral("TABPODER"), {"PODER", "NOME"}).row({S("01"), S("PODER LEGISLATIVO")});
+    Inserter(c, QStringLiteral("TABPODER"), {"PODER", "NOME"}).row({S("02"), S("PODER EXECUTIVO")});
+    struct U { const char* p; const char* o; const char* u; const char* name; int empresa; };
+    const QList<U> units = {
+        {"01", "01", "01", "CAMARA MUNICIPAL", 2},
+        {"02", "01", "01", "GABINETE DO PREFEITO", 1},
+        {"02", "02", "01", "SECRETARIA DE ADMINISTRACAO", 1},
+        {"02", "03", "01", "SECRETARIA DE EDUCACAO", 1},
+        {"02", "03", "02", "FUNDEB", 1},
+        {"02", "04", "01", "FUNDO MUNICIPAL DE SAUDE", 1},
+        {"02", "05", "01", "INSTITUTO DE PREVIDENCIA", 3},
+        {"02", "06", "01", "SERVICO AUTONOMO DE AGUA E ESGOTO", 4},
+    };
+    Inserter org(c, QStringLiteral("TABORGAO"), {"PODER", "ORGAO", "NOME"});
+    Inserter uni(c, QStringLiteral("TABUNIDADE"), {"CODLO", "PODER", "ORGAO", "UNIDADE", "NOME"});
+    QSet<QString> orgaos;
+    for (const U& u : units) {
+        const QString key = QString::fromLatin1(u.p) + QString::fromLatin1(u.o);
+        if (!orgaos.contains(key)) {
+            orgaos.insert(key);
+            org.row({S(u.p), S(u.o), QStringLiteral("ORGAO ") + QString::fromLatin1(u.name)});
+        }
+        uni.row({QString::fromLatin1(u.p) + QString::fromLatin1(u.o) + QString::fromLatin1(u.u), S(u.p), S(u.o), S(u.u), S(u.name)});
+    }
+    Inserter fun(c, QStringLiteral("TABFUNCAO"), {"FUNCAO", "NOME"});
+    for (auto [f, nm] : {std::pair{"01", "LEGISLATIVA"}, {"04", "ADMINISTRACAO"}, {"09", "PREVIDENCIA SOCIAL"}, {"10", "SAUDE"}, {"12", "EDUCACAO"}, {"17", "SANEAMENTO"}})
+        fun.row({S(f), S(nm)});
+    Inserter sub(c, QStringLiteral("TABSUBFUNCAO"), {"SUBFUNCAO", "NOME"});
+    for (auto [f, nm] : {std::pair{"031", "ACAO LEGISLATIVA"}, {"122", "ADMINISTRACAO GERAL"}, {"272", "PREVIDENCIA DO REGIME ESTATUTARIO"}, {"301", "ATENCAO BASICA"}, {"361", "ENSINO FUNDAMENTAL"}, {"512", "SANEAMENTO BASICO URBANO"}})
+        sub.row({S(f), S(nm)});
+    Inserter prog(c, QStringLiteral("TABPROGRAMA"), {"PROGRAMA", "NOME"});
+    Inserter pa(c, QStringLiteral("TABPROJATIV"), {"PROJATIV", "NOME"});
+    Inserter acao(c, QStringLiteral("TABACAO"), {"PROJATIV", "ACAO", "NOME"});
+    for (auto [p, nm] : {std::pair{"0001", "PROCESSO LEGISLATIVO"}, {"0002", "GESTAO ADMINISTRATIVA"}, {"0003", "EDUCACAO DE QUALIDADE"}, {"0004", "SAUDE PARA TODOS"}, {"0005", "PREVIDENCIA"}, {"0006", "AGUA E ESGOTO"}}) {
+        prog.row({S(p), S(nm)});
+    }
+    for (auto [p, nm] : {std::pair{"2001", "MANUTENCAO DA CAMARA"}, {"2002", "MANUTENCAO DA ADMINISTRACAO"}, {"2003", "MANUTENCAO DO ENSINO"}, {"2004", "MANUTENCAO DA SAUDE"}, {"1001", "CONSTRUCAO DE ESCOLA"}}) {
+        pa.row({S(p), S(nm)});
+        acao.row({S(p), S("0001"), QStringLiteral("ACAO ") + QString::fromLatin1(nm)});
+    }
+    Inserter cat(c, QStringLiteral("TABCATEGORIA"), {"CATEGORIA", "NOME"});
+    cat.row({S("3"), S("DESPESAS CORRENTES")});
+    cat.row({S("4"), S("DESPESAS DE CAPITAL")});
+    Inserter tgr(c, QStringLiteral("TABGRUPO"), {"GRUPO", "NOME"});
+    tgr.row({S("1"), S("PESSOAL E ENCARGOS SOCIAIS")});
+    tgr.row({S("3"), S("OUTRAS DESPESAS CORRENTES")});
+    tgr.row({S("4"), S("INVESTIMENTOS")});
+    Inserter mod(c, QStringLiteral("TABMODALIDADE"), {"MODALIDADE", "NOME"});
+    mod.row({S("90"), S("APLICACOES DIRETAS")});
+    mod.row({S("91"), S("APLICACAO DIRETA DECORRENTE DE OPERACAO ENTRE ORGAOS")});
+    Inserter tel(c, QStringLiteral("TABELEMENTO"), {"ELEMENTO", "NOME"});
+    Inserter catec(c, QStringLiteral("TABCATEC"), {"CATEC", "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "NOME"});
+    QSet<QString> els;
+    for (const Element& e : elements()) {
+        if (!els.contains(QLatin1String(e.el))) {
+            els.insert(QLatin1String(e.el));
+            tel.row({S(e.el), S(e.name)});
+        }
+        for (int i = 0; i < e.subs.size(); ++i) {
+            const QString d = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+            catec.row({QStringLiteral("%1.%2.%3.%4.%5").arg(QLatin1String(e.cat), QLatin1String(e.grp), QLatin1String(e.mod), QLatin1String(e.el), d),
+                       S(e.cat), S(e.grp), S(e.mod), S(e.el), d, e.subs[i]});
+        }
+    }
+    Inserter(c, QStringLiteral("PARAMEDU"), {"RD"}).row({S("F")});
+
+    // the chart: the audit court's layout and the older six-digit one
+    Inserter pla(c, QStringLiteral("CONPLA_TCE"), {"BALCO", "GRUPO", "TITCO", "CREDIT", "DEBIT", "SALDO", "D_C"});
+    for (const Account& a : chart())
+        pla.row({a.code, a.grupo, a.title, 0.0, 0.0, 0.0, natureOf(a.code)});
+    Inserter old(c, QStringLiteral("CONPLA"), {"BALCO", "TITCO", "D_C", "GRUPO"});
+    const QList<std::pair<const char*, const char*>> oldChart = {
+        {"100000", "SISTEMA ORCAMENTARIO"}, {"151101", "SUPLEMENTACOES POR ANULACAO"}, {"151102", "SUPLEMENTACOES POR EXCESSO"},
+        {"153101", "RECEITA ARRECADADA"}, {"161102", "EXCESSO DE ARRECADACAO"}, {"163101", "DESPESA EMPENHADA"},
+        {"200000", "SISTEMA FINANCEIRO"}, {"211101", "CAIXA"}, {"211201", "BANCOS CONTA MOVIMENTO"}, {"242101", "DESPESA PAGA"},
+        {"300000", "SISTEMA PATRIMONIAL"}, {"321100", "RESTOS A PAGAR"}, {"334601", "BENS MOVEIS"}, {"343101", "BENS IMOVEIS"},
+        {"391101", "VARIACOES PATRIMONIAIS"}, {"400000", "SISTEMA DE COMPENSACAO"}, {"441103", "BAIXA DE BENS"}, {"491101", "VARIACOES ECONOMICAS"},
+        {"335201", "VEICULOS"}, {"335202", "EQUIPAMENTOS"}};
+    for (const auto& [code, title] : oldChart)
+        old.row({S(code), S(title), QString::fromLatin1(code).endsWith(QLatin1String("00")) ? S("") : S("F"), S(" ")});
+    Inserter aut(c, QStringLiteral("CONAUT"), {"GRUPO", "D_C", "CONDI", "BALCO", "DISCRI"});
+    aut.row({S("3346"), S("D"), S("C"), S("391101"), S("INCORPORACAO DE BENS MOVEIS POR COMPRA")});
+    aut.row({S("3346"), S("C"), S("D"), S("491101"), S("BAIXA DE BENS INSERVIVEIS")});
+    aut.row({S("3431"), S("D"), S("C"), S("391101"), S("INCORPORACAO DE BENS IMOVEIS")});
+    aut.row({S("3352"), S("D"), S("R"), S("391101"), S("REAVALIACAO DE BENS")});
+
+    Inserter his(c, QStringLiteral("CONHIS"), {"HISTO", "DISCRI"});
+    const char* histories[] = {"VALOR REFERENTE A PAGAMENTO DE FOLHA", "VALOR REFERENTE A ARRECADACAO DO DIA",
+                               "TRANSFERENCIA ENTRE CONTAS BANCARIAS", "ESTORNO DE LANCAMENTO INDEVIDO",
+                               "APROPRIACAO DE RENDIMENTOS DE APLICACAO", "TARIFAS BANCARIAS DO MES",
+                               "INCORPORACAO DE BENS PATRIMONIAIS", "BAIXA DE BENS INSERVIVEIS",
+                               "INSCRICAO EM RESTOS A PAGAR", "CANCELAMENTO DE RESTOS A PAGAR",
+                               "SALDO DE ABERTURA DO EXERCICIO", "RETENCAO DE CONSIGNACOES EM FOLHA"};
+    int h = 0;
+    for (const char* t : histories)
+        his.row({++h, S(t)});
+
+    // banks and current accounts; the last two are left unlinked on purpose
+    Inserter bank(c, QStringLiteral("BANCOS"), {"BANCO", "NOME"});
+    for (auto [b, nm] : {std::pair{"001", "BANCO DO BRASIL S.A."}, {"104", "CAIXA ECONOMICA FEDERAL"}, {"033", "BANCO SANTANDER S.A."}, {"237", "BANCO BRADESCO S.A."}, {"341", "ITAU UNIBANCO S.A."}})
+        bank.row({S(b), S(nm)});
+    struct Acc { const char* conta; const char* banco; const char* balco_tce; int empresa; const char* vg; const char* vcod; const char* recur; };
+    const QList<Acc> accounts = {
+        {"5001-2", "001", "11111010000", 1, "001", "001", "TESOURO"},
+        {"6002-7", "104", "11111020000", 1, "001", "001", "TESOURO"},
+        {"5010-0", "001", "11112010000", 1, "002", "001", "EDUCACAO"},
+        {"6020-5", "104", "11112020000", 1, "003", "001", "SAUDE"},
+        {"1300-4", "033", "11111030000", 2, "001", "001", "CAMARA"},
+        {"2400-9", "237", "11111040000", 3, "004", "001", "PREVIDENCIA"},
+        {"3500-1", "341", "11111050000", 4, "005", "001", "SAAE"},
+        {"5099-8", "001", "11113010000", 1, "001", "001", "APLICACAO"},
+        {"6099-3", "104", "11112020000", 1, "003", "002", "SAUDE MAC"},
+    };
+    Inserter con(c, QStringLiteral("DESCON"), {"CONTA", "BALCO", "BALCO_TCE", "RECUR", "BANCO", "EMPRESA", "VINGRUPO", "VINCODIGO", "FONGRUPO", "FONCODIGO", "SALDOINICIAL"});
+    QMap<int, QStringList> contasDe;
+    for (int i = 0; i < accounts.size(); ++i) {
+        const Acc& a = accounts[i];
+        const bool unlinked = opt.pendencias && i >= accounts.size() - 2;
+        con.row({S(a.conta), S("211201"), unlinked ? QVariant() : S(a.balco_tce), S(a.recur), S(a.banco), a.empresa, S(a.vg), S(a.vcod),
+                 S("001"), QStringLiteral("%1").arg(1 + i % 5, 2, 10, QLatin1Char('0')), money(10000, 900000)});
+        if (i < accounts.size() - 2)
+            contasDe[a.empresa] << QString::fromLatin1(a.conta);
+    }
+
+    // suppliers (a few without a valid tax number, for the verification)
+    Inserter forn(c, QStringLiteral("DESFOR"), {"CODIF", "NOME", "INSMF"});
+    const char* nomes[] = {"COMERCIAL SAO JOSE LTDA", "AUTO POSTO CENTRAL LTDA", "PAPELARIA MODELO LTDA", "CONSTRUTORA HORIZONTE S.A.",
+                           "DISTRIBUIDORA DE MEDICAMENTOS VIDA", "PADARIA E MERCEARIA BOA VISTA", "INFORMATICA PRATICA ME",
+                           "TRANSPORTADORA ESCOLAR ALVORADA", "ENERGIA PAULISTA S.A.", "TELEFONICA REGIONAL S.A.",
+                           "JOAO DA SILVA", "MARIA APARECIDA DOS SANTOS", "LIMPEZA TOTAL SERVICOS LTDA", "AGROPECUARIA OESTE LTDA",
+                           "INSTITUTO NACIONAL DO SEGURO SOCIAL", "RECEITA FEDERAL DO BRASIL", "MOVEIS ESCOLARES PAULISTA LTDA",
+                           "HOSPITAL SANTA CASA", "GRAFICA E EDITORA DO OESTE", "SANEAMENTO E OBRAS LTDA"};
+    int nf = 0;
+    for (const char* nm : nomes) {
+        ++nf;
+        forn.row({nf, S(nm), nf % 9 == 0 ? QVariant() : QVariant(QStringLiteral("%1.%2.%3/0001-%4").arg(10 + nf).arg(100 + nf).arg(200 + nf).arg(10 + nf % 80))});
+    }
+
+    // budget: expense fichas per unit and subelement, revenue fichas per entity and nature
+    Inserter desorc(c, QStringLiteral("DESORC"), {"FICHA", "EMPRESA", "CODLO", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV", "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO", "DOTAC"});
+    Inserter desdis(c, QStringLiteral("DESDIS"), {"FICHA", "EMPRESA", "CODLO", "BALCO", "BALCO_TCE", "EXTRA", "RESTOS", "DOTAC", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV", "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO"});
+    struct Ficha { int ficha; int empresa; QString vg, vc; const Element* el; QString desd; QString codlo; };
+    QList<Ficha> fichas;
+    int ficha = 0;
+    for (const U& u : units) {
+        const QString codlo = QString::fromLatin1(u.p) + QString::fromLatin1(u.o) + QString::fromLatin1(u.u);
+        for (const Element& e : elements()) {
+            const int nsub = std::min<int>(int(e.subs.size()), 2);
+            for (int s = 0; s < nsub; ++s) {
+                if (rnd(0, 2) == 0)
+                    continue;
+                ++ficha;
+                auto [vgr, vco] = vincFor(u.empresa);
+                const QString desd = QStringLiteral("%1").arg(rnd(1, int(e.subs.size())), 2, 10, QLatin1Char('0'));
+                const double dotac = money(5000, 800000);
+                const QVariantList common = {S("04"), S("122"), S("0002"), S("2002"), S(e.cat), S(e.grp), S(e.mod), S(e.el), desd, S("001"),
+                                             QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0')), vgr, vco};
+                desorc.row(QVariantList{ficha, u.empresa, codlo} + common + QVariantList{dotac});
+                desdis.row(QVariantList{ficha, u.empresa, codlo, S("163101"), QVariant(), S("N"), S("N"), dotac} + common);
+                fichas.append({ficha, u.empresa, vgr, vco, &e, desd, codlo});
+            }
+        }
+    }
+    // unpaid commitments of earlier years and extra-budget fichas
+    const int fichaRestos = ++ficha;
+    desdis.row({fichaRestos, 1, S("020201"), S("321100"), QVariant(), S("N"), S("S"), 0.0, S("04"), S("122"), S("0002"), S("2002"),
+                S("3"), S("3"), S("90"), S("30"), S("01"), S("001"), S("01"), S("001"), S("001")});
+    const QList<std::pair<const char*, const char*>> consig = {{"21810010000", "INSS"}, {"21810020000", "IRRF"}, {"21810030000", "PENSAO"}, {"21810040000", "CAUCOES"}, {"21810050000", "CONSIGNADOS"}};
+    QList<int> fichasExtraDes;
+    for (const auto& [balco, nm] : consig) {
+        Q_UNUSED(nm);
+        fichasExtraDes << ++ficha;
+        desdis.row({ficha, 1, S("020201"), S("211301"), S(balco), S("S"), S("N"), 0.0, QVariant(), QVariant(), QVariant(), QVariant(),
+                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), S("001"), S("01"), S("001"), S("001")});
+    }
+
+    Inserter rectab(c, QStringLiteral("RECTAB"), {"CODRE", "NOMRE"});
+    for (const Revenue& r : revenues())
+        rectab.row({S(r.codre), S(r.name)});
+    for (const auto& [balco, nm] : consig)
+        rectab.row({QStringLiteral("9%1").arg(QString::fromLatin1(balco).mid(5, 2)), QStringLiteral("RETENCAO DE ") + QString::fromLatin1(nm)});
+    Inserter recorc(c, QStringLiteral("RECORC"), {"FICHA", "EMPRESA", "CODRE", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO", "PREVI"});
+    Inserter recdis(c, QStringLiteral("RECDIS"), {"FICHA", "EMPRESA", "CODRE", "BALCO", "BALCO_TCE", "EXTRA", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO"});
+    struct RFicha { int ficha; int empresa; bool extra; };
+    QList<RFicha> rfichas;
+    int rf = 0;
+    for (int empresa : {1, 3, 4}) {
+        for (const Revenue& r : revenues()) {
+            if (empresa != 1 && rnd(0, 2) != 0)
+                continue;
+            ++rf;
+            auto [vgr, vco] = vincFor(empresa);
+            recorc.row({rf, empresa, S(r.codre), S("001"), QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0')), vgr, vco, money(20000, 3000000)});
+            recdis.row({rf, empresa, S(r.codre), S("153101"), QVariant(), S("N"), S("001"), QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0')), vgr, vco});
+            rfichas.append({rf, empresa, false});
+        }
+    }
+    for (const auto& [balco, nm] : consig) {
+        Q_UNUSED(nm);
+        ++rf;
+        recdis.row({rf, 1, QStringLiteral("9%1").arg(QString::fromLatin1(balco).mid(5, 2)), S("211301"), S(balco), S("S"), S("001"), S("01"), S("001"), S("001")});
+        rfichas.append({rf, 1, true});
+    }
+
+    Inserter desald(c, QStringLiteral("DESALD"), {"ID", "FICHA", "DATA", "IE", "VALOR", "EMPRESA"});
+    for (int i = 1; i <= 6 * n; ++i) {
+        const Ficha& f = fichas[rnd(0, int(fichas.size()) - 1)];
+        const int ie = rnd(1, 2);
+        desald.row({i, f.ficha, dt(ano, rnd(30, 330)), ie, i % 3 == 0 ? -money(1000, 20000) : money(1000, 50000), f.empresa});
+    }
+
+    // commitments, payments and their apportionment, cash movements
+    Inserter despes(c, QStringLiteral("DESPES"), {"PKEMP", "NEMPG", "FICHA", "TPEM", "DATAE", "VADEM", "DESCO", "CODIF", "SUBEM", "PRODU",
+                                                   "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "VINGRUPO", "VINCODIGO", "PKEMPA",
+                                                   "PKEMPR", "CODLO_ANT", "CATEC_ANT", "BALCO_TCE", "CFPRO_ANT", "FRG"});
+    Inserter ordpag(c, QStringLiteral("ORDPAG"), {"ORDPG", "DTPAG", "COMP", "VALOR", "CONTA", "EMPRESA"});
+    Inserter rateio(c, QStringLiteral("RATEIO_PAGAMENTO"), {"ID", "ORDPG", "PKEMP", "CONTA", "VALOR"});
+    Inserter ordcai(c, QStringLiteral("ORDCAI"), {"ID", "CONTA", "DATA", "CREDI", "DEBIT", "HISTO"});
+    Inserter frespa(c, QStringLiteral("FRESPA"), {"PKEMP", "NEMPG", "ANO", "VALOR", "CODLO_ANT"});
+    int pk = 0, nempg = 0, op = 0, rat = 0, cai = 0;
+    auto pay = [&](int pkemp, int empresa, int day, double valor, bool comp) {
+        ++op;
+        const QStringList& cs = contasDe[empresa];
+        const QString conta = cs[rnd(0, int(cs.size()) - 1)];
+        const int payDay = std::min(363, day + rnd(0, 40));
+        ordpag.row({op, dt(ano, payDay), comp ? S("S") : S("N"), valor, conta, empresa});
+        rateio.row({++rat, op, pkemp, conta, valor});
+        ordcai.row({++cai, conta, dt(ano, payDay), 0.0, valor, QStringLiteral("OP %1").arg(op)});
+    };
+    const int commitments = 300 * n;
+    for (int i = 0; i < commitments; ++i) {
+        const Ficha& f = fichas[rnd(0, int(fichas.size()) - 1)];
+        const Element& e = *f.el;
+        const int day = rnd(0, 340);
+        const double valor = money(100, 60000);
+        const int codif = rnd(1, nf);
+        const int kind = rnd(0, 99);
+        const QString tpem = kind < 92 ? QStringLiteral("OR") : QStringLiteral("RD");
+        const int own = ++pk;
+        ++nempg;
+        const QVariantList cls = {S(e.cat), S(e.grp), S(e.mod), S(e.el), f.desd, f.vg, f.vc};
+        despes.row(QVariantList{own, nempg, f.ficha, tpem, dt(ano, day), valor, 0.0, codif, 0,
+                                QStringLiteral("Empenho %1 - %2").arg(nempg).arg(e.subs[f.desd.toInt() - 1])} +
+                   cls + QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        // annulment of part of the value
+        if (rnd(0, 99) < 8) {
+            const double anul = std::round(valor * rnd(10, 50)) / 100.0;
+            ++nempg;
+            despes.row(QVariantList{++pk, nempg, f.ficha, rnd(0, 4) == 0 ? S("DA") : S("AN"), dt(ano, std::min(364, day + rnd(1, 20))), -anul, 0.0, codif, 0,
+                                    QStringLiteral("Anulação parcial do empenho %1").arg(nempg - 1)} +
+                       cls + QVariantList{own, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+            if (rnd(0, 99) < 70)
+                pay(own, f.empresa, day, std::round((valor - anul) * 100) / 100, true);
+        } else if (rnd(0, 99) < 75) {
+            pay(own, f.empresa, day, valor, true);
+        }
+    }
+    // extra-budget payments (consignations paid on)
+    for (int i = 0; i < 20 * n; ++i) {
+        const int fx = fichasExtraDes[rnd(0, int(fichasExtraDes.size()) - 1)];
+        const int day = rnd(0, 350);
+        const double valor = money(500, 30000);
+        const int own = ++pk;
+        despes.row({own, ++nempg, fx, S("EX"), dt(ano, day), valor, 0.0, rnd(1, nf), 0, S("Repasse de consignações"),
+                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), S("001"), S("001"), QVariant(), QVariant(),
+                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        pay(own, 1, day, valor, true);
+    }
+    // unpaid commitments of the previous year, partly classified
+    for (int i = 0; i < 15 * n; ++i) {
+        const Element& e = elements()[rnd(0, int(elements().size()) - 1)];
+        const int own = ++pk;
+        const double valor = money(200, 20000);
+        const bool complete = rnd(0, 3) != 0;
+        const QString catec = QStringLiteral("%1.%2.%3.%4.%5").arg(QLatin1String(e.cat), QLatin1String(e.grp), QLatin1String(e.mod), QLatin1String(e.el)).arg(1, 2, 10, QLatin1Char('0'));
+        frespa.row({own, 9000 + i, ano - 1, valor, complete ? S("020201") : QVariant()});
+        despes.row({own, 9000 + i, fichaRestos, S("OR"), dt(ano - 1, rnd(200, 360)), valor, 0.0, rnd(1, nf), 0,
+                    QStringLiteral("Restos a pagar de %1").arg(ano - 1), S(e.cat), S(e.grp), S(e.mod), S(e.el), S("01"), S("001"), S("001"),
+                    QVariant(), own, complete ? S("020201") : QVariant(), complete ? QVariant(catec) : QVariant(),
+                    QVariant(), complete ? S("04.122.0002.2002.0001") : QVariant(), S("001")});
+        if (rnd(0, 1) == 0)
+            pay(own, 1, rnd(0, 300), valor, true);
+    }
+
+    // collections
+    Inserter receit(c, QStringLiteral("RECEIT"), {"NLANC", "FICHA", "DTLAN", "VAREC", "CONTA", "HISTO", "ORDCRE"});
+    Inserter ordcre(c, QStringLiteral("ORDCRE"), {"ORDCRE", "DTLAN", "CONTA", "VALOR"});
+    const int collections = 450 * n;
+    for (int i = 1; i <= collections; ++i) {
+        const RFicha& r = rfichas[rnd(0, int(rfichas.size()) - 1)];
+        const QStringList& cs = contasDe[r.empresa];
+        const QString conta = cs[rnd(0, int(cs.size()) - 1)];
+        const int day = rnd(0, 363);
+        const double valor = r.extra ? money(100, 15000) : money(50, 90000);
+        ordcre.row({i, dt(ano, day), conta, valor});
+        receit.row({i, r.ficha, dt(ano, day), valor, conta, i % 97 == 0 ? QVariant() : QVariant(QStringLiteral("ARRECADACAO DO DIA %1").arg(dt(ano, day).toString(QStringLiteral("dd/MM/yyyy")))), i});
+        ordcai.row({++cai, conta, dt(ano, day), valor, 0.0, QStringLiteral("REC %1").arg(i)});
+    }
+
+    // assets and write-offs
+    Inserter cadpat(c, QStringLiteral("CADPAT"), {"NATUR", "CHAPA", "DISCR", "DATAE", "BALCO", "VATO3", "NOTA", "CODLO", "DESDO", "CODIF", "QUAN1", "REQUI", "ORIG", "DTPAG"});
+    Inserter movbem(c, QStringLiteral("MOVBEM"), {"ID", "BEM", "NATUR", "DATA", "TIPO", "INCORPA"});
+    const char* bens[] = {"MESA DE ESCRITORIO", "CADEIRA GIRATORIA", "MICROCOMPUTADOR", "IMPRESSORA LASER", "VEICULO UTILITARIO", "ARMARIO DE ACO", "AR CONDICIONADO"};
+    int mb = 0;
+    for (int i = 1; i <= 25 * n; ++i) {
+        const int day = rnd(0, 350);
+        const bool old = i % 5 == 0;
+        const QString natur = i % 3 == 0 ? QStringLiteral("02") : QStringLiteral("01");
+        cadpat.row({natur, i, S(bens[i % 7]), old ? dt(ano - 2, day) : dt(ano, day), i % 4 == 0 ? S("335201") : S("334601"), money(300, 45000),
+                    QStringLiteral("NF %1").arg(1000 + i), S("020201"), S("01"), rnd(1, nf), 1, QStringLiteral("REQ %1").arg(i),
+                    i % 7 == 0 ? S("D") : (i % 11 == 0 ? QVariant() : S("C")), dt(ano, std::min(364, day + 15))});
+        if (old && rnd(0, 1) == 0)
+            movbem.row({++mb, i, natur, dt(ano, rnd(0, 360)), S("B"), rnd(0, 2) == 0 ? QVariant() : S("D")});
+    }
+
+    c.commit();
+}
+
+Paths createInstallation(const Options& opt, const std::function<void(const QString&)>& progress)
+{
+    auto say = [&](const QString& s) {
+        if (progress)
+            progress(s);
+    };
+    const Paths p = pathsFor(opt);
+    for (const QString& d : {p.yearDir, p.tabdefDir, QFileInfo(p.auditDb).absolutePath()})
+        if (!QDir().mkpath(d))
+            throw std::runtime_error(("Não é possível criar o diretório: " + d).toStdString());
+    for (const QString& f : {p.yearDb, p.eventsDb, p.auditDb})
+        if (QFile::exists(f))
+            throw std::runtime_error(("Já existe: " + f).toStdString());
+
+    const auto year = data::yearCredential();
+    const auto aux = data::auxiliaryCredential();
+
+    say(QStringLiteral("Criando a base de eventos"));
+    data::createDatabase(data::DatabaseKind::Events, p.eventsDb, aux.user, aux.password);
+    {
+        db::Connection c(QStringLiteral("eventos"));
+        c.database = p.eventsDb;
+        c.user = aux.user;
+        c.password = aux.password;
+        fillEvents(c);
+    }
+    say(QStringLiteral("Criando a base do tribunal (eSolvar)"));
+    data::createDatabase(data::DatabaseKind::Audit, p.auditDb, aux.user, aux.password);
+    {
+        db::Connection c(QStringLiteral("esolvar"));
+        c.database = p.auditDb;
+        c.user = aux.user;
+        c.password = aux.password;
+        fillAudit(c);
+    }
+    say(QStringLiteral("Criando a base do exercício %1").arg(opt.ano));
+    data::createDatabase(data::DatabaseKind::Year, p.yearDb, year.user, year.password);
+    {
+        db::Connection c(QStringLiteral("ano"));
+        c.database = p.yearDb;
+        c.user = year.user;
+        c.password = year.password;
+        fillYear(c, opt);
+    }
+
+    const QString root = QDir(opt.dir).absolutePath() + QStringLiteral("/dados/KVIR_8/");
+    writeIni(p.kvirIni, {QStringLiteral("[KVIR]"), QStringLiteral("Ano=%1").arg(opt.ano), QStringLiteral("Servidor="),
+                         QStringLiteral("SO_Servidor=LINUX"), QStringLiteral("Caminho_Base_Dados=") + root,
+                         QStringLiteral("Diretorio_Servidor="), QStringLiteral("DLL=libfbclient.so.2")});
+    writeIni(p.xjqpaIni, {QStringLiteral("[PARAMORC]"), QStringLiteral("DIR%1=%2").arg(opt.ano).arg(p.auditDb)});
+    say(QStringLiteral("Instalação criada em %1").arg(QDir(opt.dir).absolutePath()));
+    return p;
+}
+
+} // namespace demo
