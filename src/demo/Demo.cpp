@@ -710,36 +710,22 @@ Paths createInstallation(const Options& opt, const std::function<void(const QStr
         if (QFile::exists(f))
             throw std::runtime_error(("Já existe: " + f).toStdString());
 
-    const auto year = data::yearCredential();
-    const auto aux = data::auxiliaryCredential();
-
+    // create a database from its scripts, then fill it as its owner
+    auto build = [](data::DatabaseKind kind, const QString& path, const data::Credential& cred,
+                    const std::function<void(db::Connection&)>& fill) {
+        data::createDatabase(kind, path, cred.user, cred.password);
+        db::Connection c(path);
+        c.database = path;
+        c.user = cred.user;
+        c.password = cred.password;
+        fill(c);
+    };
     say(QStringLiteral("Criando a base de eventos"));
-    data::createDatabase(data::DatabaseKind::Events, p.eventsDb, aux.user, aux.password);
-    {
-        db::Connection c(QStringLiteral("eventos"));
-        c.database = p.eventsDb;
-        c.user = aux.user;
-        c.password = aux.password;
-        fillEvents(c);
-    }
+    build(data::DatabaseKind::Events, p.eventsDb, data::auxiliaryCredential(), fillEvents);
     say(QStringLiteral("Criando a base do tribunal (eSolvar)"));
-    data::createDatabase(data::DatabaseKind::Audit, p.auditDb, aux.user, aux.password);
-    {
-        db::Connection c(QStringLiteral("esolvar"));
-        c.database = p.auditDb;
-        c.user = aux.user;
-        c.password = aux.password;
-        fillAudit(c);
-    }
+    build(data::DatabaseKind::Audit, p.auditDb, data::auxiliaryCredential(), fillAudit);
     say(QStringLiteral("Criando a base do exercício %1").arg(opt.ano));
-    data::createDatabase(data::DatabaseKind::Year, p.yearDb, year.user, year.password);
-    {
-        db::Connection c(QStringLiteral("ano"));
-        c.database = p.yearDb;
-        c.user = year.user;
-        c.password = year.password;
-        fillYear(c, opt);
-    }
+    build(data::DatabaseKind::Year, p.yearDb, data::yearCredential(), [&](db::Connection& c) { fillYear(c, opt); });
 
     const QString root = QDir(opt.dir).absolutePath() + QStringLiteral("/dados/KVIR_8/");
     writeIni(p.kvirIni, {QStringLiteral("[KVIR]"), QStringLiteral("Ano=%1").arg(opt.ano), QStringLiteral("Servidor="),
