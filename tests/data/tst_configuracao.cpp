@@ -1,7 +1,10 @@
 // Kvir.ini, the directory codes of the suite and the database probe.
 #include "TestDatabases.h"
 
+#include "data/Conexoes.h"
 #include "data/Configuracao.h"
+#include "data/Credentials.h"
+#include "platform/ui/Messages.h"
 #include "platform/ini/IniFile.h"
 
 #include <QtTest>
@@ -143,6 +146,46 @@ private slots:
         QVERIFY(QDir(base + QStringLiteral("ARQ2008/EXPORTA")).exists());
         QVERIFY(data::TestaBase(QStringLiteral("KVIR2008.FDB"), QStringLiteral("D")));
         QVERIFY(!data::TestaBase(QStringLiteral("KVIR2004.FDB"), QStringLiteral("D")));
+        qunsetenv("DIARIO_DIR");
+    }
+
+    void connectionHandlers()
+    {
+        testing::TestDatabases dbs;
+        QTemporaryDir conf;
+        const QString base = dbs.dir() + QStringLiteral("/dados/KVIR_8/");
+        QVERIFY(QDir().mkpath(base + QStringLiteral("ARQ2008")));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("TABDEF")));
+        QVERIFY(QFile::copy(dbs.yearPath(), base + QStringLiteral("ARQ2008/KVIR2008.FDB")));
+        QVERIFY(QFile::copy(dbs.eventsPath(), base + QStringLiteral("TABDEF/XJQ_PA.FDB")));
+        const QByteArray kvir = "[KVIR]\r\nCaminho_Base_Dados=" + base.toUtf8() + "\r\n";
+        writeFile(conf.filePath(QStringLiteral("Kvir.ini")), kvir + "Ano=2008\r\n");
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        ui::MessageRecorder rec;
+        const auto cred = data::yearCredential();
+        db::Connection year(QStringLiteral("Conexao"));
+        year.user = cred.user;
+        year.password = cred.password;
+        year.beforeConnect = data::beforeConnectConexao;
+        year.open();
+        QCOMPARE(year.database, base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
+        year.close();
+
+        const auto aux = data::auxiliaryCredential();
+        db::Connection events(QStringLiteral("Conexao_TABELA_EVENTOS"));
+        events.user = aux.user;
+        events.password = aux.password;
+        events.beforeConnect = data::beforeConnectEventos;
+        events.open();
+        QCOMPARE(events.scalar(QStringLiteral("SELECT COUNT(*) FROM SISTEMA")).toInt(), 4);
+        QVERIFY(rec.boxes.isEmpty());
+
+        // without Ano the file is KVIR2004.FDB under "ARQ": not found, the box, no connection
+        writeFile(conf.filePath(QStringLiteral("Kvir.ini")), kvir);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, year.open());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Base de Dados do sistema não encontrada KVIR2004.FDB!!! O Sistema será finalizado.")});
+        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
+        QVERIFY(rec.boxes.first().icon == ui::Icon::Error);
         qunsetenv("DIARIO_DIR");
     }
 };

@@ -1,0 +1,15 @@
+#pragma once
+// Before-connect handlers of the three connections: each reads the INI
+// files afresh and sets the connection's database (or leaves it unset).
+
+namespace db { class Connection; }
+
+namespace data {
+
+// Year database: Kvir.ini key "ano" (default 2004), probed under code "D";
+// not found: the error box and no database, so the connection fails.
+void beforeConnectConexao(db::Connection& c);
+// Events database: CaminhoSistema("TB") + "XJQ_PA.FDB".
+void beforeConnectEventos(db::Connection& c);
+
+} // namespace data
