@@ -31,22 +31,20 @@ QString schemaScript(DatabaseKind kind)
 
 void grantToPublic(db::Connection& conn)
 {
+    // (catalogue table, name column, grant)
+    static const char* const kinds[][3] = {
+        {"RDB$RELATIONS", "RDB$RELATION_NAME", "GRANT ALL ON %1 TO PUBLIC"},
+        {"RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC"},
+        {"RDB$GENERATORS", "RDB$GENERATOR_NAME", "GRANT USAGE ON SEQUENCE %1 TO PUBLIC"},
+        {"RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", "GRANT USAGE ON EXCEPTION %1 TO PUBLIC"},
+    };
     QStringList grants;
-    {
+    for (const auto& k : kinds) {
         db::Query q(conn);
-        q.open(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        q.open(QStringLiteral("SELECT TRIM(%1) FROM %2 WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")
+                   .arg(QLatin1String(k[1]), QLatin1String(k[0])));
         for (; !q.eof(); q.next())
-            grants << QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(q.statement()->asString(0));
-        q.open(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-        for (; !q.eof(); q.next())
-            grants << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC").arg(q.statement()->asString(0));
-        q.open(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-        for (; !q.eof(); q.next())
-            grants << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO PUBLIC").arg(q.statement()->asString(0));
-        q.open(QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-        for (; !q.eof(); q.next())
-            grants << QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO PUBLIC").arg(q.statement()->asString(0));
-        q.close();
+            grants << QString::fromLatin1(k[2]).arg(q.statement()->asString(0));
     }
     for (const QString& g : grants)
         conn.execute(g);

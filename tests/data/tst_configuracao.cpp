@@ -135,10 +135,7 @@ private slots:
     {
         testing::TestDatabases dbs;
         QTemporaryDir conf;
-        const QString base = dbs.dir() + QStringLiteral("/dados/KVIR_8/");
-        QVERIFY(QDir().mkpath(base + QStringLiteral("ARQ2008")));
-        QVERIFY(QFile::copy(dbs.yearPath(), base + QStringLiteral("ARQ2008/KVIR2008.FDB")));
-        writeFile(conf.filePath(QStringLiteral("Kvir.ini")), ("[KVIR]\r\nAno=2008\r\nCaminho_Base_Dados=" + base + "\r\n").toUtf8());
+        const QString base = testing::layOutInstallation(dbs, conf.path(), "Ano=2008\r\n");
         qputenv("DIARIO_DIR", conf.path().toUtf8());
         QCOMPARE(data::CaminhoSistema(QStringLiteral("B")), base + QStringLiteral("ARQ2008/"));
         QCOMPARE(data::CaminhoSistema(QStringLiteral("TB")), dbs.dir() + QStringLiteral("/dados/KVIR_8/TABDEF/"));
@@ -153,13 +150,7 @@ private slots:
     {
         testing::TestDatabases dbs;
         QTemporaryDir conf;
-        const QString base = dbs.dir() + QStringLiteral("/dados/KVIR_8/");
-        QVERIFY(QDir().mkpath(base + QStringLiteral("ARQ2008")));
-        QVERIFY(QDir().mkpath(base + QStringLiteral("TABDEF")));
-        QVERIFY(QFile::copy(dbs.yearPath(), base + QStringLiteral("ARQ2008/KVIR2008.FDB")));
-        QVERIFY(QFile::copy(dbs.eventsPath(), base + QStringLiteral("TABDEF/XJQ_PA.FDB")));
-        const QByteArray kvir = "[KVIR]\r\nCaminho_Base_Dados=" + base.toUtf8() + "\r\n";
-        writeFile(conf.filePath(QStringLiteral("Kvir.ini")), kvir + "Ano=2008\r\n");
+        const QString base = testing::layOutInstallation(dbs, conf.path(), "Ano=2008\r\n");
         qputenv("DIARIO_DIR", conf.path().toUtf8());
         ui::MessageRecorder rec;
         const auto cred = data::yearCredential();
@@ -181,7 +172,7 @@ private slots:
         QVERIFY(rec.boxes.isEmpty());
 
         // without Ano the file is KVIR2004.FDB under "ARQ": not found, the box, no connection
-        writeFile(conf.filePath(QStringLiteral("Kvir.ini")), kvir);
+        writeFile(conf.filePath(QStringLiteral("Kvir.ini")), "[KVIR]\r\nCaminho_Base_Dados=" + base.toUtf8() + "\r\n");
         QVERIFY_THROWS_EXCEPTION(db::DbError, year.open());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Base de Dados do sistema não encontrada KVIR2004.FDB!!! O Sistema será finalizado.")});
         QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));

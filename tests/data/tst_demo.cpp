@@ -13,16 +13,6 @@ class TstDemo : public QObject {
     demo::Paths m_paths;
     std::unique_ptr<db::Connection> m_year, m_events;
 
-    static std::unique_ptr<db::Connection> open(const QString& path, const data::Credential& cred)
-    {
-        auto c = std::make_unique<db::Connection>();
-        c->database = path;
-        c->user = cred.user;
-        c->password = cred.password;
-        c->open();
-        return c;
-    }
-
     // The period spliced after the last WHERE, as the routine generation does.
     static QString forYear(const QString& sql, const QString& dateColumn)
     {
@@ -38,8 +28,8 @@ private slots:
         demo::Options opt;
         opt.dir = m_dir.path();
         m_paths = demo::createInstallation(opt);
-        m_year = open(m_paths.yearDb, data::yearCredential());
-        m_events = open(m_paths.eventsDb, data::auxiliaryCredential());
+        m_year = testing::connect(m_paths.yearDb, data::yearCredential());
+        m_events = testing::connect(m_paths.eventsDb, data::auxiliaryCredential());
     }
 
     void files()
@@ -72,7 +62,7 @@ private slots:
         QVERIFY(count("SELECT COUNT(*) FROM CONAUT") > 0);
         // no payment order is left without its apportionment
         QCOMPARE(count("SELECT COUNT(*) FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND ORDPAG.VALOR<>0"), 0);
-        auto audit = open(m_paths.auditDb, data::auxiliaryCredential());
+        auto audit = testing::connect(m_paths.auditDb, data::auxiliaryCredential());
         QCOMPARE(audit->scalar(QStringLiteral("SELECT COUNT(*) FROM AUX_PLANOUNICO")).toInt(), count("SELECT COUNT(*) FROM CONPLA_TCE"));
     }
 

@@ -43,6 +43,8 @@ QString copy(const QString& from, const QString& to)
     return to;
 }
 
+} // namespace
+
 std::unique_ptr<db::Connection> connect(const QString& path, const data::Credential& c)
 {
     auto conn = std::make_unique<db::Connection>(path);
@@ -53,7 +55,19 @@ std::unique_ptr<db::Connection> connect(const QString& path, const data::Credent
     return conn;
 }
 
-} // namespace
+QString layOutInstallation(const TestDatabases& dbs, const QString& confDir, const QByteArray& kvirExtra)
+{
+    const QString base = dbs.dir() + QStringLiteral("/dados/KVIR_8/");
+    if (!QDir().mkpath(base + QStringLiteral("ARQ2008")) || !QDir().mkpath(base + QStringLiteral("TABDEF")))
+        throw std::runtime_error("não foi possível criar a instalação de teste");
+    copy(dbs.yearPath(), base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
+    copy(dbs.eventsPath(), base + QStringLiteral("TABDEF/XJQ_PA.FDB"));
+    QFile ini(confDir + QStringLiteral("/Kvir.ini"));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("não foi possível gravar Kvir.ini");
+    ini.write("[KVIR]\r\nCaminho_Base_Dados=" + base.toUtf8() + "\r\n" + kvirExtra);
+    return base;
+}
 
 TestDatabases::TestDatabases()
 {

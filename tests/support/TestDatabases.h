@@ -3,6 +3,7 @@
 // The databases are copied from templates built once per test process from
 // the db/ scripts, so each fixture costs a file copy.
 
+#include "data/Credentials.h"
 #include "platform/db/Connection.h"
 
 #include <QTemporaryDir>
@@ -27,6 +28,14 @@ private:
     QTemporaryDir m_dir;
     QString m_year, m_events, m_audit;
 };
+
+// An open connection to `path` as the given user.
+std::unique_ptr<db::Connection> connect(const QString& path, const data::Credential& cred);
+
+// Lays the fixture's databases out as a local installation under its
+// directory (dados/KVIR_8/ARQ2008 and TABDEF) and writes a Kvir.ini with
+// `kvirExtra` lines into `confDir`; returns the Caminho_Base_Dados value.
+QString layOutInstallation(const TestDatabases& dbs, const QString& confDir, const QByteArray& kvirExtra);
 
 // Runs each statement of `sql` (separated by ";") and commits.
 void exec(db::Connection& c, const QString& sql);

@@ -325,6 +325,15 @@ struct Statement::Impl {
     }
 
     const XSQLVAR& var(int i) const { return out->sqlvar[i]; }
+
+    void closeCursor()
+    {
+        if (!cursorOpen)
+            return;
+        ISC_STATUS_ARRAY st;
+        isc_dsql_free_statement(st, &stmt, DSQL_close);
+        cursorOpen = false;
+    }
 };
 
 Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<Impl>(conn))
@@ -420,8 +429,7 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
 Statement::~Statement()
 {
     ISC_STATUS_ARRAY st;
-    if (d->cursorOpen)
-        isc_dsql_free_statement(st, &d->stmt, DSQL_close);
+    d->closeCursor();
     if (d->stmt && d->conn.isOpen())
         isc_dsql_free_statement(st, &d->stmt, DSQL_drop);
     try {
@@ -583,11 +591,7 @@ void Statement::clearParams()
 void Statement::execute()
 {
     ISC_STATUS_ARRAY st;
-    // keep a private transaction already holding blob parameters
-    if (d->cursorOpen) {
-        isc_dsql_free_statement(st, &d->stmt, DSQL_close);
-        d->cursorOpen = false;
-    }
+    d->closeCursor(); // keeps a private transaction already holding blob parameters
     for (int i = 0; i < paramCount(); ++i)
         if (!d->in->sqlvar[i].sqldata)
             setNull(i);
@@ -625,11 +629,7 @@ bool Statement::fetch()
 
 void Statement::close()
 {
-    if (d->cursorOpen) {
-        ISC_STATUS_ARRAY st;
-        isc_dsql_free_statement(st, &d->stmt, DSQL_close);
-        d->cursorOpen = false;
-    }
+    d->closeCursor();
     d->endPrivate(true);
 }
 
@@ -884,13 +884,18 @@ QVariant Statement::value(int i) const
 
 // --------------------------------------------------------------------- Query
 
+void Query::bindParams(Statement& s) const
+{
+    for (const auto& [name, v] : m_params)
+        if (!s.paramIndexes(name).empty())
+            s.setValue(name, v);
+}
+
 void Query::open()
 {
     close();
     m_stmt = std::make_unique<Statement>(m_conn, sql);
-    for (const auto& [name, v] : m_params)
-        if (!m_stmt->paramIndexes(name).empty())
-            m_stmt->setValue(name, v);
+    bindParams(*m_stmt);
     m_stmt->execute();
     m_rowNo = 0;
     m_eof = !m_stmt->fetch();
@@ -900,9 +905,7 @@ void Query::execSql()
 {
     close();
     Statement s(m_conn, sql);
-    for (const auto& [name, v] : m_params)
-        if (!s.paramIndexes(name).empty())
-            s.setValue(name, v);
+    bindParams(s);
     s.execute();
     s.close();
 }

@@ -153,6 +153,7 @@ public:
     Statement* statement() { return m_stmt.get(); }
     void setParam(const QString& name, const QVariant& v) { m_params.emplace_back(name, v); }
 private:
+    void bindParams(Statement& s) const;
     Connection& m_conn;
     std::unique_ptr<Statement> m_stmt;
     std::vector<std::pair<QString, QVariant>> m_params;
