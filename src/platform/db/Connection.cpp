@@ -854,6 +854,25 @@ QByteArray Statement::asBlob(int i) const
     return out;
 }
 
+qint64 Statement::asJulianMsecs(int i) const
+{
+    if (isNull(i))
+        return 0;
+    const XSQLVAR& v = d->var(i);
+    switch (d->cols[i].type) {
+    case SQL_TIMESTAMP: {
+        const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(v.sqldata);
+        return (qint64(ts->timestamp_date) + kIscDateOffset) * 86400000LL + qint64(ts->timestamp_time / 10);
+    }
+    case SQL_TYPE_DATE:
+        return (qint64(*reinterpret_cast<const ISC_DATE*>(v.sqldata)) + kIscDateOffset) * 86400000LL;
+    default: {
+        const QDateTime dt = asDateTime(i);
+        return dt.isValid() ? dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay() : 0;
+    }
+    }
+}
+
 bool Statement::asBool(int i) const
 {
     if (isNull(i))

@@ -124,6 +124,8 @@ public:
     QDateTime asDateTime(int i) const;
     QByteArray asBlob(int i) const;
     bool asBool(int i) const;
+    // Date and time as milliseconds since Julian day 0 (dates at midnight).
+    qint64 asJulianMsecs(int i) const;
     QVariant value(int i) const;
     // UTF-8 bytes of a text column without copying into a QString.
     const char* textData(int i, int& len) const;

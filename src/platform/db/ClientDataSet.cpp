@@ -1,0 +1,1272 @@
+#include "ClientDataSet.h"
+
+#include "FilterExpr.h"
+#include "platform/text/Formats.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+constexpr qint64 kDayMs = 86400000LL;
+
+QDateTime fromJulianMs(qint64 v)
+{
+    return QDateTime(QDate::fromJulianDay(v / kDayMs), QTime::fromMSecsSinceStartOfDay(int(v % kDayMs)));
+}
+
+qint64 toJulianMs(const QDateTime& dt) { return dt.date().toJulianDay() * kDayMs + dt.time().msecsSinceStartOfDay(); }
+
+FieldType typeOf(ColumnType t)
+{
+    switch (t) {
+    case ColumnType::Integer: return FieldType::Integer;
+    case ColumnType::Numeric:
+    case ColumnType::Double: return FieldType::Float;
+    case ColumnType::Date:
+    case ColumnType::Time:
+    case ColumnType::Timestamp: return FieldType::DateTime;
+    case ColumnType::TextBlob: return FieldType::Memo;
+    case ColumnType::Blob: return FieldType::Blob;
+    case ColumnType::Boolean: return FieldType::Boolean;
+    default: return FieldType::String;
+    }
+}
+
+bool parseDateTime(const QString& s, QDateTime& out)
+{
+    const QString t = s.trimmed();
+    QDate d;
+    const int sp = t.indexOf(QLatin1Char(' '));
+    if (!text::strToDate(sp < 0 ? t : t.left(sp), d))
+        return false;
+    QTime time(0, 0);
+    if (sp >= 0) {
+        time = QTime::fromString(t.mid(sp + 1).trimmed(), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t.mid(sp + 1).trimmed(), QStringLiteral("HH:mm"));
+        if (!time.isValid())
+            return false;
+    }
+    out = QDateTime(d, time);
+    return true;
+}
+
+double parseFloat(const QString& s, bool* ok)
+{
+    QString t = s.trimmed();
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return t.toDouble(ok);
+}
+
+QString floatText(double v)
+{
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QStringList splitFields(const QString& list)
+{
+    QStringList out;
+    for (const QString& s : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out << s.trimmed();
+    return out;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ storage
+
+struct ClientDataSet::Column {
+    FieldType type = FieldType::String;
+    std::vector<qint64> i;      // Integer, DateTime (Julian ms), Boolean
+    std::vector<double> d;      // Float
+    std::vector<quint32> off;   // String, Memo, Blob: bytes in `arena`
+    std::vector<quint32> len;
+    std::vector<char> arena;
+    std::vector<quint8> null;
+
+    bool numeric() const { return type == FieldType::Integer || type == FieldType::DateTime || type == FieldType::Boolean; }
+    bool bytes() const { return type == FieldType::String || type == FieldType::Memo || type == FieldType::Blob; }
+
+    void grow()
+    {
+        null.push_back(1);
+        if (numeric())
+            i.push_back(0);
+        else if (type == FieldType::Float)
+            d.push_back(0);
+        else {
+            off.push_back(0);
+            len.push_back(0);
+        }
+    }
+    void setBytes(int row, const char* p, int n)
+    {
+        if (quint32(n) <= len[row]) {
+            if (n)
+                std::memcpy(arena.data() + off[row], p, size_t(n));
+        } else {
+            off[row] = quint32(arena.size());
+            arena.insert(arena.end(), p, p + n);
+        }
+        len[row] = quint32(n);
+        null[row] = 0;
+    }
+    void copy(int from, int to)
+    {
+        null[to] = null[from];
+        if (numeric())
+            i[to] = i[from];
+        else if (type == FieldType::Float)
+            d[to] = d[from];
+        else if (!null[from]) {
+            const QByteArray b(arena.data() + off[from], int(len[from]));
+            setBytes(to, b.constData(), int(b.size()));
+        } else {
+            len[to] = 0;
+        }
+    }
+    int compare(int a, int b) const
+    {
+        if (null[a] || null[b])
+            return int(!null[a]) - int(!null[b]);
+        if (numeric())
+            return i[a] < i[b] ? -1 : i[a] > i[b] ? 1 : 0;
+        if (type == FieldType::Float)
+            return d[a] < d[b] ? -1 : d[a] > d[b] ? 1 : 0;
+        const int n = int(std::min(len[a], len[b]));
+        const int c = n ? std::memcmp(arena.data() + off[a], arena.data() + off[b], size_t(n)) : 0;
+        if (c)
+            return c;
+        return len[a] < len[b] ? -1 : len[a] > len[b] ? 1 : 0;
+    }
+};
+
+// -------------------------------------------------------------------- Field
+
+bool Field::isNull() const
+{
+    const int row = m_ds->activeRow();
+    if (row < 0)
+        return true;
+    if (m_col < 0)
+        return m_ds->computed(row, *this).isNull();
+    return m_ds->cellIsNull(row, *this);
+}
+
+QVariant Field::value() const
+{
+    const int row = m_ds->activeRow();
+    if (row < 0)
+        return QVariant();
+    return m_col < 0 ? m_ds->computed(row, *this) : m_ds->cell(row, *this);
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QString();
+    switch (m_type) {
+    case FieldType::Float: return floatText(v.toDouble());
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? text::dateToStr(dt.date()) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+    }
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    if (m_type == FieldType::Float)
+        return qRound64(v.toDouble());
+    if (m_type == FieldType::String || m_type == FieldType::Memo)
+        return v.toString().trimmed().toLongLong();
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (m_type == FieldType::String || m_type == FieldType::Memo) {
+        bool ok = false;
+        const double d = parseFloat(v.toString(), &ok);
+        return ok ? d : 0;
+    }
+    return v.toDouble();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (m_type == FieldType::DateTime)
+        return v.toDateTime();
+    QDateTime dt;
+    parseDateTime(v.toString(), dt);
+    return dt;
+}
+
+QString Field::displayText() const
+{
+    if (m_spec.onGetText)
+        return m_spec.onGetText(*this);
+    const QVariant v = value();
+    if (v.isNull())
+        return QString();
+    if ((m_type == FieldType::Float || m_type == FieldType::Integer) && !m_spec.displayFormat.isEmpty())
+        return text::formatFloat(m_spec.displayFormat, v.toDouble());
+    if (m_type == FieldType::DateTime && !m_spec.displayFormat.isEmpty())
+        return v.toDateTime().toString(QString(m_spec.displayFormat).replace(QLatin1String("mm"), QLatin1String("MM")).replace(QLatin1String("nn"), QLatin1String("mm")));
+    return asString();
+}
+
+QString Field::editText() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QString();
+    if (m_type == FieldType::Float && !m_spec.editFormat.isEmpty())
+        return text::formatFloat(m_spec.editFormat, v.toDouble());
+    return asString();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    if (m_spec.kind == FieldKind::Calculated) {
+        if (!m_ds->m_inCalc)
+            throw DbError(QStringLiteral("O campo calculado '%1' só pode ser alterado no cálculo").arg(name()));
+        m_ds->m_calcValues[size_t(m_index)] = v;
+        return;
+    }
+    if (m_spec.kind == FieldKind::Lookup)
+        throw DbError(QStringLiteral("O campo '%1' não pode ser alterado").arg(name()));
+    const int row = m_ds->activeRow();
+    const bool editable = m_ds->m_state == DataSetState::Edit || m_ds->m_state == DataSetState::Insert || m_ds->m_applyRow >= 0;
+    if (!editable || row < 0)
+        throw DbError(QStringLiteral("%1: o conjunto de dados não está em modo de edição ou inserção").arg(m_ds->name));
+    m_ds->setCell(row, *this, v);
+    ++m_ds->m_version;
+    if (m_ds->m_state != DataSetState::Browse)
+        m_ds->notifyRow(m_ds->m_cursor);
+}
+
+// ------------------------------------------------------------ ClientDataSet
+
+ClientDataSet::ClientDataSet(QString n) : name(std::move(n)) {}
+ClientDataSet::~ClientDataSet() = default;
+
+void ClientDataSet::declareField(const FieldSpec& spec)
+{
+    for (FieldSpec& s : m_declared)
+        if (s.name.compare(spec.name, Qt::CaseInsensitive) == 0) {
+            s = spec;
+            return;
+        }
+    m_declared.push_back(spec);
+}
+
+void ClientDataSet::setParam(const QString& n, const QVariant& v)
+{
+    for (auto& p : m_params)
+        if (p.first.compare(n, Qt::CaseInsensitive) == 0) {
+            p.second = v;
+            return;
+        }
+    m_params.emplace_back(n, v);
+}
+
+int ClientDataSet::activeRow() const
+{
+    if (m_readRow >= 0)
+        return m_readRow;
+    if (m_inCalc)
+        return m_calcTarget;
+    if (m_applyRow >= 0)
+        return m_applyRow;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return m_buffer;
+    return (m_cursor >= 0 && m_cursor < int(m_view.size())) ? m_view[size_t(m_cursor)] : -1;
+}
+
+bool ClientDataSet::cellIsNull(int row, const Field& f) const { return m_cols[size_t(f.m_col)]->null[size_t(row)] != 0; }
+
+QVariant ClientDataSet::cell(int row, const Field& f) const
+{
+    const Column& c = *m_cols[size_t(f.m_col)];
+    if (c.null[size_t(row)])
+        return QVariant();
+    switch (c.type) {
+    case FieldType::Integer: return QVariant(qlonglong(c.i[size_t(row)]));
+    case FieldType::Boolean: return QVariant(c.i[size_t(row)] != 0);
+    case FieldType::DateTime: return QVariant(fromJulianMs(c.i[size_t(row)]));
+    case FieldType::Float: return QVariant(c.d[size_t(row)]);
+    case FieldType::Blob: return QVariant(QByteArray(c.arena.data() + c.off[size_t(row)], int(c.len[size_t(row)])));
+    default: return QVariant(QString::fromUtf8(c.arena.data() + c.off[size_t(row)], int(c.len[size_t(row)])));
+    }
+}
+
+void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
+{
+    Column& c = *m_cols[size_t(f.m_col)];
+    const size_t r = size_t(row);
+    if (!v.isValid() || v.isNull()) {
+        c.null[r] = 1;
+        return;
+    }
+    const bool isText = v.typeId() == QMetaType::QString;
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::Boolean: {
+        qint64 x = 0;
+        if (isText) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) {
+                c.null[r] = 1;
+                return;
+            }
+            bool ok = false;
+            x = t.toLongLong(&ok);
+            if (!ok) {
+                const double dd = parseFloat(t, &ok);
+                if (!ok)
+                    throw DbError(QStringLiteral("'%1' não é um valor inteiro válido para o campo %2").arg(t, f.name()));
+                x = qRound64(dd);
+            }
+        } else {
+            x = v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong();
+        }
+        c.i[r] = x;
+        break;
+    }
+    case FieldType::Float: {
+        double x = 0;
+        if (isText) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) {
+                c.null[r] = 1;
+                return;
+            }
+            bool ok = false;
+            x = parseFloat(t, &ok);
+            if (!ok)
+                throw DbError(QStringLiteral("'%1' não é um valor numérico válido para o campo %2").arg(t, f.name()));
+        } else {
+            x = v.toDouble();
+        }
+        c.d[r] = x;
+        break;
+    }
+    case FieldType::DateTime: {
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDateTime)
+            dt = v.toDateTime();
+        else if (v.typeId() == QMetaType::QDate)
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        else if (!parseDateTime(v.toString(), dt)) {
+            if (v.toString().trimmed().isEmpty()) {
+                c.null[r] = 1;
+                return;
+            }
+            throw DbError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
+        }
+        if (!dt.isValid()) {
+            c.null[r] = 1;
+            return;
+        }
+        c.i[r] = toJulianMs(dt);
+        break;
+    }
+    case FieldType::Blob: {
+        const QByteArray b = v.toByteArray();
+        c.setBytes(row, b.constData(), int(b.size()));
+        return;
+    }
+    default: {
+        QString s = v.toString();
+        if (c.type == FieldType::String && f.m_spec.size > 0 && s.size() > f.m_spec.size)
+            s.truncate(f.m_spec.size);
+        const QByteArray b = s.toUtf8();
+        c.setBytes(row, b.constData(), int(b.size()));
+        return;
+    }
+    }
+    c.null[r] = 0;
+}
+
+QVariant ClientDataSet::computed(int row, const Field& f)
+{
+    if (f.kind() == FieldKind::Lookup) {
+        if (!f.m_spec.lookupDataSet)
+            return QVariant();
+        QVariantList keys;
+        const int saved = m_readRow;
+        m_readRow = row;
+        for (const QString& k : splitFields(f.m_spec.keyFields))
+            keys << fieldByName(k).value();
+        m_readRow = saved;
+        return f.m_spec.lookupDataSet->lookup(f.m_spec.lookupKeyFields, keys, f.m_spec.lookupResultField);
+    }
+    if (m_inCalc && row == m_calcTarget)
+        return m_calcValues[size_t(f.m_index)];
+    if (m_calcRow != row || m_calcVersion != m_version) {
+        m_calcValues.assign(m_fields.size(), QVariant());
+        if (onCalcFields) {
+            const int savedTarget = m_calcTarget;
+            const int savedRead = m_readRow;
+            m_calcTarget = row;
+            m_readRow = -1;
+            m_inCalc = true;
+            try {
+                onCalcFields(*this);
+            } catch (...) {
+                m_inCalc = false;
+                m_calcTarget = savedTarget;
+                m_readRow = savedRead;
+                throw;
+            }
+            m_inCalc = false;
+            m_calcTarget = savedTarget;
+            m_readRow = savedRead;
+        }
+        m_calcRow = row;
+        m_calcVersion = m_version;
+    }
+    return m_calcValues[size_t(f.m_index)];
+}
+
+int ClientDataSet::newRow()
+{
+    const int r = m_rows++;
+    for (auto& c : m_cols)
+        c->grow();
+    m_status.push_back(Hidden);
+    m_original.push_back(-1);
+    return r;
+}
+
+void ClientDataSet::copyRow(int from, int to)
+{
+    for (auto& c : m_cols)
+        c->copy(from, to);
+}
+
+Field* ClientDataSet::findField(const QString& n)
+{
+    const int i = fieldIndex(n);
+    return i < 0 ? nullptr : m_fields[size_t(i)].get();
+}
+
+int ClientDataSet::fieldIndex(const QString& n) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i]->name().compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Field& ClientDataSet::fieldByName(const QString& n)
+{
+    Field* f = findField(n);
+    if (!f)
+        throw DbError(QStringLiteral("%1: campo '%2' não encontrado").arg(name, n));
+    return *f;
+}
+
+void ClientDataSet::requireActive() const
+{
+    if (!isActive())
+        throw DbError(QStringLiteral("%1: o conjunto de dados não está aberto").arg(name));
+}
+
+void ClientDataSet::open()
+{
+    if (isActive())
+        return;
+    if (!connection)
+        throw DbError(QStringLiteral("%1: sem conexão").arg(name));
+    if (beforeOpen)
+        beforeOpen(*this);
+    Statement st(*connection, commandText);
+    for (const auto& [n, v] : m_params)
+        if (!st.paramIndexes(n).empty())
+            st.setValue(n, v);
+    st.execute();
+
+    m_fields.clear();
+    m_cols.clear();
+    auto declared = [&](const QString& n) -> const FieldSpec* {
+        for (const FieldSpec& s : m_declared)
+            if (s.name.compare(n, Qt::CaseInsensitive) == 0)
+                return &s;
+        return nullptr;
+    };
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const QString cname = st.columnName(i);
+        const FieldSpec* d = declared(cname);
+        if ((d && d->kind != FieldKind::Data) || fieldIndex(cname) >= 0)
+            continue; // a declared calculated or looked-up field takes the name
+        auto f = std::make_unique<Field>();
+        f->m_ds = this;
+        f->m_type = typeOf(st.columnType(i));
+        if (d)
+            f->m_spec = *d;
+        f->m_spec.name = cname;
+        f->m_spec.kind = FieldKind::Data;
+        if (f->m_type == FieldType::String && f->m_spec.size == 0)
+            f->m_spec.size = st.columnSize(i);
+        f->m_index = int(m_fields.size());
+        f->m_stmtCol = i;
+        f->m_col = int(m_cols.size());
+        auto c = std::make_unique<Column>();
+        c->type = f->m_type;
+        m_cols.push_back(std::move(c));
+        m_fields.push_back(std::move(f));
+    }
+    for (const FieldSpec& s : m_declared) {
+        if (s.kind == FieldKind::Data)
+            continue;
+        auto f = std::make_unique<Field>();
+        f->m_ds = this;
+        f->m_spec = s;
+        f->m_type = s.type;
+        f->m_index = int(m_fields.size());
+        m_fields.push_back(std::move(f));
+    }
+
+    // fetch every row straight into the columns
+    std::vector<std::pair<int, Column*>> data;
+    for (auto& f : m_fields)
+        if (f->m_col >= 0)
+            data.emplace_back(f->m_stmtCol, m_cols[size_t(f->m_col)].get());
+    while (st.fetch()) {
+        const size_t r = size_t(m_rows++);
+        for (auto& [sc, c] : data) {
+            const bool isNull = st.isNull(sc);
+            c->null.push_back(isNull ? 1 : 0);
+            switch (c->type) {
+            case FieldType::Integer: c->i.push_back(isNull ? 0 : st.asInt64(sc)); break;
+            case FieldType::Boolean: c->i.push_back(isNull ? 0 : st.asBool(sc)); break;
+            case FieldType::DateTime: c->i.push_back(isNull ? 0 : st.asJulianMsecs(sc)); break;
+            case FieldType::Float: c->d.push_back(isNull ? 0 : st.asDouble(sc)); break;
+            case FieldType::String: {
+                int n = 0;
+                const char* p = isNull ? nullptr : st.textData(sc, n);
+                c->off.push_back(quint32(c->arena.size()));
+                c->len.push_back(quint32(n));
+                if (n)
+                    c->arena.insert(c->arena.end(), p, p + n);
+                break;
+            }
+            default: {
+                const QByteArray b = isNull ? QByteArray() : st.asBlob(sc);
+                c->off.push_back(quint32(c->arena.size()));
+                c->len.push_back(quint32(b.size()));
+                c->arena.insert(c->arena.end(), b.constData(), b.constData() + b.size());
+                break;
+            }
+            }
+        }
+        Q_UNUSED(r);
+    }
+    st.close();
+    m_status.assign(size_t(m_rows), Unmodified);
+    m_original.assign(size_t(m_rows), -1);
+    m_changes.clear();
+    m_buffer = newRow();
+    m_state = DataSetState::Browse;
+    m_indexCols.clear();
+    for (const QString& n : splitFields(m_indexFields))
+        m_indexCols.push_back(fieldIndex(n));
+    m_indexCols.erase(std::remove(m_indexCols.begin(), m_indexCols.end(), -1), m_indexCols.end());
+    if (m_filtered && !m_filterText.isEmpty())
+        setFilter(m_filterText);
+    ++m_version;
+    rebuildView();
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (afterOpen)
+        afterOpen(*this);
+    notifyReset();
+}
+
+void ClientDataSet::close()
+{
+    if (!isActive())
+        return;
+    m_fields.clear();
+    m_cols.clear();
+    m_status.clear();
+    m_original.clear();
+    m_changes.clear();
+    m_view.clear();
+    m_rows = 0;
+    m_cursor = -1;
+    m_buffer = -1;
+    m_editing = -1;
+    m_eof = m_bof = true;
+    m_state = DataSetState::Inactive;
+    m_filter.reset();
+    m_calcRow = -1;
+    m_lookupCaches.clear();
+    ++m_version;
+    notifyReset();
+}
+
+// ------------------------------------------------------------- view, index
+
+int ClientDataSet::compareRows(int a, int b) const
+{
+    for (int fi : m_indexCols) {
+        const Field& f = *m_fields[size_t(fi)];
+        int c = 0;
+        if (f.m_col >= 0) {
+            c = m_cols[size_t(f.m_col)]->compare(a, b);
+        } else {
+            auto* self = const_cast<ClientDataSet*>(this);
+            const QVariant va = self->computed(a, f), vb = self->computed(b, f);
+            c = QVariant::compare(va, vb) == QPartialOrdering::Less ? -1 : QVariant::compare(va, vb) == QPartialOrdering::Greater ? 1 : 0;
+        }
+        if (c)
+            return c;
+    }
+    return 0;
+}
+
+bool ClientDataSet::lessThan(int a, int b) const
+{
+    const int c = compareRows(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+bool ClientDataSet::rowPasses(int row)
+{
+    if (!m_filtered || !m_filter)
+        return true;
+    const int saved = m_readRow;
+    m_readRow = row;
+    const bool ok = m_filter->matches([&](int fi) { return m_fields[size_t(fi)]->value(); });
+    m_readRow = saved;
+    return ok;
+}
+
+void ClientDataSet::rebuildView(int keepRow)
+{
+    if (keepRow < 0 && m_cursor >= 0 && m_cursor < int(m_view.size()))
+        keepRow = m_view[size_t(m_cursor)];
+    m_view.clear();
+    m_view.reserve(size_t(m_rows));
+    for (int r = 0; r < m_rows; ++r)
+        if ((m_status[size_t(r)] == Unmodified || m_status[size_t(r)] == Inserted || m_status[size_t(r)] == Modified) && rowPasses(r))
+            m_view.push_back(r);
+    if (!m_indexCols.empty())
+        std::sort(m_view.begin(), m_view.end(), [this](int a, int b) { return lessThan(a, b); });
+    m_cursor = -1;
+    if (keepRow >= 0) {
+        const auto it = std::find(m_view.begin(), m_view.end(), keepRow);
+        if (it != m_view.end())
+            m_cursor = int(it - m_view.begin());
+    }
+    if (m_cursor < 0 && !m_view.empty())
+        m_cursor = 0;
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    ++m_version;
+}
+
+void ClientDataSet::setIndexFieldNames(const QString& fields)
+{
+    m_indexFields = fields;
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    m_indexCols.clear();
+    for (const QString& n : splitFields(fields)) {
+        const int i = fieldIndex(n);
+        if (i < 0)
+            throw DbError(QStringLiteral("%1: campo '%2' não encontrado para o índice").arg(name, n));
+        m_indexCols.push_back(i);
+    }
+    rebuildView();
+    notifyReset();
+}
+
+void ClientDataSet::setFilter(const QString& t)
+{
+    m_filterText = t;
+    if (!isActive())
+        return;
+    m_filter.reset();
+    if (!t.trimmed().isEmpty())
+        m_filter = std::make_unique<FilterExpr>(t, [this](const QString& n) { return fieldIndex(n); });
+    if (m_filtered) {
+        checkBrowseMode();
+        rebuildView();
+        notifyReset();
+    }
+}
+
+void ClientDataSet::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    if (on && !m_filter && !m_filterText.trimmed().isEmpty())
+        m_filter = std::make_unique<FilterExpr>(m_filterText, [this](const QString& n) { return fieldIndex(n); });
+    rebuildView();
+    notifyReset();
+}
+
+// --------------------------------------------------------------- navigation
+
+void ClientDataSet::moveTo(int c)
+{
+    if (m_view.empty()) {
+        m_cursor = -1;
+        m_eof = m_bof = true;
+        return;
+    }
+    m_cursor = std::clamp(c, 0, int(m_view.size()) - 1);
+    m_eof = m_bof = false;
+    if (afterScroll)
+        afterScroll(*this);
+    for (DataSetObserver* o : m_observers)
+        o->cursorMoved(m_cursor);
+}
+
+void ClientDataSet::first()
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void ClientDataSet::last()
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void ClientDataSet::next()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_cursor + 1 < int(m_view.size())) {
+        moveTo(m_cursor + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void ClientDataSet::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_cursor > 0)
+        moveTo(m_cursor - 1);
+    else
+        m_bof = true;
+}
+
+void ClientDataSet::setRecNo(int n)
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(n - 1);
+}
+
+// ------------------------------------------------------------------ editing
+
+void ClientDataSet::checkBrowseMode()
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        post();
+}
+
+void ClientDataSet::append()
+{
+    requireActive();
+    checkBrowseMode();
+    for (auto& c : m_cols)
+        c->null[size_t(m_buffer)] = 1;
+    m_insertAt = -1;
+    m_state = DataSetState::Insert;
+    ++m_version;
+    if (onNewRecord)
+        onNewRecord(*this);
+    if (afterInsert)
+        afterInsert(*this);
+    notifyReset();
+}
+
+void ClientDataSet::insert()
+{
+    requireActive();
+    checkBrowseMode();
+    const int at = m_cursor < 0 ? 0 : m_cursor;
+    append();
+    m_insertAt = at;
+}
+
+void ClientDataSet::edit()
+{
+    requireActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (m_view.empty())
+        return insert();
+    m_editing = m_view[size_t(m_cursor)];
+    copyRow(m_editing, m_buffer);
+    m_state = DataSetState::Edit;
+    ++m_version;
+}
+
+void ClientDataSet::checkRequired()
+{
+    for (auto& f : m_fields)
+        if (f->m_col >= 0 && f->m_spec.required && cellIsNull(m_buffer, *f)) {
+            const QString label = f->m_spec.displayLabel.isEmpty() ? f->name() : f->m_spec.displayLabel;
+            throw DbError(QStringLiteral("O campo '%1' deve ter um valor").arg(label));
+        }
+}
+
+void ClientDataSet::post()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    checkRequired();
+    int row = -1;
+    if (m_state == DataSetState::Insert) {
+        row = newRow();
+        copyRow(m_buffer, row);
+        m_status[size_t(row)] = Inserted;
+        m_changes.push_back(row);
+        int pos;
+        if (!m_indexCols.empty())
+            pos = int(std::upper_bound(m_view.begin(), m_view.end(), row, [this](int a, int b) { return lessThan(a, b); }) - m_view.begin());
+        else
+            pos = m_insertAt < 0 ? int(m_view.size()) : std::min(m_insertAt, int(m_view.size()));
+        m_view.insert(m_view.begin() + pos, row);
+        m_cursor = pos;
+    } else {
+        row = m_editing;
+        if (m_status[size_t(row)] == Unmodified) {
+            const int orig = newRow();
+            copyRow(row, orig);
+            m_original[size_t(row)] = orig;
+            m_status[size_t(row)] = Modified;
+            m_changes.push_back(row);
+        }
+        const bool keyChanged = !m_indexCols.empty() && compareRows(row, m_buffer) != 0;
+        copyRow(m_buffer, row);
+        if (keyChanged) {
+            m_view.erase(m_view.begin() + m_cursor);
+            const int pos = int(std::upper_bound(m_view.begin(), m_view.end(), row, [this](int a, int b) { return lessThan(a, b); }) - m_view.begin());
+            m_view.insert(m_view.begin() + pos, row);
+            m_cursor = pos;
+        }
+    }
+    m_state = DataSetState::Browse;
+    m_editing = -1;
+    m_eof = m_bof = false;
+    ++m_version;
+    if (afterPost)
+        afterPost(*this);
+    notifyReset();
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    m_state = DataSetState::Browse;
+    m_editing = -1;
+    ++m_version;
+    notifyReset();
+}
+
+void ClientDataSet::remove()
+{
+    requireActive();
+    if (m_state == DataSetState::Insert)
+        return cancel();
+    if (m_state == DataSetState::Edit)
+        cancel();
+    if (m_view.empty())
+        throw DbError(QStringLiteral("%1: não há registro para excluir").arg(name));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const int row = m_view[size_t(m_cursor)];
+    quint8& st = m_status[size_t(row)];
+    if (st == Inserted) {
+        st = Hidden;
+        m_changes.erase(std::remove(m_changes.begin(), m_changes.end(), row), m_changes.end());
+    } else {
+        if (st == Unmodified)
+            m_changes.push_back(row);
+        st = Deleted;
+    }
+    m_view.erase(m_view.begin() + m_cursor);
+    if (m_cursor >= int(m_view.size()))
+        m_cursor = int(m_view.size()) - 1;
+    m_eof = m_bof = m_view.empty();
+    ++m_version;
+    notifyReset();
+}
+
+// --------------------------------------------------------------- change log
+
+int ClientDataSet::changeCount() const
+{
+    int n = 0;
+    for (int r : m_changes) {
+        const quint8 s = m_status[size_t(r)];
+        n += (s == Inserted || s == Modified || s == Deleted) ? 1 : 0;
+    }
+    return n;
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse)
+        cancel();
+    for (int r : m_changes) {
+        quint8& s = m_status[size_t(r)];
+        const int orig = m_original[size_t(r)];
+        if (s == Inserted) {
+            s = Hidden;
+            continue;
+        }
+        if (orig >= 0) {
+            copyRow(orig, r);
+            m_original[size_t(r)] = -1;
+        }
+        s = Unmodified;
+    }
+    m_changes.clear();
+    rebuildView();
+    notifyReset();
+}
+
+void ClientDataSet::mergeChangeLog()
+{
+    for (int r : m_changes) {
+        quint8& s = m_status[size_t(r)];
+        s = s == Deleted ? Hidden : (s == Hidden ? Hidden : Unmodified);
+        m_original[size_t(r)] = -1;
+    }
+    m_changes.clear();
+}
+
+QString ClientDataSet::applyRow(int row, UpdateKind kind)
+{
+    m_applyRow = row;
+    struct Reset {
+        int& r;
+        ~Reset() { r = -1; }
+    } reset{m_applyRow};
+    try {
+        if (beforeUpdateRecord)
+            beforeUpdateRecord(*this, kind);
+        std::vector<Field*> writable, keys, where;
+        for (auto& f : m_fields) {
+            if (f->m_col < 0)
+                continue;
+            if (f->m_spec.inUpdate)
+                writable.push_back(f.get());
+            if (f->m_spec.inKey)
+                keys.push_back(f.get());
+            if (f->m_spec.inWhere && f->m_type != FieldType::Memo && f->m_type != FieldType::Blob)
+                where.push_back(f.get());
+        }
+        if (updateMode == UpdateMode::WhereKeyOnly && !keys.empty())
+            where = keys;
+        const int origRow = m_original[size_t(row)] >= 0 ? m_original[size_t(row)] : row;
+
+        if (kind == UpdateKind::Insert) {
+            QStringList cols, marks, ret;
+            for (Field* f : writable) {
+                cols << f->name();
+                marks << QStringLiteral("?");
+            }
+            if (refreshKeysOnInsert)
+                for (Field* f : keys)
+                    ret << f->name();
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            if (!ret.isEmpty())
+                sql += QStringLiteral(" RETURNING ") + ret.join(QLatin1Char(','));
+            Statement& st = cachedStatement(sql);
+            for (int i = 0; i < int(writable.size()); ++i)
+                st.setValue(i, cell(row, *writable[size_t(i)]));
+            st.execute();
+            for (int i = 0; i < int(ret.size()); ++i)
+                setCell(row, *keys[size_t(i)], st.value(st.columnIndex(keys[size_t(i)]->name())));
+            return {};
+        }
+
+        QStringList conds;
+        QVariantList condValues;
+        for (Field* f : where) {
+            const QVariant v = cell(origRow, *f);
+            if (v.isNull()) {
+                conds << f->name() + QStringLiteral(" IS NULL");
+            } else {
+                conds << f->name() + QStringLiteral(" = ?");
+                condValues << v;
+            }
+        }
+        QString sql;
+        QVariantList values;
+        if (kind == UpdateKind::Modify) {
+            QStringList sets;
+            for (Field* f : writable) {
+                const QVariant now = cell(row, *f), before = cell(origRow, *f);
+                if (now.isNull() == before.isNull() && (now.isNull() || now == before))
+                    continue;
+                sets << f->name() + QStringLiteral(" = ?");
+                values << now;
+            }
+            if (sets.isEmpty())
+                return {};
+            sql = QStringLiteral("UPDATE %1 SET %2").arg(tableName, sets.join(QStringLiteral(", ")));
+        } else {
+            sql = QStringLiteral("DELETE FROM %1").arg(tableName);
+        }
+        if (!conds.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        values += condValues;
+        Statement& st = cachedStatement(sql);
+        for (int i = 0; i < int(values.size()); ++i)
+            st.setValue(i, values[i]);
+        st.execute();
+        if (st.rowsAffected() == 0)
+            return QStringLiteral("Registro não encontrado ou alterado por outro usuário");
+        return {};
+    } catch (const DbError& e) {
+        return e.text();
+    }
+}
+
+Statement& ClientDataSet::cachedStatement(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, std::make_unique<Statement>(*connection, sql)).first;
+    return *it->second;
+}
+
+int ClientDataSet::applyUpdates(int maxErrors)
+{
+    requireActive();
+    checkBrowseMode();
+    if (tableName.isEmpty())
+        throw DbError(QStringLiteral("%1: tabela de atualização não informada").arg(name));
+    if (m_changes.empty())
+        return 0;
+    const bool own = !connection->inTransaction();
+    if (own)
+        connection->startTransaction();
+    int errors = 0;
+    std::vector<int> done;
+    const std::vector<int> pending = m_changes;
+    for (int row : pending) {
+        const quint8 s = m_status[size_t(row)];
+        if (s != Inserted && s != Modified && s != Deleted)
+            continue;
+        const UpdateKind kind = s == Inserted ? UpdateKind::Insert : s == Modified ? UpdateKind::Modify : UpdateKind::Delete;
+        const QString err = applyRow(row, kind);
+        if (err.isEmpty()) {
+            done.push_back(row);
+            continue;
+        }
+        ++errors;
+        ReconcileAction action = ReconcileAction::Skip;
+        if (onReconcileError) {
+            const int saved = m_readRow;
+            m_readRow = row;
+            action = onReconcileError(*this, err, kind);
+            m_readRow = saved;
+        }
+        if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
+            break;
+    }
+    m_statements.clear();
+    if (own) {
+        try {
+            connection->commit();
+        } catch (...) {
+            try {
+                connection->rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    for (int row : done) {
+        quint8& s = m_status[size_t(row)];
+        s = s == Deleted ? Hidden : Unmodified;
+        m_original[size_t(row)] = -1;
+    }
+    std::vector<int> left;
+    for (int r : m_changes) {
+        const quint8 s = m_status[size_t(r)];
+        if (s == Inserted || s == Modified || s == Deleted)
+            left.push_back(r);
+    }
+    m_changes = left;
+    ++m_version;
+    notifyReset();
+    return errors;
+}
+
+// ----------------------------------------------------------- locate, lookup
+
+bool ClientDataSet::locate(const QString& keyFields, const QVariantList& values, LocateOptions opt)
+{
+    requireActive();
+    checkBrowseMode();
+    std::vector<Field*> fs;
+    for (const QString& n : splitFields(keyFields))
+        fs.push_back(&fieldByName(n));
+    if (fs.size() != size_t(values.size()))
+        throw DbError(QStringLiteral("%1: número de valores diferente do de campos em locate").arg(name));
+    const Qt::CaseSensitivity cs = opt.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < int(m_view.size()); ++i) {
+        const int row = m_view[size_t(i)];
+        bool all = true;
+        for (size_t k = 0; k < fs.size() && all; ++k) {
+            const Field& f = *fs[k];
+            const QVariant v = f.m_col >= 0 ? cell(row, f) : computed(row, f);
+            const QVariant& want = values[int(k)];
+            if (v.isNull() || want.isNull()) {
+                all = v.isNull() && (want.isNull() || want.toString().isEmpty());
+                continue;
+            }
+            if (f.m_type == FieldType::Integer || f.m_type == FieldType::Float) {
+                bool ok = false;
+                const double w = want.typeId() == QMetaType::QString ? parseFloat(want.toString(), &ok) : (ok = true, want.toDouble());
+                all = ok && v.toDouble() == w;
+            } else if (f.m_type == FieldType::DateTime) {
+                QDateTime w = want.toDateTime();
+                if (want.typeId() == QMetaType::QString)
+                    parseDateTime(want.toString(), w);
+                all = v.toDateTime() == w;
+            } else {
+                const QString s = v.toString(), w = want.toString();
+                all = opt.partialKey ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
+            }
+        }
+        if (all) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant ClientDataSet::lookup(const QString& keyFields, const QVariantList& values, const QString& resultField)
+{
+    if (!isActive())
+        return QVariant();
+    const QString cacheKey = keyFields.toUpper();
+    LookupCache& cache = m_lookupCaches[cacheKey];
+    std::vector<Field*> fs;
+    for (const QString& n : splitFields(keyFields))
+        fs.push_back(&fieldByName(n));
+    auto keyOf = [](const QVariantList& vs) {
+        QString k;
+        for (const QVariant& v : vs) {
+            k += v.isNull() ? QString() : v.toString().trimmed();
+            k += QChar(0x1f);
+        }
+        return k;
+    };
+    if (cache.version != m_version) {
+        // walked backwards so that the first row of a key is the one kept
+        cache.rows.clear();
+        cache.rows.reserve(qsizetype(m_view.size()));
+        for (auto it = m_view.rbegin(); it != m_view.rend(); ++it) {
+            QVariantList vs;
+            for (Field* f : fs)
+                vs << (f->m_col >= 0 ? cell(*it, *f) : computed(*it, *f));
+            cache.rows.insert(keyOf(vs), *it);
+        }
+        cache.version = m_version;
+    }
+    const auto it = cache.rows.constFind(keyOf(values));
+    if (it == cache.rows.constEnd())
+        return QVariant();
+    const Field& rf = fieldByName(resultField);
+    return rf.m_col >= 0 ? cell(it.value(), rf) : computed(it.value(), rf);
+}
+
+QVariant ClientDataSet::valueAt(int recIndex, int fi)
+{
+    const int row = m_view[size_t(recIndex)];
+    const int saved = m_readRow;
+    m_readRow = (m_state != DataSetState::Browse && recIndex == m_cursor) ? m_buffer : row;
+    const QVariant v = m_fields[size_t(fi)]->value();
+    m_readRow = saved;
+    return v;
+}
+
+QString ClientDataSet::displayTextAt(int recIndex, int fi)
+{
+    const int row = m_view[size_t(recIndex)];
+    const int saved = m_readRow;
+    m_readRow = (m_state != DataSetState::Browse && recIndex == m_cursor) ? m_buffer : row;
+    QString t;
+    try {
+        t = m_fields[size_t(fi)]->displayText();
+    } catch (...) {
+        m_readRow = saved;
+        throw;
+    }
+    m_readRow = saved;
+    return t;
+}
+
+// ---------------------------------------------------------------- observers
+
+void ClientDataSet::addObserver(DataSetObserver* o) { m_observers.push_back(o); }
+
+void ClientDataSet::removeObserver(DataSetObserver* o)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+}
+
+void ClientDataSet::notifyReset()
+{
+    for (DataSetObserver* o : m_observers)
+        o->dataSetReset();
+}
+
+void ClientDataSet::notifyRow(int cursor)
+{
+    if (cursor < 0)
+        return;
+    for (DataSetObserver* o : m_observers)
+        o->rowChanged(cursor);
+}
+
+} // namespace db
