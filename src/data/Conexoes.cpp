@@ -5,6 +5,8 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 
+#include <QFile>
+
 namespace data {
 
 void beforeConnectConexao(db::Connection& c)
@@ -25,6 +27,28 @@ void beforeConnectEventos(db::Connection& c)
 {
     c.close();
     c.database = CaminhoSistema(QStringLiteral("TB")) + QStringLiteral("XJQ_PA.FDB");
+}
+
+void beforeConnectEsolvar(db::Connection& c, db::Query& qrCliente)
+{
+    qrCliente.close();
+    qrCliente.open(QStringLiteral("select * from cadcli"));
+    const QString mexer = qrCliente.text(QStringLiteral("MEXER")).trimmed();
+    qrCliente.close();
+    const QString e = ini::IniFile(xjqpaIniPath()).readString(QStringLiteral("PARAMORC"), QStringLiteral("DIR") + mexer);
+    const QString titulo = QStringLiteral("Erro na Base de Dados");
+    if (mexer.isEmpty() || !e.contains(mexer)) {
+        ui::Messages::error(titulo, QStringLiteral("Caminho da Base de Dados do Esolvar") + mexer
+                                        + QStringLiteral(" não esta especificado corretamente! Verifique no Módulo XJQ-PA na opção parametros se o caminho da base do esolvar está selecionado de acordo com o exercício atual! O Sistema será finalizado."));
+        c.database = e;
+        return;
+    }
+    if (QFile::exists(e)) {
+        c.database = e;
+        return;
+    }
+    c.database.clear();
+    ui::Messages::error(titulo, QStringLiteral("Caminho da Base de Dados do Esolvar não foi encontrado! Verifique no Módulo XJQ-PA na opção parametros se o caminho da base do esolvar está selecionado! O Sistema será finalizado."));
 }
 
 } // namespace data

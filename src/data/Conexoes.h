@@ -2,7 +2,7 @@
 // Before-connect handlers of the three connections: each reads the INI
 // files afresh and sets the connection's database (or leaves it unset).
 
-namespace db { class Connection; }
+namespace db { class Connection; class Query; }
 
 namespace data {
 
@@ -11,5 +11,9 @@ namespace data {
 void beforeConnectConexao(db::Connection& c);
 // Events database: CaminhoSistema("TB") + "XJQ_PA.FDB".
 void beforeConnectEventos(db::Connection& c);
+
+// Audit court (eSolvar): XJQPA.INI [PARAMORC] "DIR" + the year read from
+// CADCLI through `qrCliente`; warns when the path does not name the year.
+void beforeConnectEsolvar(db::Connection& c, db::Query& qrCliente);
 
 } // namespace data

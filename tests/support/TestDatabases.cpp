@@ -62,6 +62,14 @@ QString layOutInstallation(const TestDatabases& dbs, const QString& confDir, con
         throw std::runtime_error("não foi possível criar a instalação de teste");
     copy(dbs.yearPath(), base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
     copy(dbs.eventsPath(), base + QStringLiteral("TABDEF/XJQ_PA.FDB"));
+    const QString esolvar = dbs.dir() + QStringLiteral("/dados/ESOLVAR/");
+    if (!QDir().mkpath(esolvar))
+        throw std::runtime_error("não foi possível criar a instalação de teste");
+    copy(dbs.auditPath(), esolvar + QStringLiteral("ESOLVAR2008.FDB"));
+    QFile xjqpa(confDir + QStringLiteral("/XJQPA.INI"));
+    if (!xjqpa.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("não foi possível gravar XJQPA.INI");
+    xjqpa.write("[PARAMORC]\r\nDIR2008=" + esolvar.toUtf8() + "ESOLVAR2008.FDB\r\n");
     QFile ini(confDir + QStringLiteral("/Kvir.ini"));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("não foi possível gravar Kvir.ini");

@@ -33,8 +33,9 @@ private:
 std::unique_ptr<db::Connection> connect(const QString& path, const data::Credential& cred);
 
 // Lays the fixture's databases out as a local installation under its
-// directory (dados/KVIR_8/ARQ2008 and TABDEF) and writes a Kvir.ini with
-// `kvirExtra` lines into `confDir`; returns the Caminho_Base_Dados value.
+// directory (dados/KVIR_8/ARQ2008, TABDEF, dados/ESOLVAR) and writes a
+// Kvir.ini with `kvirExtra` lines and an XJQPA.INI naming the audit court's
+// database into `confDir`; returns the Caminho_Base_Dados value.
 QString layOutInstallation(const TestDatabases& dbs, const QString& confDir, const QByteArray& kvirExtra);
 
 // Runs each statement of `sql` (separated by ";") and commits.

@@ -1,0 +1,244 @@
+#include "Udados.h"
+
+#include "Conexoes.h"
+#include "Credentials.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/Messages.h"
+
+namespace data {
+
+Tdm* dm = nullptr;
+
+QString nomeLancamento(int ie)
+{
+    switch (ie) {
+    case 1:
+    case 2:
+    case 3: return QStringLiteral("Lançamento inicial");
+    case 6: return QStringLiteral("Lançamento de Créditos Suplementares");
+    case 7: return QStringLiteral("Lançamento de Despesa Empenhada");
+    case 8: return QStringLiteral("Lançamento de Despesa Anulada");
+    case 9: return QStringLiteral("Lançamento de Receita Realizada");
+    case 11: return QStringLiteral("Lançamento Extra-Orçamentário");
+    case 12: return QStringLiteral("Lançamento de Contas Correntes e Caixa");
+    case 13: return QStringLiteral("Lançamento de Pagamento Orçamentário");
+    case 16: return QStringLiteral("Lançamento de Dívida Ativa");
+    case 18: return QStringLiteral("Lançamento de Causões");
+    case 22: return QStringLiteral("Lançamento de Valores em Guarda");
+    case 24: return QStringLiteral("Lançamento de Adiantamento");
+    case 26: return QStringLiteral("Lançamento de Restos a Pagar");
+    case 27: return QStringLiteral("Lançamento de Amortizações");
+    case 30: return QStringLiteral("Lançamento Manual automático");
+    case 33: return QStringLiteral("Lançamento Manual pelo usuário");
+    case 35:
+    case 36: return QStringLiteral("Lançamentos Finais");
+    case 37: return QStringLiteral("Incorporação dos Bens Patrimoniais");
+    default: return QString();
+    }
+}
+
+QString Tdm::textoErroGravacao(const QString& error)
+{
+    return QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + error + QStringLiteral("\n\nOperação Cancelada !!!");
+}
+
+namespace {
+
+db::ReconcileAction reconcile(db::ClientDataSet&, const QString& error, db::UpdateKind)
+{
+    ui::Messages::warning(QStringLiteral("Atenção"), Tdm::textoErroGravacao(error));
+    return db::ReconcileAction::Skip;
+}
+
+db::FieldSpec spec(const char* name)
+{
+    db::FieldSpec s;
+    s.name = QString::fromLatin1(name);
+    return s;
+}
+
+// Amounts: a non-zero value with "#,0.00", zero as empty text.
+QString blankWhenZero(const db::Field& f)
+{
+    if (f.isNull() || f.asFloat() == 0)
+        return QString();
+    return text::formatFloat(QStringLiteral("#,0.00"), f.asFloat());
+}
+
+} // namespace
+
+Tdm::Tdm()
+{
+    configure();
+    Conexao.open();
+    Transacao.TransactionID = 1;
+    Transacao.IsolationLevel = 0;
+}
+
+Tdm::~Tdm()
+{
+    if (dm == this)
+        dm = nullptr;
+}
+
+void Tdm::configure()
+{
+    const Credential year = yearCredential();
+    const Credential aux = auxiliaryCredential();
+    Conexao.user = year.user;
+    Conexao.password = year.password;
+    Conexao.role = QStringLiteral("RoleName");
+    Conexao.waitOnLocks = false;
+    Conexao.beforeConnect = beforeConnectConexao;
+    for (db::Connection* c : {&esolvar, &Conexao_TABELA_EVENTOS}) {
+        c->user = aux.user;
+        c->password = aux.password;
+        c->role = QStringLiteral("RoleName");
+        c->waitOnLocks = true;
+    }
+    Conexao_TABELA_EVENTOS.beforeConnect = beforeConnectEventos;
+    esolvar.beforeConnect = [this](db::Connection& c) { beforeConnectEsolvar(c, qrCliente); };
+    esolvar.afterConnect = [this](db::Connection&) {
+        if (!cdsConpla.isActive())
+            cdsConpla.open();
+        if (cdsConpla.isEmpty())
+            ImportaPlanoContas();
+    };
+
+    for (db::ClientDataSet* ds : {&cdscondia, &cdsConpla, &cdsconhis, &cdscliente, &cdsLogo, &QRAUX1, &CdsAtualiza}) {
+        ds->connection = &Conexao;
+        ds->onReconcileError = reconcile;
+    }
+    qrCliente.sql = QStringLiteral("select * from cadcli");
+    qrLogo.sql = QStringLiteral("select * from logo");
+
+    // journal
+    cdscondia.commandText = QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE\r\n\r\n\r\n");
+    cdscondia.tableName = QStringLiteral("CONDIA_TCE");
+    cdscondia.updateMode = db::UpdateMode::WhereKeyOnly;
+    db::FieldSpec seq = spec("SEQUENCIA");
+    seq.inKey = true;
+    cdscondia.declareField(seq);
+    db::FieldSpec balco = spec("BALCO");
+    balco.editMask = QStringLiteral("!99999.99.99.99;0;_");
+    cdscondia.declareField(balco);
+    db::FieldSpec datae = spec("DATAE");
+    datae.editMask = QStringLiteral("!99/99/9999;1;_");
+    cdscondia.declareField(datae);
+    for (const char* money : {"DEBIT", "CREDI"}) {
+        db::FieldSpec m = spec(money);
+        m.displayFormat = QStringLiteral("#,##0.00;-#,##0.00");
+        m.editFormat = QStringLiteral("#0.00;-#0.00");
+        m.onGetText = blankWhenZero;
+        cdscondia.declareField(m);
+    }
+    db::FieldSpec saldo = spec("SALDO");
+    saldo.displayFormat = QStringLiteral("#,##0.00;-#,##0.00");
+    cdscondia.declareField(saldo);
+    db::FieldSpec lanc = spec("LANCAMENTO");
+    lanc.kind = db::FieldKind::Calculated;
+    lanc.size = 50;
+    cdscondia.declareField(lanc);
+    db::FieldSpec titco = spec("TITCO");
+    titco.kind = db::FieldKind::Lookup;
+    titco.size = 80;
+    titco.keyFields = QStringLiteral("BALCO");
+    titco.lookupDataSet = &cdsConpla;
+    titco.lookupKeyFields = QStringLiteral("BALCO");
+    titco.lookupResultField = QStringLiteral("TITCO");
+    cdscondia.declareField(titco);
+    cdscondia.afterOpen = [this](db::ClientDataSet& ds) {
+        QRAUX.close();
+        QRAUX.open(QStringLiteral("select count(*) as quantos from condia_TCE"));
+        ContadorSeq = QRAUX.field(QStringLiteral("quantos")).toInt();
+        QRAUX.close();
+        ds.setIndexFieldNames(QStringLiteral("DATAE;IE;IMP;VINGRUPO;VINCODIGO;BALCO"));
+    };
+    cdscondia.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
+    cdscondia.afterInsert = [this](db::ClientDataSet& ds) {
+        ++ContadorSeq;
+        ds.fieldByName(QStringLiteral("SEQ")).setValue(ContadorSeq);
+    };
+    cdscondia.onCalcFields = [](db::ClientDataSet& ds) {
+        const db::Field& ie = ds.fieldByName(QStringLiteral("IE"));
+        ds.fieldByName(QStringLiteral("LANCAMENTO")).setValue(ie.isNull() ? QString() : nomeLancamento(int(ie.asInteger())));
+    };
+    cdscondia.beforeUpdateRecord = [](db::ClientDataSet& ds, db::UpdateKind) {
+        db::FieldSpec& s = ds.fieldByName(QStringLiteral("SEQUENCIA")).spec();
+        s.inUpdate = s.inWhere = s.inKey = true;
+    };
+
+    // chart: always in account order
+    cdsConpla.commandText = QStringLiteral("select CONPLA_TCE.* from CONPLA_TCE");
+    cdsConpla.tableName = QStringLiteral("CONPLA_TCE");
+    cdsConpla.updateMode = db::UpdateMode::WhereKeyOnly;
+    db::FieldSpec pk = spec("BALCO");
+    pk.inKey = true;
+    pk.editMask = QStringLiteral("!99999.99.99.99;0;_");
+    cdsConpla.declareField(pk);
+    cdsConpla.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("balco")); };
+
+    // standard histories: numbered max + 1 when written
+    cdsconhis.commandText = QStringLiteral("select * from CONHIS");
+    cdsconhis.tableName = QStringLiteral("CONHIS");
+    cdsconhis.updateMode = db::UpdateMode::WhereKeyOnly;
+    db::FieldSpec histo = spec("HISTO");
+    histo.inKey = true;
+    cdsconhis.declareField(histo);
+    cdsconhis.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("HISTO")); };
+    cdsconhis.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("histo")).setValue(QStringLiteral("0")); };
+    cdsconhis.beforeUpdateRecord = [this](db::ClientDataSet& ds, db::UpdateKind kind) {
+        if (kind != db::UpdateKind::Insert)
+            return;
+        qrAtualiza.close();
+        qrAtualiza.open(QStringLiteral("SELECT MAX(HISTO) AS HISTO FROM CONHIS"));
+        const int next = qrAtualiza.field(QStringLiteral("HISTO")).toInt() + 1;
+        qrAtualiza.close();
+        ds.fieldByName(QStringLiteral("HISTO")).setValue(next);
+    };
+
+    cdscliente.commandText = QStringLiteral("select * from CADCLI");
+    cdscliente.tableName = QStringLiteral("CADCLI");
+    cdsLogo.commandText = QStringLiteral("select * from LOGO");
+    cdsLogo.tableName = QStringLiteral("LOGO");
+}
+
+void Tdm::iniciaTransacao()
+{
+    Transacao.TransactionID = 1;
+    Transacao.IsolationLevel = 0;
+    if (!Conexao.inTransaction())
+        Conexao.startTransaction();
+}
+
+bool Tdm::ImportaPlanoContas()
+{
+    try {
+        qrAtualiza.close();
+        qrAtualiza.execSql(QStringLiteral("DELETE FROM CONPLA_TCE"));
+        cdsConpla.close();
+        cdsConpla.open();
+        qratualiza_esolvar.close();
+        qratualiza_esolvar.open(QStringLiteral("select * from AUX_PLANOUNICO"));
+        for (; !qratualiza_esolvar.eof(); qratualiza_esolvar.next()) {
+            cdsConpla.append();
+            cdsConpla.fieldByName(QStringLiteral("BALCO")).setValue(qratualiza_esolvar.field(QStringLiteral("CONTA")));
+            cdsConpla.fieldByName(QStringLiteral("GRUPO")).setValue(qratualiza_esolvar.field(QStringLiteral("GRUPO")));
+            cdsConpla.fieldByName(QStringLiteral("TITCO")).setValue(qratualiza_esolvar.text(QStringLiteral("DESCRICAO")).left(90));
+            cdsConpla.post();
+            cdsConpla.applyUpdates(-1);
+        }
+        qratualiza_esolvar.close();
+        return true;
+    } catch (const db::DbError& e) {
+        qratualiza_esolvar.close();
+        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + e.text());
+        throw;
+    } catch (const std::exception& e) {
+        qratualiza_esolvar.close();
+        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+} // namespace data

@@ -1,0 +1,69 @@
+#pragma once
+// The data module: the three connections, the shared datasets on the
+// module's tables, the scratch queries every screen borrows, the
+// program-wide transaction descriptor and the journal line counter.
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Connection.h"
+
+namespace data {
+
+// Kept for the screens that set it before a transaction. Firebird has no
+// dirty read: every transaction here is read committed.
+struct TTransactionDesc {
+    int TransactionID = 0;
+    int IsolationLevel = 0;
+    int GlobalID = 0;
+    int CustomIsolation = 0;
+};
+
+// Names of the entry kinds (IE) shown by LANCAMENTO; empty for others.
+QString nomeLancamento(int ie);
+
+class Tdm {
+public:
+    // Connects Conexao at once; throws when the year database cannot be
+    // reached (its handler has shown why).
+    Tdm();
+    ~Tdm();
+    Tdm(const Tdm&) = delete;
+    Tdm& operator=(const Tdm&) = delete;
+
+    db::Connection Conexao{QStringLiteral("Conexao")};
+    db::Connection esolvar{QStringLiteral("esolvar")};
+    db::Connection Conexao_TABELA_EVENTOS{QStringLiteral("Conexao_TABELA_EVENTOS")};
+
+    db::ClientDataSet cdscondia{QStringLiteral("cdscondia")};
+    db::ClientDataSet cdsConpla{QStringLiteral("cdsConpla")};
+    db::ClientDataSet cdsconhis{QStringLiteral("cdsconhis")};
+    db::ClientDataSet cdscliente{QStringLiteral("cdscliente")};
+    db::ClientDataSet cdsLogo{QStringLiteral("cdsLogo")};
+    db::ClientDataSet QRAUX1{QStringLiteral("QRAUX1")};
+    db::ClientDataSet CdsAtualiza{QStringLiteral("CdsAtualiza")};
+
+    db::Query qrCliente{Conexao};
+    db::Query qrLogo{Conexao};
+    db::Query qrAtualiza{Conexao};
+    db::Query QRAUX{Conexao};
+    db::Query qratualiza_esolvar{esolvar};
+
+    TTransactionDesc Transacao;
+    int ContadorSeq = 0;
+
+    // Sets Transacao and starts a transaction on Conexao when none is active.
+    void iniciaTransacao();
+
+    // Replaces the chart with the audit court's unified chart.
+    bool ImportaPlanoContas();
+
+    // The reconcile message every dataset of the module shows.
+    static QString textoErroGravacao(const QString& error);
+
+private:
+    void configure();
+};
+
+// The data module of the running program (created first at start-up).
+extern Tdm* dm;
+
+} // namespace data
