@@ -615,6 +615,7 @@ void ClientDataSet::close()
     m_editing = -1;
     m_eof = m_bof = true;
     m_state = DataSetState::Inactive;
+    m_indexStorage.clear();
     m_filter.reset();
     m_calcRow = -1;
     m_lookupCaches.clear();
@@ -626,6 +627,12 @@ void ClientDataSet::close()
 
 int ClientDataSet::compareRows(int a, int b) const
 {
+    if (!m_indexStorage.empty()) { // every index field is stored: compare the columns directly
+        for (const Column* c : m_indexStorage)
+            if (const int r = c->compare(a, b))
+                return r;
+        return 0;
+    }
     for (int fi : m_indexCols) {
         const Field& f = *m_fields[size_t(fi)];
         int c = 0;
@@ -668,6 +675,15 @@ void ClientDataSet::rebuildView(int keepRow)
     for (int r = 0; r < m_rows; ++r)
         if ((m_status[size_t(r)] == Unmodified || m_status[size_t(r)] == Inserted || m_status[size_t(r)] == Modified) && rowPasses(r))
             m_view.push_back(r);
+    m_indexStorage.clear();
+    for (int fi : m_indexCols) {
+        const Field& f = *m_fields[size_t(fi)];
+        if (f.m_col < 0) {
+            m_indexStorage.clear();
+            break;
+        }
+        m_indexStorage.push_back(m_cols[size_t(f.m_col)].get());
+    }
     if (!m_indexCols.empty())
         std::sort(m_view.begin(), m_view.end(), [this](int a, int b) { return lessThan(a, b); });
     m_cursor = -1;

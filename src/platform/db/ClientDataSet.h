@@ -246,6 +246,7 @@ private:
     DataSetState m_state = DataSetState::Inactive;
     QString m_indexFields;
     std::vector<int> m_indexCols;  // field indexes
+    std::vector<const Column*> m_indexStorage; // their columns, when all are stored
     QString m_filterText;
     std::unique_ptr<FilterExpr> m_filter;
     bool m_filtered = false;

@@ -1,0 +1,171 @@
+// Opening the journal dataset on a large year and applying appended lines,
+// against the bare client library in the same run.
+//   bench_dataset [DIR] [--tamanho N]
+// DIR keeps the generated installation between runs (default: bench-data).
+#include "data/Credentials.h"
+#include "demo/Demo.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+long residentKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Journal lines from every routine group, written server-side.
+void fillJournal(db::Connection& year, db::Connection& events)
+{
+    db::Query g(events);
+    g.open(QStringLiteral("SELECT EVENTO.EVENTO, GRUPO.GRUPO, GRUPO.D_C, GRUPO.DESDOBRAR, GRUPO.CONTA, GRUPO.SQL, EVENTO.NOME "
+                          "FROM EVENTO JOIN GRUPO ON GRUPO.EVENTO = EVENTO.EVENTO WHERE EVENTO.LANCAMENTO = 'D'"));
+    year.startTransaction();
+    for (; !g.eof(); g.next()) {
+        const bool desd = !g.text(QStringLiteral("DESDOBRAR")).trimmed().isEmpty();
+        const bool debit = g.text(QStringLiteral("D_C")) == QLatin1String("D");
+        const QString account = desd ? QStringLiteral("RPAD(COALESCE(S.DESDOBRAR, ''), 11, '0')") : db::quoted(g.text(QStringLiteral("CONTA")));
+        year.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, DATAE, DISCRI, DEBIT, CREDI, IE, IMP, EVENTO, GRUPO, VINGRUPO, VINCODIGO, UG) "
+                                    "SELECT 0, %1, S.DTLAN, SUBSTRING(COALESCE(S.DESCRICAO, %2) FROM 1 FOR 180), %3, %4, 3, '100', %5, %6, S.VINGRUPO, S.VINCODIGO, S.EMPRESA "
+                                    "FROM (%7) S")
+                         .arg(account, db::quoted(g.text(QStringLiteral("NOME"))), debit ? QStringLiteral("S.VALOR") : QStringLiteral("NULL"),
+                              debit ? QStringLiteral("NULL") : QStringLiteral("S.VALOR"), db::quoted(g.text(QStringLiteral("EVENTO"))),
+                              g.text(QStringLiteral("GRUPO")), g.text(QStringLiteral("SQL"))));
+    }
+    year.execute(QStringLiteral("UPDATE CONDIA_TCE SET SEQ = SEQUENCIA"));
+    year.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QString dir = QStringLiteral("bench-data");
+    int tamanho = 470;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
+            tamanho = args[++i].toInt();
+        else
+            dir = args[i];
+    }
+    demo::Options opt;
+    opt.dir = dir;
+    opt.tamanho = tamanho;
+    opt.pendencias = false;
+    const demo::Paths p = demo::pathsFor(opt);
+    try {
+        if (!QFile::exists(p.yearDb)) {
+            QElapsedTimer t;
+            t.start();
+            demo::createInstallation(opt, [&](const QString& s) { out << s << "\n"; out.flush(); });
+            auto year = std::make_unique<db::Connection>();
+            year->database = p.yearDb;
+            year->user = data::yearCredential().user;
+            year->password = data::yearCredential().password;
+            db::Connection events;
+            events.database = p.eventsDb;
+            events.user = data::auxiliaryCredential().user;
+            events.password = data::auxiliaryCredential().password;
+            fillJournal(*year, events);
+            out << "installation created in " << t.elapsed() / 1000.0 << " s\n";
+        }
+        db::Connection c;
+        c.database = p.yearDb;
+        c.user = data::yearCredential().user;
+        c.password = data::yearCredential().password;
+        c.open();
+        const long lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong();
+        out << "journal lines: " << lines << "\n";
+        out.flush();
+
+        const QString sql = QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE");
+        QElapsedTimer t;
+        // bare native fetch: no conversions
+        t.start();
+        {
+            db::Statement s(c, sql);
+            s.execute();
+            long n = 0;
+            while (s.fetch())
+                ++n;
+        }
+        const double bare = t.elapsed() / 1000.0;
+
+        // the journal dataset as the data module opens it, with its index
+        const long before = residentKb("VmRSS:");
+        t.restart();
+        db::ClientDataSet ds(QStringLiteral("cdscondia"));
+        ds.connection = &c;
+        ds.commandText = sql;
+        ds.afterOpen = [](db::ClientDataSet& d) { d.setIndexFieldNames(QStringLiteral("DATAE;IE;IMP;VINGRUPO;VINCODIGO;BALCO")); };
+        ds.open();
+        const double opened = t.elapsed() / 1000.0;
+        const long rss = residentKb("VmRSS:");
+        out << QStringLiteral("open: bare fetch %1 s (%2 rows/s), dataset with index %3 s, ratio %4 (target <= 2)\n")
+                   .arg(bare, 0, 'f', 2).arg(qRound(lines / bare)).arg(opened, 0, 'f', 2).arg(opened / bare, 0, 'f', 2);
+        out << QStringLiteral("memory: resident %1 MB (dataset %2 MB; target < 800 MB)\n").arg(rss / 1024).arg((rss - before) / 1024);
+        out.flush();
+
+        // applyUpdates of 100,000 appended lines against INSERT ... SELECT
+        const int n = int(std::min<long>(100000, lines));
+        db::ClientDataSet app100(QStringLiteral("CDSCONDIA"));
+        app100.connection = &c;
+        app100.commandText = QStringLiteral("SELECT * FROM CONDIA_TCE WHERE SEQUENCIA=-1");
+        app100.tableName = QStringLiteral("CONDIA_TCE");
+        app100.open();
+        ds.first();
+        std::vector<std::pair<int, int>> map;
+        for (int i = 0; i < app100.fieldCount(); ++i)
+            map.emplace_back(i, ds.fieldIndex(app100.field(i).name()));
+        for (int i = 0; i < n; ++i, ds.next()) {
+            app100.append();
+            for (auto [to, from] : map)
+                app100.field(to).setValue(from >= 0 ? ds.field(from).value() : QVariant());
+            app100.field(app100.fieldIndex(QStringLiteral("SEQUENCIA"))).setValue(0);
+            app100.post();
+        }
+        ds.close();
+        // the year is left as it was found: lines above this key are removed
+        const qint64 maxKey = c.scalar(QStringLiteral("SELECT MAX(SEQUENCIA) FROM CONDIA_TCE")).toLongLong();
+        t.restart();
+        const int errors = app100.applyUpdates(-1);
+        const double applied = t.elapsed() / 1000.0;
+        c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
+        const qint64 firstKey = c.scalar(QStringLiteral("SELECT MIN(SEQUENCIA) FROM CONDIA_TCE")).toLongLong();
+        QStringList cols;
+        for (auto [to, from] : map)
+            if (app100.field(to).name() != QLatin1String("SEQUENCIA"))
+                cols << app100.field(to).name();
+        t.restart();
+        c.startTransaction();
+        c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, %1) SELECT FIRST %2 0, %1 FROM CONDIA_TCE WHERE SEQUENCIA >= %3 ORDER BY SEQUENCIA")
+                      .arg(cols.join(QLatin1Char(','))).arg(n).arg(firstKey));
+        c.commit();
+        const double server = t.elapsed() / 1000.0;
+        c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
+        out << QStringLiteral("apply: %1 lines in %2 s (%3 errors), INSERT ... SELECT %4 s, ratio %5 (target <= 3)\n")
+                   .arg(n).arg(applied, 0, 'f', 2).arg(errors).arg(server, 0, 'f', 2).arg(applied / server, 0, 'f', 2);
+        out << QStringLiteral("peak resident: %1 MB\n").arg(residentKb("VmHWM:") / 1024);
+    } catch (const db::DbError& e) {
+        out << "Erro: " << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
