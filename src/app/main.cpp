@@ -1,15 +1,16 @@
 // Start-up: the data module connects to the year's database before any
 // window; when it cannot, the program ends (its handler has said why).
+#include "app/Aguarde.h"
+#include "app/Aplicacao.h"
+#include "app/principal.h"
 #include "data/Udados.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Diário / Razão"));
+    TAplicacao app(argc, argv);
     ui::WidgetMessageBackend boxes;
     ui::Messages::setBackend(&boxes);
 
@@ -21,21 +22,17 @@ int main(int argc, char** argv)
     }
     data::dm = module.get();
 
-    // Until the main window exists: the client the installation belongs to.
-    QString client;
+    int rc = 1;
     try {
-        data::dm->qrCliente.open();
-        client = data::dm->qrCliente.text(QStringLiteral("CLNT1"));
-        data::dm->qrCliente.close();
+        TFrmPrincipalDiario8 principal(*module);
+        TFrmAguarde aguarde;
+        // without a window manager "maximised" means nothing: take the screen
+        principal.setGeometry(app.primaryScreen()->availableGeometry());
+        principal.showMaximized();
+        rc = app.exec();
     } catch (const db::DbError& e) {
-        ui::Messages::error(QStringLiteral("Erro na Base de Dados"), e.text());
+        TAplicacao::mostraErro(e.text());
     }
-    QLabel w(QStringLiteral("Diário / Razão\n\n%1").arg(client));
-    w.setWindowTitle(QStringLiteral("Diário / Razão"));
-    w.resize(560, 220);
-    w.setAlignment(Qt::AlignCenter);
-    w.show();
-    const int rc = app.exec();
     data::dm = nullptr;
     return rc;
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The application object: an error no handler caught shows its text and
+// the program goes on.
+
+#include <QApplication>
+
+class TAplicacao : public QApplication {
+public:
+    TAplicacao(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+    // The general error display.
+    static void mostraErro(const QString& text);
+};

@@ -1,0 +1,433 @@
+#include "principal.h"
+
+#include "Calculadora.h"
+#include "data/Udados.h"
+#include "platform/ui/GroupBar.h"
+#include "reports/Urelatorios.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Cabecalho {
+    const char* principal;
+    const char* subtitulo;
+    bool muda;
+};
+
+// Heading and sub-heading each menu entry sets before its screen opens.
+Cabecalho cabecalhoDe(Tela t)
+{
+    switch (t) {
+    case Tela::PlanoContas: return {"Plano de Contas", "        Manutenção", true};
+    case Tela::HistoricoPadrao: return {"Histórico Padrão", "        Manutenção", true};
+    case Tela::ConfigIniciais:
+    case Tela::InicialAutomatico: return {"Lançamentos Anuais Iniciais.", "", true};
+    case Tela::InicialManual: return {"Lançamentos Anuais Iniciais Manutenção.", "", true};
+    case Tela::LancRotina: return {"Lançamento Rotina", "", true};
+    case Tela::Manutencao: return {"Manutenção do Diário", "           ", true};
+    case Tela::LancAutomatico: return {"Lançamento Automático", "                       Efetuar Lançamento", true};
+    case Tela::Incorpora: return {"Incorporar do Patrimônio", "", true};
+    case Tela::Final: return {"Lançamentos Finais.", "", true};
+    case Tela::Checagem: return {"Checagem do Diário", "", true};
+    default: return {"", "", false};
+    }
+}
+
+bool ehModal(Tela t)
+{
+    switch (t) {
+    case Tela::TabelaEventos:
+    case Tela::Incorpora:
+    case Tela::RascunhoPeriodo:
+    case Tela::RascunhoRegistro:
+    case Tela::Diario:
+    case Tela::Razao:
+    case Tela::RazaoSistema:
+    case Tela::Balancete:
+    case Tela::ParamImp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QToolButton* botao(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; }"));
+    return b;
+}
+
+} // namespace
+
+bool garanteColunaAutoma(data::Tdm& dm)
+{
+    dm.qrAtualiza.close();
+    dm.qrAtualiza.open(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CONDIA' AND RDB$FIELD_NAME='AUTOMA' "));
+    const bool existe = !dm.qrAtualiza.eof();
+    dm.qrAtualiza.close();
+    if (existe)
+        return false;
+    dm.qrAtualiza.execSql(QStringLiteral("ALTER TABLE CONDIA ADD \"AUTOMA\" INTEGER"));
+    return true;
+}
+
+TFrmPrincipalDiario8::TFrmPrincipalDiario8(data::Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("FrmPrincipalDiario8"));
+    setWindowTitle(QStringLiteral("DIÁRIO / RAZÃO"));
+    resize(800, 501);
+
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    montaCabecalho();
+    v->addWidget(painel2);
+    auto* h = new QHBoxLayout;
+    h->setSpacing(0);
+    montaBarra();
+    h->addWidget(barra);
+    mdi = new QMdiArea(central);
+    mdi->setObjectName(QStringLiteral("mdi"));
+    h->addWidget(mdi, 1);
+    v->addLayout(h, 1);
+    setCentralWidget(central);
+    montaMenus();
+    montaStatus();
+    setFocusPolicy(Qt::StrongFocus);
+
+    NavigationHost::current = this;
+    garanteColunaAutoma(m_dm);
+}
+
+TFrmPrincipalDiario8::~TFrmPrincipalDiario8()
+{
+    if (NavigationHost::current == this)
+        NavigationHost::current = nullptr;
+}
+
+void TFrmPrincipalDiario8::montaCabecalho()
+{
+    painel2 = new QWidget(this);
+    painel2->setObjectName(QStringLiteral("painel2"));
+    painel2->setFixedHeight(41);
+    painel2->setAutoFillBackground(true);
+    painel2->setStyleSheet(QStringLiteral("#painel2 { background: #008080; border: 1px solid #004c4c; }"));
+    auto* h = new QHBoxLayout(painel2);
+    h->setContentsMargins(4, 0, 4, 0);
+    Panel3 = new QWidget(painel2);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* p3 = new QHBoxLayout(Panel3);
+    p3->setContentsMargins(0, 0, 0, 0);
+    SpeedButton13 = botao(Panel3, QStringLiteral("SpeedButton13"), QStringLiteral("«"), QStringLiteral("Ocultar Botões de Atalho"));
+    SpeedButton12 = botao(Panel3, QStringLiteral("SpeedButton12"), QStringLiteral("»"), QStringLiteral("Exibir Botões de Atalho"));
+    SpeedButton12->hide();
+    SpeedButton15 = botao(Panel3, QStringLiteral("SpeedButton15"), QStringLiteral("Calc"), QStringLiteral("Calculadora"));
+    p3->addWidget(SpeedButton13);
+    p3->addWidget(SpeedButton12);
+    p3->addWidget(SpeedButton15);
+    lblprincipal = new QLabel(QStringLiteral("Diário / Razão"), painel2);
+    lblprincipal->setObjectName(QStringLiteral("lblprincipal"));
+    lblprincipal->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: bold;"));
+    lblsubtitulo = new QLabel(painel2);
+    lblsubtitulo->setObjectName(QStringLiteral("lblsubtitulo"));
+    lblsubtitulo->setAlignment(Qt::AlignCenter);
+    lblsubtitulo->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold; font-style: italic;"));
+    Panel1 = new QWidget(painel2);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QHBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    btnfechar = botao(Panel1, QStringLiteral("btnfechar"), QStringLiteral("X"), QStringLiteral("Fechar"));
+    p1->addWidget(btnfechar);
+    h->addWidget(Panel3);
+    h->addWidget(lblprincipal);
+    h->addWidget(lblsubtitulo, 1);
+    h->addWidget(Panel1);
+    connect(SpeedButton13, &QToolButton::clicked, this, &TFrmPrincipalDiario8::SpeedButton13Click);
+    connect(SpeedButton12, &QToolButton::clicked, this, &TFrmPrincipalDiario8::SpeedButton12Click);
+    connect(SpeedButton15, &QToolButton::clicked, this, &TFrmPrincipalDiario8::SpeedButton15Click);
+    connect(btnfechar, &QToolButton::clicked, this, &TFrmPrincipalDiario8::btnfecharClick);
+}
+
+void TFrmPrincipalDiario8::montaBarra()
+{
+    barra = new ui::GroupBar(this);
+    barra->setObjectName(QStringLiteral("barra"));
+    barra->setFixedWidth(109);
+    barra->setAutoFillBackground(true);
+    barra->setStyleSheet(QStringLiteral("#barra { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 #006666); }"));
+    struct B {
+        const char* grupo;
+        const char* legenda;
+        const char* nome;
+        Tela tela;
+        bool oculto;
+    };
+    const B botoes[] = {
+        {"Esolvar", "Inconsistências", "btnInconsistencias", Tela::Inconsistencias, false},
+        {"Plano Conta", "Plano Contas", "btnPlanoContas", Tela::PlanoContas, false},
+        {"Plano Conta", "Hist. Padrão", "btnHistPadrao", Tela::HistoricoPadrao, true},
+        {"Lanç. Inicial", "Config. Inicial", "btnConfigInicial", Tela::ConfigIniciais, false},
+        {"Lanç. Inicial", "Automático", "btnAutomatico", Tela::InicialAutomatico, false},
+        {"Lanç. Inicial", "Manutenção", "btnInicialManutencao", Tela::InicialManual, false},
+        {"Lanç. Rotina", "Lanç. Diários", "btnLancDiarios", Tela::LancRotina, false},
+        {"Lanç. Rotina", "Manutenção", "btnManutencao", Tela::Manutencao, false},
+        {"Lanç. Final", "Lanç. Final", "btnLancFinal", Tela::Final, false},
+    };
+    QMap<QString, int> grupos;
+    for (const B& b : botoes) {
+        const QString g = QString::fromUtf8(b.grupo);
+        if (!grupos.contains(g))
+            grupos[g] = barra->addGroup(g);
+        QToolButton* btn = barra->addButton(grupos[g], QString::fromUtf8(b.legenda), QString::fromLatin1(b.nome));
+        btn->setVisible(!b.oculto);
+        const Tela t = b.tela;
+        connect(btn, &QToolButton::clicked, this, [this, t] { executa(t); });
+        botoesBarra[t] = btn;
+    }
+}
+
+QAction* TFrmPrincipalDiario8::item(QMenu* menu, const QString& caption, Tela t, bool hidden)
+{
+    QAction* a = menu->addAction(caption);
+    a->setVisible(!hidden);
+    connect(a, &QAction::triggered, this, [this, t] { executa(t); });
+    return a;
+}
+
+void TFrmPrincipalDiario8::montaMenus()
+{
+    QMenuBar* m = menuBar();
+    m->setObjectName(QStringLiteral("menu"));
+    // entries that act by themselves sit on the bar as actions
+    auto topo = [&](const QString& caption, Tela t, bool hidden = false) {
+        QAction* a = m->addAction(caption);
+        a->setVisible(!hidden);
+        connect(a, &QAction::triggered, this, [this, t] { executa(t); });
+        return a;
+    };
+    itensMenu[Tela::PlanoContas] = topo(QStringLiteral("&Plano de Contas "), Tela::PlanoContas);
+    itensMenu[Tela::HistoricoPadrao] = topo(QStringLiteral("&Histórico Padrão  "), Tela::HistoricoPadrao, true);
+    QMenu* inicial = m->addMenu(QStringLiteral("Lançamento I&nicial    "));
+    itensMenu[Tela::ConfigIniciais] = item(inicial, QStringLiteral("Configurações Iniciais"), Tela::ConfigIniciais);
+    itensMenu[Tela::InicialAutomatico] = item(inicial, QStringLiteral("Automático ( Lançamentos Iniciais )"), Tela::InicialAutomatico);
+    itensMenu[Tela::InicialManual] = item(inicial, QStringLiteral("Manual  ( Manutenção de Lanc. Iniciais )"), Tela::InicialManual);
+    itensMenu[Tela::TabelaEventos] = item(inicial, QStringLiteral("Tabela de eventos"), Tela::TabelaEventos);
+    QMenu* rotina = m->addMenu(QStringLiteral("Lançamento &Rotina    "));
+    itensMenu[Tela::LancRotina] = item(rotina, QStringLiteral("Efetuar Lançamento"), Tela::LancRotina);
+    itensMenu[Tela::Manutencao] = item(rotina, QStringLiteral("Manutenção"), Tela::Manutencao);
+    itensMenu[Tela::LancAutomatico] = item(rotina, QStringLiteral("Lançar Automático"), Tela::LancAutomatico, true);
+    itensMenu[Tela::Incorpora] = item(rotina, QStringLiteral("Incorpora Patrimônio"), Tela::Incorpora, true);
+    QMenu* fin = m->addMenu(QStringLiteral("Lançamento &Final    "));
+    itensMenu[Tela::Final] = item(fin, QStringLiteral("Final"), Tela::Final);
+    itensMenu[Tela::Checagem] = item(fin, QStringLiteral("Checagem"), Tela::Checagem, true);
+    QMenu* imp = m->addMenu(QStringLiteral("I&mpressão     "));
+    QMenu* rasc = imp->addMenu(QStringLiteral("Rascunho"));
+    itensMenu[Tela::RascunhoPeriodo] = item(rasc, QStringLiteral("Por Periodo"), Tela::RascunhoPeriodo);
+    itensMenu[Tela::RascunhoRegistro] = item(rasc, QStringLiteral("Por Registro"), Tela::RascunhoRegistro);
+    itensMenu[Tela::Diario] = item(imp, QStringLiteral("Diário"), Tela::Diario);
+    itensMenu[Tela::Razao] = item(imp, QStringLiteral("Razão"), Tela::Razao);
+    itensMenu[Tela::RazaoSistema] = item(imp, QStringLiteral("Razão por Sistema"), Tela::RazaoSistema, true);
+    itensMenu[Tela::Balancete] = item(imp, QStringLiteral("Balancete Consolidado Sintético"), Tela::Balancete);
+    itensMenu[Tela::ParamImp] = item(imp, QStringLiteral("&Impressão"), Tela::ParamImp);
+    itemSair = m->addAction(QStringLiteral("&Sair  "));
+    connect(itemSair, &QAction::triggered, this, &QWidget::close);
+    m->addAction(QStringLiteral("?"));
+    acoesNavegacao = m->actions(); // the bar's own entries, before any MDI child adds its controls
+
+    // the right-click menu offers every entry, the hidden ones included
+    popprin = new QMenu(this);
+    popprin->setObjectName(QStringLiteral("popprin"));
+    itensPopup[Tela::PlanoContas] = item(popprin, QStringLiteral("Plano de Contas"), Tela::PlanoContas);
+    itensPopup[Tela::HistoricoPadrao] = item(popprin, QStringLiteral("Histórico Padrão"), Tela::HistoricoPadrao);
+    QMenu* pi = popprin->addMenu(QStringLiteral("Lançamento Inicial"));
+    itensPopup[Tela::InicialAutomatico] = item(pi, QStringLiteral("Automático ( Lançamentos Iniciais )"), Tela::InicialAutomatico);
+    itensPopup[Tela::InicialManual] = item(pi, QStringLiteral("Manual  ( Manutenção de Lanc. Iniciais )"), Tela::InicialManual);
+    QMenu* pr = popprin->addMenu(QStringLiteral("Lançamento Rotina"));
+    itensPopup[Tela::LancRotina] = item(pr, QStringLiteral("Efetuar Lançamento"), Tela::LancRotina);
+    itensPopup[Tela::Manutencao] = item(pr, QStringLiteral("Manutenção"), Tela::Manutencao);
+    itensPopup[Tela::LancAutomatico] = item(pr, QStringLiteral("Lançar Automático"), Tela::LancAutomatico);
+    itensPopup[Tela::Incorpora] = item(pr, QStringLiteral("Incorpora Patrimônio"), Tela::Incorpora);
+    QMenu* pf = popprin->addMenu(QStringLiteral("Lançamento Final"));
+    itensPopup[Tela::Final] = item(pf, QStringLiteral("Final"), Tela::Final);
+    itensPopup[Tela::Checagem] = item(pf, QStringLiteral("Checagem"), Tela::Checagem);
+    QMenu* pm = popprin->addMenu(QStringLiteral("Impressão"));
+    QMenu* prasc = pm->addMenu(QStringLiteral("Rascunho"));
+    itensPopup[Tela::RascunhoPeriodo] = item(prasc, QStringLiteral("Por Periodo"), Tela::RascunhoPeriodo);
+    itensPopup[Tela::RascunhoRegistro] = item(prasc, QStringLiteral("Por Registro"), Tela::RascunhoRegistro);
+    itensPopup[Tela::Diario] = item(pm, QStringLiteral("Diário"), Tela::Diario);
+    itensPopup[Tela::Razao] = item(pm, QStringLiteral("Razão"), Tela::Razao);
+    itensPopup[Tela::RazaoSistema] = item(pm, QStringLiteral("Razão por Sistema"), Tela::RazaoSistema);
+    popprin->addSeparator();
+    QAction* sair = popprin->addAction(QStringLiteral("Sair"));
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+    popprin->addSeparator();
+    acoesNavegacao += popprin->actions();
+}
+
+void TFrmPrincipalDiario8::montaStatus()
+{
+    for (int i = 0; i < 4; ++i) {
+        painelStatus[i] = new QLabel(this);
+        painelStatus[i]->setObjectName(QStringLiteral("painelStatus%1").arg(i + 1));
+        painelStatus[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(painelStatus[i], i == 1 ? 1 : 0);
+    }
+    painelStatus[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TFrmPrincipalDiario8::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    // the build of the running program stands for the suite's update stamp
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    if (exe.exists())
+        setWindowTitle(QStringLiteral("KVIR 8.0 - MODULO DIÁRIO/RAZÃO - Atualizado dia ")
+                       + exe.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" - Versão: ")
+                       + funcoes::VersaoSistema());
+    m_dm.qrCliente.close();
+    m_dm.qrCliente.open();
+    painelStatus[1]->setText(m_dm.qrCliente.text(QStringLiteral("clnt1")));
+    m_dm.qrCliente.close();
+    painelStatus[3]->setText(QStringLiteral("Versão: ") + funcoes::VersaoSistema());
+}
+
+QWidget* TFrmPrincipalDiario8::telaAtiva() const
+{
+    QMdiSubWindow* s = mdi->activeSubWindow();
+    if (!s)
+        s = mdi->subWindowList().isEmpty() ? nullptr : mdi->subWindowList().last();
+    return s && s->isVisible() ? s->widget() : nullptr;
+}
+
+QWidget* TFrmPrincipalDiario8::ABRE(const Fabrica& fabrica)
+{
+    if (QWidget* atual = telaAtiva()) {
+        QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(atual->parentWidget());
+        s->close();
+        delete s;
+    }
+    setUpdatesEnabled(false);
+    QWidget* tela = nullptr;
+    try {
+        tela = fabrica(mdi);
+        QMdiSubWindow* s = mdi->addSubWindow(tela);
+        s->setAttribute(Qt::WA_DeleteOnClose);
+        s->showMaximized();
+        m_tela = tela;
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
+    setUpdatesEnabled(true);
+    return tela;
+}
+
+void TFrmPrincipalDiario8::modal(Tela t)
+{
+    const auto it = m_fabricas.constFind(t);
+    if (it == m_fabricas.constEnd())
+        return;
+    std::unique_ptr<QWidget> d(it.value()(this));
+    if (auto* dlg = qobject_cast<QDialog*>(d.get()))
+        dlg->exec();
+}
+
+void TFrmPrincipalDiario8::executa(Tela t)
+{
+    switch (t) {
+    case Tela::RascunhoPeriodo: TipoRelatorio = QStringLiteral("RASCUNHO PERIODO"); break;
+    case Tela::RascunhoRegistro: TipoRelatorio = QStringLiteral("RASCUNHO REGISTRO"); break;
+    case Tela::Diario: TipoRelatorio = QStringLiteral("DIARIO"); break;
+    default: break;
+    }
+    const auto it = m_fabricas.constFind(t);
+    if (it == m_fabricas.constEnd())
+        return; // the screen does not exist yet
+    if (ehModal(t))
+        return modal(t);
+    const Cabecalho c = cabecalhoDe(t);
+    if (c.muda) {
+        lblprincipal->setText(QString::fromUtf8(c.principal));
+        lblsubtitulo->setText(QString::fromUtf8(c.subtitulo));
+    }
+    ABRE(it.value());
+}
+
+void TFrmPrincipalDiario8::btnfecharClick()
+{
+    funcoes::FechaConexoes();
+    if (QWidget* atual = telaAtiva()) {
+        QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(atual->parentWidget());
+        s->close();
+        delete s;
+        lblprincipal->setText(QStringLiteral("Diário/Razão"));
+        lblsubtitulo->clear();
+        return;
+    }
+    close();
+}
+
+void TFrmPrincipalDiario8::SpeedButton13Click()
+{
+    barra->hide();
+    SpeedButton13->hide();
+    SpeedButton12->show();
+}
+
+void TFrmPrincipalDiario8::SpeedButton12Click()
+{
+    barra->show();
+    SpeedButton12->hide();
+    SpeedButton13->show();
+}
+
+void TFrmPrincipalDiario8::SpeedButton15Click() { TCalculadora::mostra(); }
+
+void TFrmPrincipalDiario8::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && QApplication::focusWidget() == this) {
+        btnfecharClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TFrmPrincipalDiario8::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_navegacao)
+        popprin->exec(e->globalPos());
+}
+
+void TFrmPrincipalDiario8::setNavigationEnabled(bool enabled)
+{
+    m_navegacao = enabled;
+    for (QAction* a : std::as_const(acoesNavegacao))
+        a->setEnabled(enabled);
+    for (QToolButton* b : {SpeedButton12, SpeedButton13, SpeedButton15, btnfechar})
+        b->setEnabled(enabled);
+    for (int g = 0; g < barra->groupCount(); ++g)
+        barra->header(g)->setEnabled(enabled);
+    for (QToolButton* b : botoesBarra)
+        b->setEnabled(enabled);
+}

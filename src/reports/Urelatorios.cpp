@@ -1,0 +1,3 @@
+#include "Urelatorios.h"
+
+QString TipoRelatorio;

@@ -1,0 +1,216 @@
+// The main window: screens opened one at a time, the close button, the
+// schema step, the menus, the edit-state lock, caption and status bar.
+#include "TestDatabases.h"
+
+#include "app/principal.h"
+#include "data/Udados.h"
+#include "platform/ui/GroupBar.h"
+#include "platform/ui/Messages.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TstPrincipal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::TestDatabases> m_dbs;
+    std::unique_ptr<QTemporaryDir> m_conf;
+    std::unique_ptr<data::Tdm> m_dm;
+    std::unique_ptr<TFrmPrincipalDiario8> m_w;
+
+    static TFrmPrincipalDiario8::Fabrica tela(const char* name)
+    {
+        return [name](QWidget* parent) {
+            auto* w = new QWidget(parent);
+            w->setObjectName(QString::fromLatin1(name));
+            auto* edit = new QLineEdit(w);
+            Q_UNUSED(edit);
+            auto* ok = new QPushButton(w);
+            ok->setObjectName(QStringLiteral("btnok"));
+            return w;
+        };
+    }
+
+private slots:
+    void init()
+    {
+        m_dbs = std::make_unique<testing::TestDatabases>();
+        m_conf = std::make_unique<QTemporaryDir>();
+        const QString base = testing::layOutInstallation(*m_dbs, m_conf->path(), "Ano=2008\r\n");
+        qputenv("DIARIO_DIR", m_conf->path().toUtf8());
+        auto y = testing::connect(base + QStringLiteral("ARQ2008/KVIR2008.FDB"), data::yearCredential());
+        testing::exec(*y, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA DE TESTE', '2008');"));
+        m_dm = std::make_unique<data::Tdm>();
+        m_w = std::make_unique<TFrmPrincipalDiario8>(*m_dm);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    }
+    void cleanup()
+    {
+        m_w.reset();
+        m_dm.reset();
+        m_dbs.reset();
+        m_conf.reset();
+        qunsetenv("DIARIO_DIR");
+    }
+
+    void abreKeepsOneScreen()
+    {
+        m_w->registraTela(Tela::LancRotina, tela("FrmlancRotina"));
+        m_w->registraTela(Tela::Manutencao, tela("frmmanutencao"));
+        m_w->executa(Tela::LancRotina);
+        QPointer<QWidget> rotina = m_w->telaAtiva();
+        QVERIFY(rotina);
+        QCOMPARE(rotina->objectName(), QStringLiteral("FrmlancRotina"));
+        QVERIFY(qobject_cast<QMdiSubWindow*>(rotina->parentWidget())->isMaximized());
+        QCOMPARE(m_w->lblprincipal->text(), QStringLiteral("Lançamento Rotina"));
+        m_w->executa(Tela::Manutencao);
+        QVERIFY(rotina.isNull()); // closed and destroyed
+        QCOMPARE(m_w->telaAtiva()->objectName(), QStringLiteral("frmmanutencao"));
+        QCOMPARE(m_w->mdi->subWindowList().size(), 1);
+        QCOMPARE(m_w->lblprincipal->text(), QStringLiteral("Manutenção do Diário"));
+        QCOMPARE(m_w->lblsubtitulo->text(), QStringLiteral("           "));
+    }
+
+    void entriesWithoutScreenDoNothing()
+    {
+        m_w->executa(Tela::Final);
+        QVERIFY(!m_w->telaAtiva());
+        QCOMPARE(m_w->lblprincipal->text(), QStringLiteral("Diário / Razão"));
+    }
+
+    void closeButton()
+    {
+        m_w->registraTela(Tela::PlanoContas, tela("FrmBalco"));
+        m_w->executa(Tela::PlanoContas);
+        QPointer<QWidget> chart = m_w->telaAtiva();
+        m_w->btnfechar->click();
+        QVERIFY(chart.isNull());
+        QVERIFY(m_w->isVisible());
+        QCOMPARE(m_w->lblprincipal->text(), QStringLiteral("Diário/Razão"));
+        QCOMPARE(m_w->lblsubtitulo->text(), QString());
+        m_w->btnfechar->click();
+        QVERIFY(!m_w->isVisible());
+    }
+
+    void escapeOnTheFrame()
+    {
+        m_w->registraTela(Tela::PlanoContas, tela("FrmBalco"));
+        m_w->executa(Tela::PlanoContas);
+        QPointer<QWidget> chart = m_w->telaAtiva();
+        m_w->activateWindow();
+        m_w->setFocus();
+        QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        QVERIFY(chart.isNull());
+    }
+
+    void automaAddedOnlyWhenMissing()
+    {
+        // the window added it when created; nothing to do from then on
+        QVERIFY(!garanteColunaAutoma(*m_dm));
+        QCOMPARE(m_dm->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CONDIA' AND RDB$FIELD_NAME='AUTOMA'")).toInt(), 1);
+        m_dm->Conexao.execute(QStringLiteral("ALTER TABLE CONDIA DROP AUTOMA"));
+        QVERIFY(garanteColunaAutoma(*m_dm));
+        QVERIFY(!garanteColunaAutoma(*m_dm));
+    }
+
+    void hiddenEntriesInTheRightClickMenu_data()
+    {
+        QTest::addColumn<int>("tela");
+        QTest::newRow("Histórico Padrão") << int(Tela::HistoricoPadrao);
+        QTest::newRow("Lançar Automático") << int(Tela::LancAutomatico);
+        QTest::newRow("Incorpora Patrimônio") << int(Tela::Incorpora);
+        QTest::newRow("Checagem") << int(Tela::Checagem);
+        QTest::newRow("Razão por Sistema") << int(Tela::RazaoSistema);
+    }
+    void hiddenEntriesInTheRightClickMenu()
+    {
+        QFETCH(int, tela);
+        const Tela t = Tela(tela);
+        QVERIFY(!m_w->itensMenu[t]->isVisible());
+        QVERIFY(m_w->itensPopup[t]->isVisible());
+        bool opened = false;
+        m_w->registraTela(t, [&](QWidget* parent) {
+            opened = true;
+            return new QWidget(parent);
+        });
+        m_w->itensPopup[t]->trigger();
+        QVERIFY(opened);
+    }
+
+    void editStateLocksNavigation()
+    {
+        m_w->registraTela(Tela::PlanoContas, tela("FrmBalco"));
+        m_w->executa(Tela::PlanoContas);
+        QWidget* screen = m_w->telaAtiva();
+        funcoes::HabilitaEdicao(screen);
+        QVERIFY(!m_w->navigationEnabled());
+        QVERIFY(m_w->acoesNavegacao.size() >= 8);
+        for (QAction* a : m_w->acoesNavegacao)
+            QVERIFY(!a->isEnabled());
+        for (QAction* a : m_w->popprin->actions())
+            QVERIFY(!a->isEnabled());
+        QVERIFY(!m_w->botoesBarra[Tela::LancRotina]->isEnabled());
+        QVERIFY(!m_w->SpeedButton15->isEnabled());
+        QVERIFY(!m_w->barra->header(0)->isEnabled());
+        funcoes::DesabilitaEdicao(screen);
+        QVERIFY(m_w->navigationEnabled());
+        for (QAction* a : m_w->acoesNavegacao)
+            QVERIFY2(a->isEnabled() || !a->isVisible(), qPrintable(a->text())); // a hidden action reads disabled
+        QVERIFY(m_w->botoesBarra[Tela::LancRotina]->isEnabled());
+        // a dialog that is not an MDI child leaves the main window alone
+        QWidget dialog;
+        funcoes::HabilitaEdicao(&dialog);
+        QVERIFY(m_w->navigationEnabled());
+    }
+
+    void captionAndStatusBar()
+    {
+        QVERIFY(m_w->windowTitle().startsWith(QStringLiteral("KVIR 8.0 - MODULO DIÁRIO/RAZÃO - Atualizado dia ")));
+        QVERIFY(m_w->windowTitle().endsWith(QStringLiteral(" - Versão: 8.0.0.1")));
+        QCOMPARE(m_w->painelStatus[1]->text(), QStringLiteral("PREFEITURA DE TESTE"));
+        QCOMPARE(m_w->painelStatus[3]->text(), QStringLiteral("Versão: 8.0.0.1"));
+    }
+
+    void shortcutBar()
+    {
+        QCOMPARE(m_w->barra->groupCount(), 5);
+        QCOMPARE(m_w->barra->openGroup(), -1);
+        m_w->barra->header(2)->click();
+        QCOMPARE(m_w->barra->openGroup(), 2);
+        m_w->barra->header(3)->click();
+        QCOMPARE(m_w->barra->openGroup(), 3);
+        QVERIFY(!m_w->barra->panel(2)->isVisible());
+        QVERIFY(!m_w->botoesBarra[Tela::HistoricoPadrao]->isVisibleTo(m_w->barra->panel(1)));
+        m_w->SpeedButton13->click();
+        QVERIFY(!m_w->barra->isVisible());
+        QVERIFY(m_w->SpeedButton12->isVisible());
+        m_w->SpeedButton12->click();
+        QVERIFY(m_w->barra->isVisible());
+        QVERIFY(m_w->SpeedButton13->isVisible());
+    }
+
+    void oneCalculator()
+    {
+        m_w->SpeedButton15->click();
+        QWidget* first = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Calculadora") && w->isVisible())
+                first = w;
+        QVERIFY(first);
+        first->hide();
+        m_w->SpeedButton15->click();
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += w->objectName() == QLatin1String("Calculadora") ? 1 : 0;
+        QCOMPARE(count, 1);
+        QVERIFY(first->isVisible());
+        first->close();
+    }
+};
+
+QTEST_MAIN(TstPrincipal)
+#include "tst_principal.moc"
