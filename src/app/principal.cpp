@@ -171,7 +171,7 @@ void TFrmPrincipalDiario8::montaBarra()
     barra = new ui::GroupBar(this);
     barra->setObjectName(QStringLiteral("barra"));
     barra->setFixedWidth(109);
-    barra->setAutoFillBackground(true);
+    barra->setAttribute(Qt::WA_StyledBackground);
     barra->setStyleSheet(QStringLiteral("#barra { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #008080, stop:1 #006666); }"));
     struct B {
         const char* grupo;
