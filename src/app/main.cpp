@@ -2,6 +2,7 @@
 // window; when it cannot, the program ends (its handler has said why).
 #include "app/Aguarde.h"
 #include "app/Aplicacao.h"
+#include "app/Telas.h"
 #include "app/principal.h"
 #include "data/Udados.h"
 #include "platform/ui/MessageBoxes.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     int rc = 1;
     try {
         TFrmPrincipalDiario8 principal(*module);
+        registraTelas(principal, *module);
         TFrmAguarde aguarde;
         // without a window manager "maximised" means nothing: take the screen
         principal.setGeometry(app.primaryScreen()->availableGeometry());

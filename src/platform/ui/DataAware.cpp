@@ -1,41 +1,76 @@
 #include "DataAware.h"
 
-#include "platform/db/ClientDataSet.h"
-
 namespace ui {
+
+FieldLink::~FieldLink()
+{
+    if (m_ds)
+        m_ds->removeObserver(this);
+}
+
+void FieldLink::bind(db::ClientDataSet* ds, const QString& field)
+{
+    if (m_ds)
+        m_ds->removeObserver(this);
+    m_ds = ds;
+    m_field = field;
+    if (m_ds)
+        m_ds->addObserver(this);
+    changed();
+}
+
+db::Field* FieldLink::field() const { return m_ds && m_ds->isActive() ? m_ds->findField(m_field) : nullptr; }
 
 QString FieldLink::displayText() const
 {
-    if (!m_ds || !m_ds->isActive())
-        return QString();
-    db::Field* f = m_ds->findField(m_field);
+    db::Field* f = field();
     return f ? f->displayText() : QString();
 }
 
 QString FieldLink::editText() const
 {
-    if (!m_ds || !m_ds->isActive())
-        return QString();
-    db::Field* f = m_ds->findField(m_field);
+    db::Field* f = field();
     return f ? f->editText() : QString();
 }
 
-void FieldLink::write(const QVariant& v) const
+void FieldLink::write(const QVariant& v)
 {
-    if (!m_ds || !m_ds->isActive())
+    if (!field())
         return;
-    m_ds->edit();
-    m_ds->fieldByName(m_field).setValue(v);
+    m_writing = true;
+    try {
+        m_ds->edit();
+        m_ds->fieldByName(m_field).setValue(v);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
 }
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+void FieldLink::changed()
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { link.write(t); });
+    if (!m_writing && m_refresh)
+        m_refresh();
 }
 
-void DBEdit::refresh() { setText(link.editText()); }
+DBEdit::DBEdit(QWidget* parent) : MaskEdit(parent), link([this] { refresh(); })
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { link.write(value()); });
+}
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
+void DBEdit::bind(db::ClientDataSet* ds, const QString& field)
+{
+    link.bind(ds, field);
+    if (db::Field* f = link.field())
+        if (!f->spec().editMask.isEmpty())
+            setEditMask(f->spec().editMask);
+    refresh();
+}
+
+void DBEdit::refresh() { setValue(link.editText()); }
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link([this] { refresh(); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (hasFocus())
@@ -44,5 +79,23 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
 }
 
 void DBMemo::refresh() { setPlainText(link.displayText()); }
+
+DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent), link([this] { refresh(); })
+{
+    setAcceptRichText(false);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (hasFocus())
+            link.write(toPlainText());
+    });
+}
+
+void DBRichEdit::refresh()
+{
+    const QString t = link.displayText();
+    if (toPlainText() != t)
+        setPlainText(t);
+}
+
+DBText::DBText(QWidget* parent) : QLabel(parent), link([this] { setText(link.displayText()); }) {}
 
 } // namespace ui

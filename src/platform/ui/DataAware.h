@@ -3,38 +3,52 @@
 // record and writes what is typed back into it. Their kinds matter to the
 // browse/edit switch of the screens.
 
+#include "MaskEdit.h"
+#include "platform/db/ClientDataSet.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPushButton>
-#include <QToolButton>
-#include <QLineEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
-
-namespace db { class ClientDataSet; }
 
 namespace ui {
 
-// Keeps a widget and a field in step.
-class FieldLink {
+// Keeps a control and a field in step; tells the control to refresh when
+// the record or its values change.
+class FieldLink : public db::DataSetObserver {
 public:
-    void bind(db::ClientDataSet* ds, const QString& field) { m_ds = ds; m_field = field; }
+    explicit FieldLink(std::function<void()> refresh) : m_refresh(std::move(refresh)) {}
+    ~FieldLink() override;
+    void bind(db::ClientDataSet* ds, const QString& field);
     db::ClientDataSet* dataSet() const { return m_ds; }
     const QString& fieldName() const { return m_field; }
+    db::Field* field() const;
     QString displayText() const;
     QString editText() const;
-    void write(const QVariant& v) const;
+    void write(const QVariant& v);
+
+    void dataSetReset() override { changed(); }
+    void rowChanged(int) override { changed(); }
+    void cursorMoved(int) override { changed(); }
+
 private:
+    void changed();
     db::ClientDataSet* m_ds = nullptr;
     QString m_field;
+    std::function<void()> m_refresh;
+    bool m_writing = false;
 };
 
-class DBEdit : public QLineEdit {
+class DBEdit : public MaskEdit {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr);
+    void bind(db::ClientDataSet* ds, const QString& field);
     FieldLink link;
     void refresh();
 };
@@ -50,7 +64,15 @@ public:
 class DBRichEdit : public QTextEdit {
     Q_OBJECT
 public:
-    using QTextEdit::QTextEdit;
+    explicit DBRichEdit(QWidget* parent = nullptr);
+    FieldLink link;
+    void refresh();
+};
+
+class DBText : public QLabel {
+    Q_OBJECT
+public:
+    explicit DBText(QWidget* parent = nullptr);
     FieldLink link;
 };
 
@@ -58,14 +80,12 @@ class DBComboBox : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
-    FieldLink link;
 };
 
 class DBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
-    FieldLink link;
 };
 
 class DateTimePicker : public QDateEdit {
@@ -79,20 +99,6 @@ class DBNavigator : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
-};
-
-// Button with a glyph; "btnok" and "btncancel" follow the edit state.
-class BitBtn : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-};
-
-// Flat tool button of the toolbars.
-class SpeedButton : public QToolButton {
-    Q_OBJECT
-public:
-    using QToolButton::QToolButton;
 };
 
 } // namespace ui

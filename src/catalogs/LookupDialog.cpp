@@ -1,0 +1,44 @@
+#include "LookupDialog.h"
+
+#include "data/Udados.h"
+
+#include <QHBoxLayout>
+
+TLookupDialog::TLookupDialog(data::Tdm& dm, const QString& caption, QSize size, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(caption);
+    resize(size);
+    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancela"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancela"));
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QWidget* TLookupDialog::buttonRow()
+{
+    auto* w = new QWidget(this);
+    auto* h = new QHBoxLayout(w);
+    h->addStretch(1);
+    h->addWidget(btnOk);
+    h->addWidget(btnCancel);
+    return w;
+}
+
+ui::DBGrid* TLookupDialog::resultGrid(const QString& name)
+{
+    auto* g = new ui::DBGrid(this);
+    g->setObjectName(name);
+    g->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #F7DE9C; selection-color: black; }"));
+    connect(g, &ui::DBGrid::enterPressed, this, &QDialog::accept);
+    connect(g, &ui::DBGrid::recordActivated, this, &QDialog::accept);
+    return g;
+}
+
+void TLookupDialog::reopen(db::ClientDataSet& ds, const QString& sql)
+{
+    ds.close();
+    ds.commandText = sql;
+    ds.open();
+}

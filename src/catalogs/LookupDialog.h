@@ -1,0 +1,27 @@
+#pragma once
+// What every look-up dialog shares: "Ok" / "Cancela", Enter and
+// double-click in the result grid accept, and the grid colours.
+
+#include "platform/ui/DBGrid.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace data { class Tdm; }
+
+class TLookupDialog : public QDialog {
+    Q_OBJECT
+public:
+    TLookupDialog(data::Tdm& dm, const QString& caption, QSize size, QWidget* parent);
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+protected:
+    // A grid whose Enter and double-click act as "Ok".
+    ui::DBGrid* resultGrid(const QString& name);
+    // Reopens `ds` on `sql`, the first row current.
+    static void reopen(db::ClientDataSet& ds, const QString& sql);
+    QWidget* buttonRow();
+    data::Tdm& m_dm;
+};

@@ -1,0 +1,194 @@
+#include "Ucadhistorico.h"
+
+#include "common/funcoes.h"
+#include "data/Udados.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace historicos {
+
+Exclusao exclui(data::Tdm& dm)
+{
+    auto& ds = dm.cdsconhis;
+    if (!ds.isActive() || ds.isEmpty())
+        return Exclusao::Desistiu;
+    if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Histórico?"), true))
+        return Exclusao::Desistiu;
+    const qint64 histo = ds.fieldByName(QStringLiteral("histo")).asInteger();
+    dm.qrAtualiza.close();
+    dm.qrAtualiza.open(QStringLiteral("select * from condia where histo=") + QString::number(histo));
+    const bool usado = !dm.qrAtualiza.eof();
+    dm.qrAtualiza.close();
+    if (usado) {
+        ui::Messages::plain(QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
+        return Exclusao::EmUso;
+    }
+    ds.remove();
+    dm.iniciaTransacao();
+    if (ds.applyUpdates(0) > 0)
+        return Exclusao::Falhou;
+    dm.Conexao.commit();
+    ds.close();
+    ds.open();
+    return Exclusao::Excluido;
+}
+
+bool salva(data::Tdm& dm)
+{
+    auto& ds = dm.cdsconhis;
+    ds.checkBrowseMode();
+    dm.iniciaTransacao();
+    if (ds.applyUpdates(0) > 0)
+        return false;
+    dm.Conexao.commit();
+    ds.close();
+    ds.open();
+    return true;
+}
+
+void cancela(data::Tdm& dm)
+{
+    auto& ds = dm.cdsconhis;
+    ds.cancel();
+    if (ds.isActive())
+        ds.cancelUpdates();
+    if (dm.Conexao.inTransaction())
+        dm.Conexao.rollback();
+}
+
+} // namespace historicos
+
+namespace {
+QPushButton* botao(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    return b;
+}
+} // namespace
+
+Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("frmcadhist"));
+    setWindowTitle(QStringLiteral("Cadastro de Históricos"));
+    resize(546, 422);
+    auto* v = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    btnincluir = botao(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Cadastra novo Histórico"));
+    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
+    btnAlterar = botao(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
+    btnImprimir = botao(this, "btnImprimir", QStringLiteral("Im&primir"), QStringLiteral("Imprime Lista de Históricos"));
+    for (QPushButton* b : {btnincluir, BitBtn1, btnAlterar, btnImprimir})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    v->addLayout(tools);
+    auto* rec = new QHBoxLayout;
+    auto* cod = new QVBoxLayout;
+    cod->addWidget(new QLabel(QStringLiteral("Codigo"), this));
+    DBText1 = new ui::DBText(this);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold;"));
+    cod->addWidget(DBText1);
+    cod->addStretch(1);
+    rec->addLayout(cod);
+    auto* desc = new QVBoxLayout;
+    desc->addWidget(new QLabel(QStringLiteral("Descrição"), this));
+    DBprodu = new ui::DBRichEdit(this);
+    DBprodu->setObjectName(QStringLiteral("DBprodu"));
+    DBprodu->setFont(QFont(QStringLiteral("Courier New")));
+    DBprodu->setMaximumHeight(90);
+    desc->addWidget(DBprodu);
+    rec->addLayout(desc, 1);
+    v->addLayout(rec);
+    gridpesquisa = new ui::DBGrid(this);
+    gridpesquisa->setObjectName(QStringLiteral("gridpesquisa"));
+    gridpesquisa->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #F7DE9C; selection-color: black; }"));
+    v->addWidget(gridpesquisa, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnok = botao(this, "btnok", QStringLiteral("Ok"));
+    btncancel = botao(this, "btncancel", QStringLiteral("Cancela"));
+    bottom->addWidget(btnok);
+    bottom->addWidget(btncancel);
+    v->addLayout(bottom);
+
+    connect(btnincluir, &QPushButton::clicked, this, &Tfrmcadhist::btnincluirClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmcadhist::BitBtn1Click);
+    connect(btnAlterar, &QPushButton::clicked, this, &Tfrmcadhist::btnAlterarClick);
+    connect(btnok, &QPushButton::clicked, this, &Tfrmcadhist::btnokClick);
+    connect(btncancel, &QPushButton::clicked, this, &Tfrmcadhist::btncancelClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tfrmcadhist::btnImprimirClick);
+}
+
+void Tfrmcadhist::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    if (!m_dm.cdsconhis.isActive())
+        m_dm.cdsconhis.open();
+    DBText1->link.bind(&m_dm.cdsconhis, QStringLiteral("HISTO"));
+    DBprodu->link.bind(&m_dm.cdsconhis, QStringLiteral("DISCRI"));
+    gridpesquisa->setDataSet(&m_dm.cdsconhis, {QStringLiteral("HISTO"), QStringLiteral("DISCRI")},
+                             {QStringLiteral("Código"), QStringLiteral("Discriminação")});
+    gridpesquisa->setStyleHook([](int rec, const db::Field&, int role) { return ui::alternatingRows(rec, role); });
+}
+
+void Tfrmcadhist::btnincluirClick()
+{
+    if (!m_dm.cdsconhis.isActive())
+        m_dm.cdsconhis.open();
+    m_dm.cdsconhis.append();
+    funcoes::HabilitaEdicao(this);
+    DBprodu->refresh();
+    gridpesquisa->setEnabled(false);
+    DBprodu->setFocus();
+}
+
+void Tfrmcadhist::BitBtn1Click()
+{
+    if (!m_dm.cdsconhis.isActive())
+        m_dm.cdsconhis.open();
+    m_dm.cdsconhis.edit();
+    funcoes::HabilitaEdicao(this);
+    DBprodu->refresh();
+    gridpesquisa->setEnabled(false);
+    DBprodu->setFocus();
+}
+
+void Tfrmcadhist::btnAlterarClick() { historicos::exclui(m_dm); }
+
+void Tfrmcadhist::btnokClick()
+{
+    auto& ds = m_dm.cdsconhis;
+    if (ds.isActive() && ds.fieldByName(QStringLiteral("discri")).asString().trimmed().isEmpty()) {
+        ui::Messages::plain(QStringLiteral("Especifique a discriminação do histórico!"));
+        DBprodu->setFocus();
+        return;
+    }
+    if (!historicos::salva(m_dm))
+        return;
+    funcoes::DesabilitaEdicao(this);
+    gridpesquisa->setEnabled(true);
+}
+
+void Tfrmcadhist::btncancelClick()
+{
+    historicos::cancela(m_dm);
+    funcoes::DesabilitaEdicao(this);
+    gridpesquisa->setEnabled(true);
+    m_dm.cdsconhis.close();
+    m_dm.cdsconhis.open();
+    DBprodu->refresh();
+}
+
+void Tfrmcadhist::btnImprimirClick()
+{
+    if (imprime)
+        imprime(this);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Standard histories: include, change and delete (refused while journal
+// lines use the history); numbered max + 1 when written.
+
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataAware.h"
+
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+namespace data { class Tdm; }
+
+namespace historicos {
+enum class Exclusao { Desistiu, EmUso, Excluido, Falhou };
+// Asks, refuses a history in use, deletes and commits.
+Exclusao exclui(data::Tdm& dm);
+// Posts, applies (stopping at the first error) and commits when none failed.
+bool salva(data::Tdm& dm);
+void cancela(data::Tdm& dm);
+} // namespace historicos
+
+class Tfrmcadhist : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfrmcadhist(data::Tdm& dm, QWidget* parent = nullptr);
+    QPushButton* btnincluir;
+    QPushButton* BitBtn1;   // "&Alterar"
+    QPushButton* btnAlterar; // "&Excluir"
+    QPushButton* btnImprimir;
+    ui::DBText* DBText1;
+    ui::DBRichEdit* DBprodu;
+    ui::DBGrid* gridpesquisa;
+    QPushButton* btnok;
+    QPushButton* btncancel;
+    std::function<void(QWidget* parent)> imprime;
+
+public slots:
+    void btnincluirClick();
+    void BitBtn1Click();
+    void btnAlterarClick();
+    void btnokClick();
+    void btncancelClick();
+    void btnImprimirClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    data::Tdm& m_dm;
+    bool m_mostrada = false;
+};
