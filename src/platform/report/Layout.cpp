@@ -1,0 +1,366 @@
+#include "PageList.h"
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/text/Formats.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QHash>
+#include <cmath>
+
+namespace report {
+
+QSizeF Report::pageSize() const
+{
+    const QSizeF s = paper == Paper::A4 ? QSizeF(210, 297) : QSizeF(215.9, 279.4);
+    return landscape ? s.transposed() : s;
+}
+
+QString pageText(const QString& format, int page, int count)
+{
+    // "00" pads to two digits; "0" stands for the number as it is
+    QString out;
+    int which = 0; // first number field is the page, the second the count
+    for (int i = 0; i < format.size();) {
+        if (format[i] == QLatin1Char('0')) {
+            int j = i;
+            while (j < format.size() && format[j] == QLatin1Char('0'))
+                ++j;
+            const int n = which++ == 0 ? page : count;
+            out += QStringLiteral("%1").arg(n, j - i, 10, QLatin1Char('0'));
+            i = j;
+        } else {
+            out += format[i++];
+        }
+    }
+    return out;
+}
+
+int PageList::fontIndex(const FontSpec& f)
+{
+    for (int i = 0; i < int(fonts.size()); ++i) {
+        const FontSpec& g = fonts[size_t(i)];
+        if (g.name == f.name && g.points == f.points && g.bold == f.bold && g.italic == f.italic)
+            return i;
+    }
+    fonts.push_back(f);
+    return int(fonts.size()) - 1;
+}
+
+QString PageList::textOf(const Placed& p, int index) const
+{
+    return p.pageNumber ? pageText(p.text, index + 1, count()) : p.text;
+}
+
+QFont qtFont(const FontSpec& f)
+{
+    const QString n = f.name.toLower();
+    QFont q;
+    int cpi = 0;
+    if (n.contains(QLatin1String("cpi"))) {
+        q.setFamily(QStringLiteral("Liberation Mono"));
+        q.setStyleHint(QFont::Monospace);
+        const int at = n.indexOf(QLatin1String("cpi"));
+        int s = at;
+        while (s > 0 && n[s - 1].isDigit())
+            --s;
+        cpi = n.mid(s, at - s).toInt();
+    } else if (n.contains(QLatin1String("courier"))) {
+        q.setFamily(QStringLiteral("Liberation Mono"));
+        q.setStyleHint(QFont::Monospace);
+    } else if (n.contains(QLatin1String("arial")) || n.contains(QLatin1String("helvetica"))) {
+        q.setFamily(QStringLiteral("Liberation Sans"));
+    } else if (n.contains(QLatin1String("times"))) {
+        q.setFamily(QStringLiteral("Liberation Serif"));
+    } else {
+        q.setFamily(QStringLiteral("DejaVu Sans"));
+    }
+    q.setPointSizeF(f.points);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    if (cpi > 0) {
+        // a fixed-pitch face advances 0.6 em; stretch it to the printer's pitch
+        const double natural = 0.6 * f.points;
+        const double wanted = 72.0 / cpi;
+        q.setStretch(std::clamp(int(std::lround(wanted / natural * 100)), 25, 400));
+    }
+    return q;
+}
+
+namespace {
+
+// Measures at 10 dots per millimetre.
+class Measure {
+public:
+    Measure() : m_img(8, 8, QImage::Format_RGB32) { m_img.setDotsPerMeterX(10000); m_img.setDotsPerMeterY(10000); }
+    double lineHeight(const FontSpec& f)
+    {
+        const QString key = f.name + QString::number(f.points) + (f.bold ? QLatin1Char('b') : QLatin1Char('n'));
+        auto it = m_lines.find(key);
+        if (it != m_lines.end())
+            return it.value();
+        const double h = QFontMetricsF(qtFont(f), &m_img).height() / 10.0;
+        m_lines.insert(key, h);
+        return h;
+    }
+    double textHeight(const FontSpec& f, const QString& text, double widthMm, bool wrap)
+    {
+        QFontMetricsF fm(qtFont(f), &m_img);
+        const QRectF r = fm.boundingRect(QRectF(0, 0, widthMm * 10, 1e7), (wrap ? Qt::TextWordWrap : 0) | Qt::AlignLeft, text);
+        return std::max(r.height() / 10.0, lineHeight(f));
+    }
+
+private:
+    QImage m_img;
+    QHash<QString, double> m_lines;
+};
+
+class Engine {
+public:
+    Engine(Report& r, const std::function<bool(int)>& progress) : m_r(r), m_progress(progress)
+    {
+        m_out.pageSize = r.pageSize();
+        m_bottom = m_out.pageSize.height() - r.marginBottom - r.pageFooter.height;
+    }
+
+    PageList run()
+    {
+        db::ClientDataSet* ds = m_r.data;
+        newPage();
+        if (!m_r.title.isEmpty())
+            print(m_r.title);
+        std::vector<QString> keys(m_r.groups.size());
+        bool first = true;
+        bool stopped = false;
+        auto records = [&](auto&& each) {
+            if (!ds) {
+                each();
+                return;
+            }
+            for (ds->first(); !ds->eof(); ds->next()) {
+                each();
+                if (stopped)
+                    return;
+            }
+        };
+        records([&] {
+            // group breaks, outermost first
+            size_t broken = m_r.groups.size();
+            for (size_t g = 0; g < m_r.groups.size(); ++g) {
+                const QString k = keyOf(m_r.groups[g]);
+                if (first || k != keys[g]) {
+                    broken = g;
+                    break;
+                }
+            }
+            if (broken < m_r.groups.size()) {
+                if (!first)
+                    for (size_t g = m_r.groups.size(); g-- > broken;)
+                        print(m_r.groups[g].footer);
+                for (size_t g = broken; g < m_r.groups.size(); ++g) {
+                    Group& grp = m_r.groups[g];
+                    keys[g] = keyOf(grp);
+                    if (grp.newPage && !first && !m_pageFresh)
+                        newPage();
+                    resetSums(grp.footer);
+                    if (grp.keepTogether && m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
+                        newPage();
+                    print(grp.header);
+                }
+            }
+            first = false;
+            if (!m_r.detail.beforePrint || m_r.detail.beforePrint()) {
+                print(m_r.detail);
+                accumulate();
+            }
+            if (m_progress && m_out.count() != m_reported && m_out.count() % 50 == 0) {
+                m_reported = m_out.count();
+                stopped = !m_progress(m_out.count());
+            }
+        });
+        if (!first)
+            for (size_t g = m_r.groups.size(); g-- > 0;)
+                print(m_r.groups[g].footer);
+        print(m_r.summary);
+        finishPage();
+        return std::move(m_out);
+    }
+
+private:
+    QString keyOf(const Group& g)
+    {
+        if (g.key)
+            return g.key();
+        return m_r.data ? m_r.data->fieldByName(g.field).asString() : QString();
+    }
+
+    QString fieldText(const Item& it)
+    {
+        if (it.value)
+            return it.value();
+        if (!m_r.data || it.field.isEmpty())
+            return it.text;
+        db::Field& f = m_r.data->fieldByName(it.field);
+        if (f.isNull())
+            return QString();
+        if (!it.format.isEmpty() && (f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer))
+            return text::formatFloat(it.format, f.asFloat());
+        return f.displayText();
+    }
+
+    double itemHeight(const Item& it, const QString& t)
+    {
+        if (it.kind == Item::Memo && it.stretch)
+            return std::max(it.rect.height(), m_measure.textHeight(it.font, t, it.rect.width(), it.wrap));
+        if (it.rect.height() > 0)
+            return it.rect.height();
+        return it.kind == Item::Line ? 0 : m_measure.lineHeight(it.font);
+    }
+
+    double heightOf(Band& b)
+    {
+        if (b.isEmpty())
+            return 0;
+        double h = b.height;
+        for (const Item& it : b.items)
+            if (it.kind == Item::Memo && it.stretch && (!it.visible || it.visible()))
+                h = std::max(h, it.rect.top() + itemHeight(it, fieldText(it)));
+        return h;
+    }
+
+    void resetSums(Band& b)
+    {
+        for (const Item& it : b.items)
+            if (it.kind == Item::Sum)
+                m_sums[&it] = 0;
+    }
+
+    void accumulate()
+    {
+        for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
+            const Item* item = it.key();
+            if (!m_r.data || item->field.isEmpty())
+                continue;
+            it.value() += m_r.data->fieldByName(item->field).asFloat();
+        }
+    }
+
+    void registerSums()
+    {
+        if (m_sumsReady)
+            return;
+        m_sumsReady = true;
+        for (Group& g : m_r.groups)
+            resetSums(g.footer);
+        resetSums(m_r.summary);
+    }
+
+    void place(Band& b, double top)
+    {
+        for (const Item& it : b.items) {
+            if (it.visible && !it.visible())
+                continue;
+            Placed p;
+            p.align = quint8(it.align);
+            p.font = m_out.fontIndex(it.font);
+            const double x = m_r.marginLeft + it.rect.left();
+            const double y = top + it.rect.top();
+            switch (it.kind) {
+            case Item::Line:
+                p.kind = Placed::Line;
+                p.line = quint8(it.line);
+                p.rect = QRectF(x, y, it.rect.width(), it.rect.height());
+                break;
+            case Item::Image:
+                if (it.image.isNull())
+                    continue;
+                p.kind = Placed::Image;
+                m_out.images.push_back(it.image);
+                p.image = int(m_out.images.size()) - 1;
+                p.rect = QRectF(x, y, it.rect.width(), it.rect.height());
+                break;
+            case Item::PageNumber:
+                p.pageNumber = true;
+                p.text = it.text;
+                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, it.text));
+                break;
+            case Item::Sum: {
+                const double v = m_sums.value(&it);
+                p.text = it.format.isEmpty() ? QString::number(v) : text::formatFloat(it.format, v);
+                p.numeric = true;
+                p.value = v;
+                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, p.text));
+                break;
+            }
+            default: {
+                p.text = it.kind == Item::Label ? it.text : fieldText(it);
+                p.wrap = it.kind == Item::Memo && it.wrap;
+                if (it.kind == Item::Field && m_r.data && !it.field.isEmpty() && !it.value) {
+                    db::Field& f = m_r.data->fieldByName(it.field);
+                    if ((f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer) && !f.isNull()) {
+                        p.numeric = true;
+                        p.value = f.asFloat();
+                    }
+                }
+                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, p.text));
+                break;
+            }
+            }
+            m_out.pages.back().items.push_back(std::move(p));
+        }
+    }
+
+    void print(Band& b)
+    {
+        if (b.isEmpty() || (b.beforePrint && &b != &m_r.detail && !b.beforePrint()))
+            return;
+        registerSums();
+        const double h = heightOf(b);
+        if (m_y + h > m_bottom + 1e-6 && !m_pageFresh)
+            newPage();
+        place(b, m_y);
+        m_y += h;
+        m_pageFresh = false;
+    }
+
+    void finishPage()
+    {
+        if (m_out.pages.empty())
+            return;
+        if (!m_r.pageFooter.isEmpty())
+            place(m_r.pageFooter, m_bottom);
+    }
+
+    void newPage()
+    {
+        finishPage();
+        m_out.pages.emplace_back();
+        m_y = m_r.marginTop;
+        if (!m_r.pageHeader.isEmpty()) {
+            place(m_r.pageHeader, m_y);
+            m_y += heightOf(m_r.pageHeader);
+        }
+        m_pageFresh = true;
+    }
+
+    Report& m_r;
+    std::function<bool(int)> m_progress;
+    PageList m_out;
+    Measure m_measure;
+    double m_y = 0;
+    double m_bottom = 0;
+    bool m_pageFresh = false;
+    bool m_sumsReady = false;
+    int m_reported = 0;
+    QHash<const Item*, double> m_sums;
+};
+
+} // namespace
+
+PageList layout(Report& r, const std::function<bool(int)>& progress)
+{
+    return Engine(r, progress).run();
+}
+
+} // namespace report

@@ -1,0 +1,259 @@
+#include "Output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextStream>
+#include <map>
+
+#include <xlsxwriter.h>
+
+namespace report {
+
+namespace {
+
+Qt::Alignment qtAlign(quint8 a)
+{
+    switch (Align(a)) {
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Justify: return Qt::AlignJustify;
+    default: return Qt::AlignLeft;
+    }
+}
+
+// Rows of a page: items grouped by their top (within 1 mm), left to right.
+std::vector<std::vector<const Placed*>> rowsOf(const Page& page)
+{
+    std::vector<const Placed*> texts;
+    for (const Placed& p : page.items)
+        if (p.kind == Placed::Text)
+            texts.push_back(&p);
+    std::stable_sort(texts.begin(), texts.end(), [](const Placed* a, const Placed* b) { return a->rect.top() < b->rect.top(); });
+    std::vector<std::vector<const Placed*>> rows;
+    double top = -1e9;
+    for (const Placed* p : texts) {
+        if (rows.empty() || p->rect.top() - top > 1.0) {
+            rows.emplace_back();
+            top = p->rect.top();
+        }
+        rows.back().push_back(p);
+    }
+    for (auto& r : rows)
+        std::stable_sort(r.begin(), r.end(), [](const Placed* a, const Placed* b) { return a->rect.left() < b->rect.left(); });
+    return rows;
+}
+
+} // namespace
+
+void paintPage(QPainter& p, const PageList& pages, int index, double k, const QString& highlight)
+{
+    const Page& page = pages.pages[size_t(index)];
+    p.save();
+    std::vector<QFont> fonts;
+    fonts.reserve(pages.fonts.size());
+    for (const FontSpec& f : pages.fonts)
+        fonts.push_back(qtFont(f));
+    for (const Placed& it : page.items) {
+        const QRectF r(it.rect.left() * k, it.rect.top() * k, it.rect.width() * k, it.rect.height() * k);
+        switch (it.kind) {
+        case Placed::Line: {
+            QPen pen(Qt::black, std::max(1.0, 0.2 * k));
+            if (LineStyle(it.line) == LineStyle::Dotted)
+                pen.setStyle(Qt::DotLine);
+            p.setPen(pen);
+            if (it.rect.height() <= 0) {
+                p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+                if (LineStyle(it.line) == LineStyle::Double)
+                    p.drawLine(QPointF(r.left(), r.top() + 0.6 * k), QPointF(r.right(), r.top() + 0.6 * k));
+            } else if (it.rect.width() <= 0) {
+                p.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
+            } else {
+                p.drawRect(r);
+            }
+            break;
+        }
+        case Placed::Image: {
+            const QImage& img = pages.images[size_t(it.image)];
+            const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(r.topLeft(), s), img);
+            break;
+        }
+        case Placed::Text: {
+            const QString t = pages.textOf(it, index);
+            if (!highlight.isEmpty() && t.contains(highlight, Qt::CaseInsensitive))
+                p.fillRect(r, QColor(255, 255, 0, 140));
+            p.setFont(fonts[size_t(it.font)]);
+            p.setPen(Qt::black);
+            const int flags = int(qtAlign(it.align)) | Qt::AlignTop | (it.wrap ? Qt::TextWordWrap : 0);
+            // one-line texts may run past their box, as printed reports do
+            QRectF box = r;
+            if (!it.wrap && it.align == quint8(Align::Left))
+                box.setWidth(std::max(r.width(), 4000.0));
+            else if (!it.wrap && it.align == quint8(Align::Right))
+                box.setLeft(std::min(r.left(), r.right() - 4000.0));
+            p.drawText(box, flags, t);
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+void paintAll(QPagedPaintDevice& device, const PageList& pages, int from, int to)
+{
+    device.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter));
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&device);
+    const double k = device.logicalDpiX() / 25.4;
+    const int first = from > 0 ? from - 1 : 0;
+    const int last = to > 0 ? std::min(to, pages.count()) : pages.count();
+    for (int i = first; i < last; ++i) {
+        if (i > first)
+            device.newPage();
+        paintPage(p, pages, i, k);
+    }
+}
+
+bool exportPdf(const PageList& pages, const QString& file)
+{
+    QPdfWriter w(file);
+    w.setResolution(300);
+    w.setCreator(QStringLiteral("Diário / Razão"));
+    paintAll(w, pages);
+    return QFileInfo(file).size() > 0;
+}
+
+bool exportPng(const PageList& pages, const QString& file, int dpi)
+{
+    const QFileInfo fi(file);
+    const double k = dpi / 25.4;
+    for (int i = 0; i < pages.count(); ++i) {
+        QImage img(int(pages.pageSize.width() * k), int(pages.pageSize.height() * k), QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(k * 1000));
+        img.setDotsPerMeterY(int(k * 1000));
+        img.fill(Qt::white);
+        QPainter p(&img);
+        paintPage(p, pages, i, k);
+        p.end();
+        const QString name = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_%1.png").arg(i + 1, 3, 10, QLatin1Char('0'));
+        if (!img.save(name))
+            return false;
+    }
+    return true;
+}
+
+QString pageAsText(const PageList& pages, int index)
+{
+    QStringList lines;
+    for (const auto& row : rowsOf(pages.pages[size_t(index)])) {
+        QString line;
+        for (const Placed* p : row) {
+            // about 2 mm a character keeps columns apart
+            const int col = int(p->rect.left() / 2.0);
+            QString t = pages.textOf(*p, index);
+            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (Align(p->align) == Align::Right) {
+                const int end = int(p->rect.right() / 2.0);
+                const int start = std::max(int(line.size()) + (line.isEmpty() ? 0 : 1), end - int(t.size()));
+                line = line.leftJustified(start, QLatin1Char(' '));
+            } else if (line.size() < col) {
+                line = line.leftJustified(col, QLatin1Char(' '));
+            } else if (!line.isEmpty()) {
+                line += QLatin1Char(' ');
+            }
+            line += t;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool exportText(const PageList& pages, const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (int i = 0; i < pages.count(); ++i) {
+        if (i > 0)
+            f.write("\f\n");
+        f.write(pageAsText(pages, i).toUtf8());
+        f.write("\n");
+    }
+    return true;
+}
+
+bool exportHtml(const PageList& pages, const QString& file)
+{
+    const QFileInfo fi(file);
+    auto nameOf = [&](int i) { return fi.completeBaseName() + (i == 0 ? QString() : QStringLiteral("_%1").arg(i + 1)) + QStringLiteral(".html"); };
+    for (int i = 0; i < pages.count(); ++i) {
+        QFile f(fi.absolutePath() + QLatin1Char('/') + nameOf(i));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        QTextStream s(&f);
+        s << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << (i + 1) << "</title></head><body>\n";
+        s << "<div style=\"position:relative;width:" << pages.pageSize.width() << "mm;height:" << pages.pageSize.height()
+          << "mm;border:1px solid #ccc\">\n";
+        for (const Placed& p : pages.pages[size_t(i)].items) {
+            if (p.kind == Placed::Line) {
+                s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width()
+                  << "mm;border-top:1px " << (LineStyle(p.line) == LineStyle::Dotted ? "dotted" : LineStyle(p.line) == LineStyle::Double ? "double" : "solid")
+                  << " black\"></div>\n";
+            } else if (p.kind == Placed::Text) {
+                const FontSpec& f = pages.fonts[size_t(p.font)];
+                const char* align = Align(p.align) == Align::Right ? "right" : Align(p.align) == Align::Center ? "center" : "left";
+                s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width()
+                  << "mm;text-align:" << align << ";font-size:" << f.points << "pt;" << (f.bold ? "font-weight:bold;" : "")
+                  << (p.wrap ? "" : "white-space:nowrap;") << "font-family:" << (f.name.contains(QLatin1String("cpi")) ? "monospace" : "sans-serif")
+                  << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
+            }
+        }
+        s << "</div>\n<p>";
+        if (i > 0)
+            s << "<a href=\"" << nameOf(0) << "\">&lt;&lt;</a> <a href=\"" << nameOf(i - 1) << "\">&lt;</a> ";
+        s << "Página " << (i + 1) << " de " << pages.count();
+        if (i + 1 < pages.count())
+            s << " <a href=\"" << nameOf(i + 1) << "\">&gt;</a> <a href=\"" << nameOf(pages.count() - 1) << "\">&gt;&gt;</a>";
+        s << "</p></body></html>\n";
+    }
+    return true;
+}
+
+bool exportXlsx(const PageList& pages, const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    lxw_workbook* wb = workbook_new(path.constData());
+    if (!wb)
+        return false;
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* num = workbook_add_format(wb);
+    format_set_num_format(num, "#,##0.00");
+    // columns: the distinct left positions of the texts, 2 mm apart
+    std::map<int, int> columns;
+    for (const Page& pg : pages.pages)
+        for (const Placed& p : pg.items)
+            if (p.kind == Placed::Text)
+                columns.emplace(int(p.rect.left() / 2.0), 0);
+    int c = 0;
+    for (auto& [pos, idx] : columns)
+        idx = c++;
+    lxw_row_t row = 0;
+    for (int i = 0; i < pages.count(); ++i) {
+        for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
+            for (const Placed* p : line) {
+                const lxw_col_t col = lxw_col_t(columns[int(p->rect.left() / 2.0)]);
+                if (p->numeric)
+                    worksheet_write_number(ws, row, col, p->value, num);
+                else
+                    worksheet_write_string(ws, row, col, pages.textOf(*p, i).toUtf8().constData(), nullptr);
+            }
+            ++row;
+        }
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+} // namespace report

@@ -1,0 +1,80 @@
+#pragma once
+// Banded report definitions: paper and margins in millimetres, bands with
+// items at millimetre positions. A report is laid out once into a PageList
+// that preview, printing and every export read.
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db { class ClientDataSet; }
+
+namespace report {
+
+enum class Paper { Letter, A4 };
+enum class LineStyle { Plain, Dotted, Double };
+enum class Align { Left, Center, Right, Justify };
+
+// A printer-era font name ("Draft 10cpi", "Roman 20cpi", "Arial") and size.
+struct FontSpec {
+    QString name = QStringLiteral("Arial");
+    double points = 10;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct Item {
+    enum Kind { Label, Field, Sum, Memo, Line, Image, PageNumber } kind = Label;
+    QRectF rect;                 // mm inside the band (height 0 for a one-line text)
+    QString text;                // label text, or the page-number format
+    QString field;               // data field (Field, Sum, Memo)
+    QString format;              // FormatFloat format for numbers
+    FontSpec font;
+    Align align = Align::Left;
+    LineStyle line = LineStyle::Plain;
+    QImage image;
+    // computes the text instead of a field (Field and Memo)
+    std::function<QString()> value;
+    // hides the item for the current record
+    std::function<bool()> visible;
+    bool stretch = false;        // Memo: grows downward with its text
+    bool wrap = true;            // Memo: word wrap
+};
+
+struct Band {
+    double height = 0;           // mm
+    std::vector<Item> items;
+    // false skips the band for the current record
+    std::function<bool()> beforePrint;
+    bool isEmpty() const { return items.empty() && height <= 0; }
+    Item& add(Item it) { items.push_back(std::move(it)); return items.back(); }
+};
+
+struct Group {
+    QString field;               // breaks when its value changes
+    std::function<QString()> key;// or a computed key
+    bool newPage = false;
+    bool keepTogether = false;
+    Band header, footer;
+};
+
+struct Report {
+    Paper paper = Paper::Letter;
+    bool landscape = false;
+    double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
+    db::ClientDataSet* data = nullptr; // walked from first to last; none prints one detail
+    Band pageHeader, detail, pageFooter, summary, title;
+    std::vector<Group> groups;
+    QString name;
+
+    QSizeF pageSize() const; // mm
+};
+
+// Page-number formats: "Página 3", "Pag. 03 de 12", "Página 3 de 12", "pag 03".
+QString pageText(const QString& format, int page, int count);
+
+} // namespace report
