@@ -1,11 +1,28 @@
 #include "Telas.h"
 
 #include "catalogs/UBalco.h"
+#include "catalogs/RelHistoricos.h"
 #include "catalogs/Ucadhistorico.h"
+#include "catalogs/UimprimePlano.h"
+#include "platform/report/Preview.h"
+#include "reports/ParamImp.h"
 #include "principal.h"
 
 void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
 {
-    principal.registraTela(Tela::PlanoContas, [&dm](QWidget* parent) { return new TFrmBalco(dm, parent); });
-    principal.registraTela(Tela::HistoricoPadrao, [&dm](QWidget* parent) { return new Tfrmcadhist(dm, parent); });
+    principal.registraTela(Tela::PlanoContas, [&dm](QWidget* parent) {
+        auto* tela = new TFrmBalco(dm, parent);
+        tela->imprime = [&dm](QWidget* owner) { TFrmimprimeplano(dm, owner).exec(); };
+        return tela;
+    });
+    principal.registraTela(Tela::HistoricoPadrao, [&dm](QWidget* parent) {
+        auto* tela = new Tfrmcadhist(dm, parent);
+        tela->imprime = [&dm](QWidget* owner) {
+            db::ClientDataSet query(QStringLiteral("QUERY1"));
+            report::Report r = relhistoricos::relatorio(dm, query);
+            report::preview(r, QStringLiteral("Históricos"), owner);
+        };
+        return tela;
+    });
+    principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
 }

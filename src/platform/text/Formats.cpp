@@ -173,4 +173,21 @@ bool strToDate(const QString& t, QDate& out)
 QString sqlDateMDY(const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); }
 QString sqlDateDMY(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
+QString formatMask(const QString& mask, const QString& value)
+{
+    QString chars = mask.section(QLatin1Char(';'), 0, 0);
+    if (chars.startsWith(QLatin1Char('!')))
+        chars.remove(0, 1);
+    const QString mc = QStringLiteral("09#LlAaCc");
+    QString out;
+    int j = 0;
+    for (QChar m : chars) {
+        if (mc.contains(m))
+            out += j < value.size() ? value[j++] : QLatin1Char(' ');
+        else
+            out += m;
+    }
+    return out;
+}
+
 } // namespace text

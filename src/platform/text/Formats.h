@@ -20,4 +20,8 @@ bool strToDate(const QString& text, QDate& out);
 QString sqlDateMDY(const QDate& d);
 QString sqlDateDMY(const QDate& d);
 
+// A value without literals shown through a Delphi edit mask
+// ("!99999.99.99.99;0;_" turns 11111010000 into 11111.01.00.00).
+QString formatMask(const QString& mask, const QString& value);
+
 } // namespace text

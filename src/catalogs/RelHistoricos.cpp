@@ -1,0 +1,60 @@
+#include "RelHistoricos.h"
+
+#include "data/Udados.h"
+#include "reports/Cabecalho.h"
+
+namespace relhistoricos {
+
+report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
+{
+    using report::Item;
+    q.close();
+    q.connection = &dm.Conexao;
+    q.commandText = QStringLiteral("select * from CONHIS");
+    q.open();
+    q.setIndexFieldNames(QStringLiteral("HISTO"));
+    report::Report r;
+    r.name = QStringLiteral("Históricos");
+    r.data = &q;
+    r.pageHeader.height = 40.0;
+    cabecalho::adiciona(r.pageHeader, cabecalho::le(dm));
+    auto text = [](const QString& t, double x, double y, double w, report::FontSpec f, report::Align a = report::Align::Left) {
+        Item it;
+        it.text = t;
+        it.rect = QRectF(x, y, w, 0);
+        it.font = f;
+        it.align = a;
+        return it;
+    };
+    r.pageHeader.add(text(QStringLiteral("LISTAGEM DE HISTÓRICOS PADRÕES DO DIÁRIO RAZÃO"), 40.7, 20.4, 140, {QStringLiteral("Draft 10cpi"), 10, true}));
+    Item pg = text(QStringLiteral("pag 00"), 147.1, 23.8, 40.0, {QStringLiteral("Draft 10cpi"), 10, false}, report::Align::Right);
+    pg.kind = Item::PageNumber;
+    r.pageHeader.add(pg);
+    Item rule;
+    rule.kind = Item::Line;
+    rule.line = report::LineStyle::Dotted;
+    rule.rect = QRectF(21.2, 26.5, 170, 0);
+    r.pageHeader.add(rule);
+    r.pageHeader.add(text(QStringLiteral("COD"), 21.2, 33.3, 20, {QStringLiteral("Draft 10cpi"), 10, false}));
+    r.pageHeader.add(text(QStringLiteral("DISCRIMINAÇÃO"), 44.2, 33.6, 80, {QStringLiteral("Draft 10cpi"), 10, false}));
+    rule.rect = QRectF(21.2, 38.5, 170, 0);
+    r.pageHeader.add(rule);
+
+    r.detail.height = 13.2;
+    Item histo = text(QString(), 21.2, 0.8, 20, {QStringLiteral("Draft 10cpi"), 11, false});
+    histo.kind = Item::Field;
+    histo.field = QStringLiteral("HISTO");
+    r.detail.add(histo);
+    Item discri = text(QString(), 43.9, 0.8, 147.9, {QStringLiteral("Roman 20cpi"), 8, false});
+    discri.kind = Item::Memo;
+    discri.field = QStringLiteral("DISCRI");
+    discri.stretch = true;
+    r.detail.add(discri);
+
+    r.pageFooter.height = 7.7;
+    rule.rect = QRectF(21.2, 1.0, 170, 0);
+    r.pageFooter.add(rule);
+    return r;
+}
+
+} // namespace relhistoricos

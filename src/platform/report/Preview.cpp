@@ -1,0 +1,215 @@
+#include "Preview.h"
+
+#include "Output.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+QToolButton* tool(QWidget* parent, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    return b;
+}
+} // namespace
+
+PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* parent) : QDialog(parent), m_pages(std::move(pages))
+{
+    setObjectName(QStringLiteral("Preview"));
+    setWindowTitle(title);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnImprimir = tool(this, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+    btnExportar = tool(this, QStringLiteral("Exportar"), QStringLiteral("Exportar para arquivo"));
+    btnPrimeiro = tool(this, QStringLiteral("|<"), QStringLiteral("Primeira página"));
+    btnAnterior = tool(this, QStringLiteral("<"), QStringLiteral("Página anterior"));
+    pagina = new QSpinBox(this);
+    pagina->setRange(1, std::max(1, m_pages.count()));
+    total = new QLabel(QStringLiteral("de %1").arg(m_pages.count()), this);
+    btnProximo = tool(this, QStringLiteral(">"), QStringLiteral("Próxima página"));
+    btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
+    zoom = new QComboBox(this);
+    zoom->addItems({QStringLiteral("80%"), QStringLiteral("Largura da página"), QStringLiteral("Página inteira")});
+    zoom->setCurrentIndex(1);
+    busca = new QLineEdit(this);
+    busca->setPlaceholderText(QStringLiteral("Localizar texto"));
+    auto* fechar = tool(this, QStringLiteral("Fechar"), QStringLiteral("Fechar"));
+    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportar, btnPrimeiro, btnAnterior, pagina, total, btnProximo, btnUltimo, zoom, busca, fechar})
+        bar->addWidget(w);
+    bar->addStretch(1);
+    v->addLayout(bar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new QLabel;
+    m_scroll->setWidget(m_view);
+    v->addWidget(m_scroll, 1);
+
+    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] { showPage(m_pages.count() - 1); });
+    connect(pagina, &QSpinBox::valueChanged, this, [this](int n) { showPage(n - 1); });
+    connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(Zoom(i)); });
+    connect(busca, &QLineEdit::returnPressed, this, [this] {
+        const int from = m_highlight == busca->text() ? m_page + 1 : m_page;
+        m_highlight = busca->text();
+        const int saved = m_page;
+        m_page = from;
+        const int found = find(busca->text());
+        m_page = saved;
+        if (found >= 0)
+            showPage(found);
+        else
+            render();
+    });
+    connect(btnImprimir, &QToolButton::clicked, this, &PreviewWindow::imprime);
+    connect(btnExportar, &QToolButton::clicked, this, &PreviewWindow::exporta);
+    connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+    resize(1000, 750);
+    render();
+}
+
+void PreviewWindow::showPage(int index)
+{
+    if (m_pages.count() == 0)
+        return;
+    m_page = std::clamp(index, 0, m_pages.count() - 1);
+    if (pagina->value() != m_page + 1) {
+        const QSignalBlocker b(pagina);
+        pagina->setValue(m_page + 1);
+    }
+    render();
+}
+
+int PreviewWindow::find(const QString& text)
+{
+    if (text.isEmpty())
+        return -1;
+    for (int i = std::max(0, m_page); i < m_pages.count(); ++i)
+        for (const Placed& p : m_pages.pages[size_t(i)].items)
+            if (p.kind == Placed::Text && m_pages.textOf(p, i).contains(text, Qt::CaseInsensitive))
+                return i;
+    return -1;
+}
+
+void PreviewWindow::setZoom(Zoom z)
+{
+    m_zoom = z;
+    if (zoom->currentIndex() != int(z)) {
+        const QSignalBlocker b(zoom);
+        zoom->setCurrentIndex(int(z));
+    }
+    render();
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (m_zoom != Zoom::Percent80)
+        render();
+}
+
+void PreviewWindow::render()
+{
+    if (m_pages.count() == 0) {
+        m_view->setText(QStringLiteral("Nenhuma página"));
+        m_view->adjustSize();
+        return;
+    }
+    const QSizeF mm = m_pages.pageSize;
+    const double screenPerMm = logicalDpiX() / 25.4;
+    double k = 0.8 * screenPerMm;
+    const QSize area = m_scroll->viewport()->size() - QSize(20, 20);
+    if (m_zoom == Zoom::PageWidth)
+        k = std::max(1.0, area.width() / mm.width());
+    else if (m_zoom == Zoom::WholePage)
+        k = std::max(1.0, std::min(area.width() / mm.width(), area.height() / mm.height()));
+    QImage img(int(mm.width() * k), int(mm.height() * k), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(k * 1000));
+    img.setDotsPerMeterY(int(k * 1000));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, m_pages, m_page, k, m_highlight);
+    p.end();
+    m_view->setPixmap(QPixmap::fromImage(img));
+    m_view->adjustSize();
+    total->setText(QStringLiteral("de %1").arg(m_pages.count()));
+}
+
+void PreviewWindow::imprime()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, std::max(1, m_pages.count()));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    paintAll(printer, m_pages, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+}
+
+bool PreviewWindow::exportTo(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    if (suffix == QLatin1String("pdf"))
+        ok = exportPdf(m_pages, file);
+    else if (suffix == QLatin1String("png"))
+        ok = exportPng(m_pages, file);
+    else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        ok = exportHtml(m_pages, file);
+    else if (suffix == QLatin1String("xlsx"))
+        ok = exportXlsx(m_pages, file);
+    else
+        ok = exportText(m_pages, file);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void PreviewWindow::exporta()
+{
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
+                                                      QStringLiteral("PDF (*.pdf);;Planilha (*.xlsx);;HTML (*.html);;Imagens PNG (*.png);;Texto (*.txt)"));
+    if (!file.isEmpty())
+        exportTo(file);
+}
+
+bool layoutWithProgress(Report& r, PageList& out, QWidget* parent)
+{
+    QProgressDialog progress(QStringLiteral("Preparando o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    bool cancelled = false;
+    out = layout(r, [&](int pages) {
+        progress.setLabelText(QStringLiteral("Preparando o relatório... %1 páginas").arg(pages));
+        QApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    });
+    return !cancelled;
+}
+
+void preview(Report& r, const QString& title, QWidget* parent)
+{
+    PageList pages;
+    if (!layoutWithProgress(r, pages, parent))
+        return;
+    PreviewWindow w(std::move(pages), title, parent);
+    w.showMaximized();
+    w.exec();
+}
+
+} // namespace report

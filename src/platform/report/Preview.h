@@ -1,0 +1,64 @@
+#pragma once
+// The report preview: maximised, zoom, page navigation, text search,
+// printing through the system's dialog and the exports.
+
+#include "PageList.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace report {
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(PageList pages, const QString& title, QWidget* parent = nullptr);
+    const PageList& pages() const { return m_pages; }
+    int currentPage() const { return m_page; }
+    void showPage(int index);
+    // Next page (from the current one on) whose text contains `text`; -1 when none.
+    int find(const QString& text);
+    enum class Zoom { Percent80, PageWidth, WholePage };
+    void setZoom(Zoom z);
+    // Exports by file suffix: pdf, png, html, xlsx, txt.
+    bool exportTo(const QString& file);
+
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QSpinBox* pagina;
+    QLabel* total;
+    QComboBox* zoom;
+    QLineEdit* busca;
+    QToolButton* btnImprimir;
+    QToolButton* btnExportar;
+
+public slots:
+    void imprime();
+    void exporta();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void render();
+    PageList m_pages;
+    int m_page = 0;
+    Zoom m_zoom = Zoom::PageWidth;
+    QString m_highlight;
+    QScrollArea* m_scroll;
+    QLabel* m_view;
+};
+
+// Lays the report out with a progress indication and opens the preview.
+void preview(Report& r, const QString& title, QWidget* parent);
+// Lays out with a cancellable progress dialog; false when cancelled.
+bool layoutWithProgress(Report& r, PageList& out, QWidget* parent);
+
+} // namespace report
