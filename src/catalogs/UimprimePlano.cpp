@@ -194,7 +194,10 @@ void matricial(dotmatrix::Document& doc, data::Tdm& dm, db::ClientDataSet& q, bo
         if (comValor) {
             int col = 55;
             for (const char* f : {"CREDIT", "DEBIT", "SALDO"}) {
-                doc.write(line, col, text::formatFloat(fmt, q.fieldByName(QString::fromLatin1(f)).asFloat()).rightJustified(14, QLatin1Char(' ')), 'C');
+                // right-aligned in 14 characters; only the figures are written, so the
+                // next column's padding does not wipe the end of this one
+                const QString v = text::formatFloat(fmt, q.fieldByName(QString::fromLatin1(f)).asFloat());
+                doc.write(line, col + 14 - int(v.size()), v, 'C');
                 col = col == 55 ? 67 : 78;
             }
         }

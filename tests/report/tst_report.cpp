@@ -1,0 +1,360 @@
+// The report engine on its page list, the exports, the dot-matrix pages,
+// the print parameters and the chart and histories printouts.
+#include "TestDatabases.h"
+
+#include "catalogs/RelHistoricos.h"
+#include "catalogs/UimprimePlano.h"
+#include "data/Udados.h"
+#include "platform/dotmatrix/DotMatrix.h"
+#include "platform/report/Output.h"
+#include "platform/report/PageList.h"
+#include "platform/report/Preview.h"
+#include "reports/ParamImp.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using report::Item;
+
+namespace {
+
+Item label(const QString& t, double x, double y)
+{
+    Item it;
+    it.text = t;
+    it.rect = QRectF(x, y, 60, 0);
+    return it;
+}
+
+Item field(const char* name, double x, const QString& format = {})
+{
+    Item it;
+    it.kind = Item::Field;
+    it.field = QString::fromLatin1(name);
+    it.rect = QRectF(x, 0, 40, 0);
+    it.format = format;
+    return it;
+}
+
+QStringList textsOf(const report::PageList& pl, int page)
+{
+    QStringList out;
+    for (const auto& p : pl.pages[size_t(page)].items)
+        if (p.kind == report::Placed::Text)
+            out << pl.textOf(p, page);
+    return out;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TstReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::TestDatabases> m_dbs;
+    std::unique_ptr<QTemporaryDir> m_conf;
+    std::unique_ptr<data::Tdm> m_dm;
+    std::unique_ptr<db::Connection> m_year;
+
+    // 30 journal lines over three months
+    std::unique_ptr<db::ClientDataSet> lines()
+    {
+        QString sql;
+        for (int i = 0; i < 30; ++i)
+            sql += QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, DEBIT, DISCRI) VALUES (0, %1, '2008-%2-10', %3, 'LINHA %1');")
+                       .arg(i + 1).arg(1 + i / 10).arg(10 * (i + 1));
+        testing::exec(*m_year, sql);
+        auto ds = std::make_unique<db::ClientDataSet>();
+        ds->connection = &m_dm->Conexao;
+        ds->commandText = QStringLiteral("SELECT SEQ, DATAE, DEBIT, DISCRI, EXTRACT(MONTH FROM DATAE) AS MES FROM CONDIA_TCE");
+        ds->open();
+        ds->setIndexFieldNames(QStringLiteral("SEQ"));
+        return ds;
+    }
+
+private slots:
+    void init()
+    {
+        m_dbs = std::make_unique<testing::TestDatabases>();
+        m_conf = std::make_unique<QTemporaryDir>();
+        const QString base = testing::layOutInstallation(*m_dbs, m_conf->path(), "Ano=2008\r\n");
+        qputenv("DIARIO_DIR", m_conf->path().toUtf8());
+        m_year = testing::connect(base + QStringLiteral("ARQ2008/KVIR2008.FDB"), data::yearCredential());
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CADCLI (CLNT1, ENDERE, CGC, MEXER, RODAPE) VALUES ('PREFEITURA DE TESTE', 'RUA A', '1/0001', '2008', 'RODAPE DO CLIENTE');"));
+        m_dm = std::make_unique<data::Tdm>();
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_year.reset();
+        m_dbs.reset();
+        m_conf.reset();
+        qunsetenv("DIARIO_DIR");
+    }
+
+    void pageTexts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Página") << "Página 0" << "Página 3";
+        QTest::newRow("Pag. 00 de 00") << "Pag. 00 de 00" << "Pag. 03 de 12";
+        QTest::newRow("Página de") << "Página 0 de 0" << "Página 3 de 12";
+        QTest::newRow("pag 00") << "pag 00" << "pag 03";
+    }
+    void pageTexts()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(report::pageText(format, 3, 12), expected);
+    }
+
+    void groupsSumsAndPageCount()
+    {
+        auto ds = lines();
+        report::Report r;
+        r.data = ds.get();
+        r.pageHeader.height = 20;
+        Item pg = label(QStringLiteral("Pag. 00 de 00"), 150, 5);
+        pg.kind = Item::PageNumber;
+        r.pageHeader.add(pg);
+        report::Group g;
+        g.field = QStringLiteral("MES");
+        g.newPage = true;
+        g.header.height = 6;
+        Item mes = field("MES", 10);
+        g.header.add(mes);
+        g.footer.height = 6;
+        Item sum = field("DEBIT", 100, QStringLiteral("#,##0.00"));
+        sum.kind = Item::Sum;
+        g.footer.add(sum);
+        r.groups.push_back(g);
+        r.detail.height = 5;
+        r.detail.add(field("SEQ", 10));
+        r.detail.add(field("DEBIT", 100, QStringLiteral("#,##0.00")));
+        r.summary.height = 6;
+        Item total = sum;
+        r.summary.add(total);
+        const report::PageList pl = report::layout(r);
+        QCOMPARE(pl.count(), 3); // one page per month
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("Pag. 01 de 03")));
+        QVERIFY(textsOf(pl, 2).contains(QStringLiteral("Pag. 03 de 03")));
+        // sums per group restart; the summary sums everything
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("550,00")));  // 10+...+100
+        QVERIFY(textsOf(pl, 1).contains(QStringLiteral("1.550,00")));
+        QVERIFY(textsOf(pl, 2).contains(QStringLiteral("4.650,00"))); // summary 10+...+300
+        QVERIFY(textsOf(pl, 2).contains(QStringLiteral("2.550,00")));
+    }
+
+    void stretchingMemoPushesDetails()
+    {
+        auto ds = lines();
+        report::Report r;
+        r.data = ds.get();
+        r.detail.height = 5;
+        r.detail.add(field("SEQ", 10));
+        Item memo;
+        memo.kind = Item::Memo;
+        memo.rect = QRectF(30, 0, 40, 0);
+        memo.stretch = true;
+        memo.value = [&] {
+            return ds->fieldByName(QStringLiteral("SEQ")).asInteger() == 2 ? QString(600, QLatin1Char('x')).replace(QRegularExpression(QStringLiteral("(x{9})")), QStringLiteral("\\1 "))
+                                                                           : QStringLiteral("curto");
+        };
+        r.detail.add(memo);
+        const report::PageList pl = report::layout(r);
+        auto topOf = [&](const QString& t) {
+            for (int pg = 0; pg < pl.count(); ++pg)
+                for (const auto& p : pl.pages[size_t(pg)].items)
+                    if (pl.textOf(p, pg) == t)
+                        return std::make_pair(pg, p.rect.top());
+            return std::make_pair(-1, 0.0);
+        };
+        const auto second = topOf(QStringLiteral("2"));
+        const auto third = topOf(QStringLiteral("3"));
+        QCOMPARE(second.first, 0);
+        QVERIFY2(third.second - second.second > 30, qPrintable(QString::number(third.second - second.second)));
+        // with a memo taller than what is left of the page, it moves to the next page
+        report::Report tall;
+        tall.data = ds.get();
+        tall.detail.height = 5;
+        tall.detail.add(field("SEQ", 10));
+        Item big = memo;
+        big.value = [&] { return ds->fieldByName(QStringLiteral("SEQ")).asInteger() == 20 ? QString(5000, QLatin1Char('y')).replace(QRegularExpression(QStringLiteral("(y{9})")), QStringLiteral("\\1 ")) : QString(); };
+        tall.detail.add(big);
+        const report::PageList pl2 = report::layout(tall);
+        QVERIFY(pl2.count() >= 2);
+        QVERIFY(!textsOf(pl2, 0).contains(QStringLiteral("20")));
+        QVERIFY(textsOf(pl2, 1).contains(QStringLiteral("20")));
+    }
+
+    void logoOnlyWhenShown_data()
+    {
+        QTest::addColumn<QString>("mostra");
+        QTest::addColumn<int>("images");
+        QTest::newRow("S") << "S" << 1;
+        QTest::newRow("N") << "N" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void logoOnlyWhenShown()
+    {
+        QFETCH(QString, mostra);
+        QFETCH(int, images);
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        m_year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
+        db::ClientDataSet q;
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        const report::PageList pl = report::layout(r);
+        int count = 0;
+        for (const auto& p : pl.pages[0].items)
+            count += p.kind == report::Placed::Image ? 1 : 0;
+        QCOMPARE(count, images);
+    }
+
+    void exports()
+    {
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONHIS VALUES (1, 'PAGAMENTO DE FOLHA');INSERT INTO CONHIS VALUES (2, 'TARIFAS BANCARIAS');"));
+        db::ClientDataSet q;
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        report::PreviewWindow w(report::layout(r), QStringLiteral("Históricos"));
+        QTemporaryDir out;
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.pdf"))));
+        const QString text = pdfText(out.filePath(QStringLiteral("h.pdf")));
+        for (const char* t : {"LISTAGEM DE HIST", "PAGAMENTO DE FOLHA", "TARIFAS BANCARIAS", "PREFEITURA DE TESTE", "pag 01"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.txt"))));
+        QFile txt(out.filePath(QStringLiteral("h.txt")));
+        QVERIFY(txt.open(QIODevice::ReadOnly));
+        QVERIFY(txt.readAll().contains("TARIFAS BANCARIAS"));
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.xlsx"))));
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("h.xlsx"))).size() > 1000);
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.html"))));
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("h.html"))));
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.png"))));
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("h_001.png"))));
+        QCOMPARE(w.find(QStringLiteral("tarifas")), 0);
+        QCOMPARE(w.find(QStringLiteral("não existe")), -1);
+    }
+
+    void printParameters()
+    {
+        QVERIFY(!QFile::exists(paramimp::arquivo()));
+        {
+            TfrmParamImp d;
+            d.show();
+            QVERIFY(!d.chkVer->isChecked());
+            QVERIFY(!d.chkImpMatricial->isChecked());
+            d.chkImpMatricial->setChecked(true);
+            d.btnOK->click();
+        }
+        QFile f(paramimp::arquivo());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray ini = f.readAll();
+        QVERIFY(ini.contains("[PARAMIMP]\r\nVER=N"));
+        QVERIFY(ini.contains("[PARAMIMPMAT]\r\nVER=S"));
+        QVERIFY(paramimp::impressoraMatricial());
+        f.close();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[PARAMIMP]\r\nVER=s\r\n");
+        f.close();
+        TfrmParamImp d;
+        d.show();
+        QVERIFY(!d.chkVer->isChecked()); // lower case reads unticked
+    }
+
+    void chartPrintoutClasses()
+    {
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('10000000000', ' ', 'ATIVO', 100, 0, 100);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('11111010000', 'F', 'BANCO', 100, 0, 100);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('21210010000', 'F', 'FORNECEDORES', 0, 0, 0);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('33390300100', 'F', 'COMBUSTIVEIS', 0, 50, -50);"));
+        db::ClientDataSet q;
+        // nothing chosen: every class, a page per class
+        imprimeplano::abre(q, *m_dm, imprimeplano::prefixo(QString()));
+        QCOMPARE(q.recordCount(), 4);
+        report::Report all = imprimeplano::relatorio(*m_dm, q, false);
+        const report::PageList pl = report::layout(all);
+        QCOMPARE(pl.count(), 3);
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("ATIVO")));
+        QVERIFY(textsOf(pl, 1).contains(QStringLiteral("PASSIVO")));
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("11111.01.00.00")));
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("Página 1 de 3")));
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("RODAPE DO CLIENTE")));
+        // "3 - DESPESAS": DESPESA in the report, DESPESAS on the dot-matrix page
+        imprimeplano::abre(q, *m_dm, imprimeplano::prefixo(QStringLiteral("3 - DESPESAS")));
+        QCOMPARE(q.recordCount(), 1);
+        report::Report desp = imprimeplano::relatorio(*m_dm, q, false);
+        QVERIFY(textsOf(report::layout(desp), 0).contains(QStringLiteral("DESPESA")));
+        dotmatrix::Document doc;
+        imprimeplano::matricial(doc, *m_dm, q, false);
+        QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[8], QStringLiteral("DESPESAS"));
+        // with values: the account without movement leaves the report, stays on the dot-matrix page
+        imprimeplano::abre(q, *m_dm, QStringLiteral("_"));
+        const report::PageList valued = report::layout(*std::make_unique<report::Report>(imprimeplano::relatorio(*m_dm, q, true)));
+        bool fornecedores = false;
+        for (int i = 0; i < valued.count(); ++i)
+            fornecedores = fornecedores || textsOf(valued, i).contains(QStringLiteral("FORNECEDORES"));
+        QVERIFY(!fornecedores);
+        dotmatrix::Document withValues;
+        imprimeplano::matricial(withValues, *m_dm, q, true);
+        const QString page = withValues.pageText(0);
+        QVERIFY(page.contains(QStringLiteral("FORNECEDORES")));
+        const QStringList rows = page.split(QLatin1Char('\n'));
+        QCOMPARE(rows[11].mid(54, 14), QStringLiteral("          0,00"));
+        QCOMPARE(rows[6].mid(54, 29), QStringLiteral("Credito     Debito      Saldo"));
+        QCOMPARE(rows[4].mid(85), QStringLiteral("Pág: 001").replace(QStringLiteral("á"), QStringLiteral("a")));
+    }
+
+    void dotMatrixPagesOf120()
+    {
+        QString sql;
+        for (int i = 0; i < 120; ++i)
+            sql += QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('1%1', 'F', 'CONTA %2');").arg(i, 10, 10, QLatin1Char('0')).arg(i);
+        testing::exec(*m_year, sql);
+        db::ClientDataSet q;
+        imprimeplano::abre(q, *m_dm, QStringLiteral("1"));
+        dotmatrix::Document doc;
+        imprimeplano::matricial(doc, *m_dm, q, false);
+        QCOMPARE(doc.pageCount(), 3);
+        auto accounts = [&](int pg) {
+            int n = 0;
+            for (const QString& l : doc.pageText(pg).split(QLatin1Char('\n')).mid(9))
+                n += l.startsWith(QLatin1Char('1')) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(accounts(0), 49);
+        QCOMPARE(accounts(1), 49);
+        QCOMPARE(accounts(2), 22);
+    }
+
+    void dotMatrixOutput()
+    {
+        dotmatrix::Document doc;
+        doc.begin();
+        doc.write(1, 3, QStringLiteral("Exercício AÇÃO"), 'B');
+        doc.write(2, 95, QStringLiteral("XYZ"), 'C'); // cut at column 96
+        QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[0], QStringLiteral("  Exercicio ACAO"));
+        QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[1].size(), 96);
+        const QByteArray esc = doc.escp();
+        QVERIFY(esc.startsWith("\x1b@"));
+        QVERIFY(esc.contains("\x1b" "EExercicio ACAO\x1b" "F"));
+        QVERIFY(esc.contains("\x0fXY\x12"));
+        QVERIFY(esc.endsWith("\f"));
+    }
+};
+
+QTEST_MAIN(TstReport)
+#include "tst_report.moc"
