@@ -2,6 +2,7 @@
 // against the bare client library in the same run.
 //   bench_dataset [DIR] [--tamanho N]
 // DIR keeps the generated installation between runs (default: bench-data).
+#include "BenchData.h"
 #include "data/Credentials.h"
 #include "demo/Demo.h"
 #include "platform/db/ClientDataSet.h"
@@ -15,42 +16,6 @@
 
 #include <cstdio>
 
-namespace {
-
-long residentKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Journal lines from every routine group, written server-side.
-void fillJournal(db::Connection& year, db::Connection& events)
-{
-    db::Query g(events);
-    g.open(QStringLiteral("SELECT EVENTO.EVENTO, GRUPO.GRUPO, GRUPO.D_C, GRUPO.DESDOBRAR, GRUPO.CONTA, GRUPO.SQL, EVENTO.NOME "
-                          "FROM EVENTO JOIN GRUPO ON GRUPO.EVENTO = EVENTO.EVENTO WHERE EVENTO.LANCAMENTO = 'D'"));
-    year.startTransaction();
-    for (; !g.eof(); g.next()) {
-        const bool desd = !g.text(QStringLiteral("DESDOBRAR")).trimmed().isEmpty();
-        const bool debit = g.text(QStringLiteral("D_C")) == QLatin1String("D");
-        const QString account = desd ? QStringLiteral("RPAD(COALESCE(S.DESDOBRAR, ''), 11, '0')") : db::quoted(g.text(QStringLiteral("CONTA")));
-        year.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, DATAE, DISCRI, DEBIT, CREDI, IE, IMP, EVENTO, GRUPO, VINGRUPO, VINCODIGO, UG) "
-                                    "SELECT 0, %1, S.DTLAN, SUBSTRING(COALESCE(S.DESCRICAO, %2) FROM 1 FOR 180), %3, %4, 3, '100', %5, %6, S.VINGRUPO, S.VINCODIGO, S.EMPRESA "
-                                    "FROM (%7) S")
-                         .arg(account, db::quoted(g.text(QStringLiteral("NOME"))), debit ? QStringLiteral("S.VALOR") : QStringLiteral("NULL"),
-                              debit ? QStringLiteral("NULL") : QStringLiteral("S.VALOR"), db::quoted(g.text(QStringLiteral("EVENTO"))),
-                              g.text(QStringLiteral("GRUPO")), g.text(QStringLiteral("SQL"))));
-    }
-    year.execute(QStringLiteral("UPDATE CONDIA_TCE SET SEQ = SEQUENCIA"));
-    year.commit();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -65,27 +30,8 @@ int main(int argc, char** argv)
         else
             dir = args[i];
     }
-    demo::Options opt;
-    opt.dir = dir;
-    opt.tamanho = tamanho;
-    opt.pendencias = false;
-    const demo::Paths p = demo::pathsFor(opt);
     try {
-        if (!QFile::exists(p.yearDb)) {
-            QElapsedTimer t;
-            t.start();
-            demo::createInstallation(opt, [&](const QString& s) { out << s << "\n"; out.flush(); });
-            auto year = std::make_unique<db::Connection>();
-            year->database = p.yearDb;
-            year->user = data::yearCredential().user;
-            year->password = data::yearCredential().password;
-            db::Connection events;
-            events.database = p.eventsDb;
-            events.user = data::auxiliaryCredential().user;
-            events.password = data::auxiliaryCredential().password;
-            fillJournal(*year, events);
-            out << "installation created in " << t.elapsed() / 1000.0 << " s\n";
-        }
+        const demo::Paths p = bench::year(dir, tamanho);
         db::Connection c;
         c.database = p.yearDb;
         c.user = data::yearCredential().user;
@@ -109,7 +55,7 @@ int main(int argc, char** argv)
         const double bare = t.elapsed() / 1000.0;
 
         // the journal dataset as the data module opens it, with its index
-        const long before = residentKb("VmRSS:");
+        const long before = bench::residentKb("VmRSS:");
         t.restart();
         db::ClientDataSet ds(QStringLiteral("cdscondia"));
         ds.connection = &c;
@@ -117,7 +63,7 @@ int main(int argc, char** argv)
         ds.afterOpen = [](db::ClientDataSet& d) { d.setIndexFieldNames(QStringLiteral("DATAE;IE;IMP;VINGRUPO;VINCODIGO;BALCO")); };
         ds.open();
         const double opened = t.elapsed() / 1000.0;
-        const long rss = residentKb("VmRSS:");
+        const long rss = bench::residentKb("VmRSS:");
         out << QStringLiteral("open: bare fetch %1 s (%2 rows/s), dataset with index %3 s, ratio %4 (target <= 2)\n")
                    .arg(bare, 0, 'f', 2).arg(qRound(lines / bare)).arg(opened, 0, 'f', 2).arg(opened / bare, 0, 'f', 2);
         out << QStringLiteral("memory: resident %1 MB (dataset %2 MB; target < 800 MB)\n").arg(rss / 1024).arg((rss - before) / 1024);
@@ -162,7 +108,7 @@ int main(int argc, char** argv)
         c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
         out << QStringLiteral("apply: %1 lines in %2 s (%3 errors), INSERT ... SELECT %4 s, ratio %5 (target <= 3)\n")
                    .arg(n).arg(applied, 0, 'f', 2).arg(errors).arg(server, 0, 'f', 2).arg(applied / server, 0, 'f', 2);
-        out << QStringLiteral("peak resident: %1 MB\n").arg(residentKb("VmHWM:") / 1024);
+        out << QStringLiteral("peak resident: %1 MB\n").arg(bench::residentKb("VmHWM:") / 1024);
     } catch (const db::DbError& e) {
         out << "Erro: " << e.text() << "\n";
         return 1;

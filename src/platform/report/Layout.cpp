@@ -50,7 +50,8 @@ int PageList::fontIndex(const FontSpec& f)
 
 QString PageList::textOf(const Placed& p, int index) const
 {
-    return p.pageNumber ? pageText(p.text, index + 1, count()) : p.text;
+    const QString t = pages[size_t(index)].text.mid(qsizetype(p.textOffset), qsizetype(p.textLength));
+    return p.pageNumber ? pageText(t, index + 1, count()) : t;
 }
 
 QFont qtFont(const FontSpec& f)
@@ -262,8 +263,9 @@ private:
             if (it.visible && !it.visible())
                 continue;
             Placed p;
+            QString text;
             p.align = quint8(it.align);
-            p.font = m_out.fontIndex(it.font);
+            p.font = quint16(m_out.fontIndex(it.font));
             const double x = m_r.marginLeft + it.rect.left();
             const double y = top + it.rect.top();
             switch (it.kind) {
@@ -282,19 +284,19 @@ private:
                 break;
             case Item::PageNumber:
                 p.pageNumber = true;
-                p.text = it.text;
+                text = it.text;
                 p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, it.text));
                 break;
             case Item::Sum: {
                 const double v = m_sums.value(&it);
-                p.text = it.format.isEmpty() ? QString::number(v) : text::formatFloat(it.format, v);
+                text = it.format.isEmpty() ? QString::number(v) : text::formatFloat(it.format, v);
                 p.numeric = true;
                 p.value = v;
-                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, p.text));
+                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, text));
                 break;
             }
             default: {
-                p.text = it.kind == Item::Label ? it.text : fieldText(it);
+                text = it.kind == Item::Label ? it.text : fieldText(it);
                 p.wrap = it.kind == Item::Memo && it.wrap;
                 if (it.kind == Item::Field && m_r.data && !it.field.isEmpty() && !it.value) {
                     db::Field& f = m_r.data->fieldByName(it.field);
@@ -303,11 +305,13 @@ private:
                         p.value = f.asFloat();
                     }
                 }
-                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, p.text));
+                p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, text));
                 break;
             }
             }
-            m_out.pages.back().items.push_back(std::move(p));
+            Page& page = m_out.pages.back();
+            page.setText(p, text);
+            page.items.push_back(p);
         }
     }
 

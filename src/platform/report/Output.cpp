@@ -58,6 +58,7 @@ void paintPage(QPainter& p, const PageList& pages, int index, double k, const QS
         fonts.push_back(qtFont(f));
     for (const Placed& it : page.items) {
         const QRectF r(it.rect.left() * k, it.rect.top() * k, it.rect.width() * k, it.rect.height() * k);
+        const QSizeF rs = r.size();
         switch (it.kind) {
         case Placed::Line: {
             QPen pen(Qt::black, std::max(1.0, 0.2 * k));
@@ -77,7 +78,7 @@ void paintPage(QPainter& p, const PageList& pages, int index, double k, const QS
         }
         case Placed::Image: {
             const QImage& img = pages.images[size_t(it.image)];
-            const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            const QSizeF s = QSizeF(img.size()).scaled(rs, Qt::KeepAspectRatio);
             p.drawImage(QRectF(r.topLeft(), s), img);
             break;
         }

@@ -9,22 +9,43 @@
 
 namespace report {
 
+// Compact: a long report holds millions of these.
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0; // mm
+    Box() = default;
+    Box(const QRectF& r) : x(float(r.x())), y(float(r.y())), w(float(r.width())), h(float(r.height())) {}
+    double left() const { return x; }
+    double top() const { return y; }
+    double width() const { return w; }
+    double height() const { return h; }
+    double right() const { return double(x) + w; }
+    double bottom() const { return double(y) + h; }
+};
+
 struct Placed {
     enum Kind : quint8 { Text, Line, Image } kind = Text;
     quint8 align = 0;            // Align
     quint8 line = 0;             // LineStyle
     bool wrap = false;
     bool numeric = false;        // a number: exports keep it as one
-    bool pageNumber = false;     // text is a format resolved at output
-    int font = 0;                // index into PageList::fonts
-    int image = -1;              // index into PageList::images
-    QRectF rect;                 // mm from the page's top-left corner
-    QString text;
+    bool pageNumber = false;     // the text is a format resolved at output
+    quint16 font = 0;            // index into PageList::fonts
+    qint32 image = -1;           // index into PageList::images
+    quint32 textOffset = 0;      // the text, in Page::text
+    quint32 textLength = 0;
+    Box rect;
     double value = 0;
 };
 
 struct Page {
     std::vector<Placed> items;
+    QString text;                // every item's text, one after the other
+    void setText(Placed& p, const QString& t)
+    {
+        p.textOffset = quint32(text.size());
+        p.textLength = quint32(t.size());
+        text += t;
+    }
 };
 
 struct PageList {

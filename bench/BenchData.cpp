@@ -1,0 +1,73 @@
+#include "BenchData.h"
+
+#include "data/Credentials.h"
+#include "platform/db/Connection.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+namespace bench {
+
+long residentKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+namespace {
+// Journal lines from every routine group, written server-side.
+void fillJournal(db::Connection& year, db::Connection& events)
+{
+    db::Query g(events);
+    g.open(QStringLiteral("SELECT EVENTO.EVENTO, GRUPO.GRUPO, GRUPO.D_C, GRUPO.DESDOBRAR, GRUPO.CONTA, GRUPO.SQL, EVENTO.NOME "
+                          "FROM EVENTO JOIN GRUPO ON GRUPO.EVENTO = EVENTO.EVENTO WHERE EVENTO.LANCAMENTO = 'D'"));
+    year.startTransaction();
+    for (; !g.eof(); g.next()) {
+        const bool desd = !g.text(QStringLiteral("DESDOBRAR")).trimmed().isEmpty();
+        const bool debit = g.text(QStringLiteral("D_C")) == QLatin1String("D");
+        const QString account = desd ? QStringLiteral("RPAD(COALESCE(S.DESDOBRAR, ''), 11, '0')") : db::quoted(g.text(QStringLiteral("CONTA")));
+        year.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, DATAE, DISCRI, DEBIT, CREDI, IE, IMP, EVENTO, GRUPO, VINGRUPO, VINCODIGO, UG) "
+                                    "SELECT 0, %1, S.DTLAN, SUBSTRING(COALESCE(S.DESCRICAO, %2) FROM 1 FOR 180), %3, %4, 3, '100', %5, %6, S.VINGRUPO, S.VINCODIGO, S.EMPRESA "
+                                    "FROM (%7) S")
+                         .arg(account, db::quoted(g.text(QStringLiteral("NOME"))), debit ? QStringLiteral("S.VALOR") : QStringLiteral("NULL"),
+                              debit ? QStringLiteral("NULL") : QStringLiteral("S.VALOR"), db::quoted(g.text(QStringLiteral("EVENTO"))),
+                              g.text(QStringLiteral("GRUPO")), g.text(QStringLiteral("SQL"))));
+    }
+    year.execute(QStringLiteral("UPDATE CONDIA_TCE SET SEQ = SEQUENCIA"));
+    year.commit();
+}
+
+} // namespace
+
+demo::Paths year(const QString& dir, int tamanho)
+{
+    demo::Options opt;
+    opt.dir = dir;
+    opt.tamanho = tamanho;
+    opt.pendencias = false;
+    const demo::Paths p = demo::pathsFor(opt);
+    if (QFile::exists(p.yearDb))
+        return p;
+    QElapsedTimer t;
+    t.start();
+    demo::createInstallation(opt, [](const QString& s) { std::fprintf(stdout, "%s\n", qPrintable(s)); std::fflush(stdout); });
+    db::Connection year;
+    year.database = p.yearDb;
+    year.user = data::yearCredential().user;
+    year.password = data::yearCredential().password;
+    db::Connection events;
+    events.database = p.eventsDb;
+    events.user = data::auxiliaryCredential().user;
+    events.password = data::auxiliaryCredential().password;
+    fillJournal(year, events);
+    std::fprintf(stdout, "installation created in %.1f s\n", t.elapsed() / 1000.0);
+    return p;
+}
+
+} // namespace bench

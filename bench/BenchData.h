@@ -1,0 +1,13 @@
+#pragma once
+// The benchmarks' large year: a demo installation with the routine events'
+// journal lines written server-side, built once in a directory.
+
+#include "demo/Demo.h"
+
+#include <QString>
+
+namespace bench {
+long residentKb(const char* key);
+// Builds the installation in `dir` when it is not there yet.
+demo::Paths year(const QString& dir, int tamanho);
+} // namespace bench
