@@ -10,7 +10,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace report {
 
@@ -79,7 +81,16 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     connect(btnExportar, &QToolButton::clicked, this, &PreviewWindow::exporta);
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
     resize(1000, 750);
+    m_scroll->viewport()->installEventFilter(this);
     render();
+}
+
+bool PreviewWindow::eventFilter(QObject* o, QEvent* e)
+{
+    // the fitting zooms follow the size of the visible area
+    if (o == m_scroll->viewport() && e->type() == QEvent::Resize && m_zoom != Zoom::Percent80 && !m_rendering)
+        QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+    return QDialog::eventFilter(o, e);
 }
 
 void PreviewWindow::showPage(int index)
@@ -115,12 +126,6 @@ void PreviewWindow::setZoom(Zoom z)
     render();
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    if (m_zoom != Zoom::Percent80)
-        render();
-}
 
 void PreviewWindow::render()
 {
@@ -137,6 +142,11 @@ void PreviewWindow::render()
         k = std::max(1.0, area.width() / mm.width());
     else if (m_zoom == Zoom::WholePage)
         k = std::max(1.0, std::min(area.width() / mm.width(), area.height() / mm.height()));
+    const QSize last = m_view->size();
+    if (m_rendered == std::make_tuple(m_page, k, m_highlight) && !last.isEmpty())
+        return;
+    m_rendering = true;
+    m_rendered = std::make_tuple(m_page, k, m_highlight);
     QImage img(int(mm.width() * k), int(mm.height() * k), QImage::Format_RGB32);
     img.setDotsPerMeterX(int(k * 1000));
     img.setDotsPerMeterY(int(k * 1000));
@@ -147,6 +157,7 @@ void PreviewWindow::render()
     m_view->setPixmap(QPixmap::fromImage(img));
     m_view->adjustSize();
     total->setText(QStringLiteral("de %1").arg(m_pages.count()));
+    m_rendering = false;
 }
 
 void PreviewWindow::imprime()
@@ -208,6 +219,8 @@ void preview(Report& r, const QString& title, QWidget* parent)
     if (!layoutWithProgress(r, pages, parent))
         return;
     PreviewWindow w(std::move(pages), title, parent);
+    if (parent && parent->screen())
+        w.setGeometry(parent->screen()->availableGeometry());
     w.showMaximized();
     w.exec();
 }

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
+#include <tuple>
 
 namespace report {
 
@@ -44,7 +45,7 @@ public slots:
     void exporta();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void render();
@@ -52,6 +53,8 @@ private:
     int m_page = 0;
     Zoom m_zoom = Zoom::PageWidth;
     QString m_highlight;
+    std::tuple<int, double, QString> m_rendered{-1, 0.0, QString()};
+    bool m_rendering = false;
     QScrollArea* m_scroll;
     QLabel* m_view;
 };
