@@ -103,7 +103,7 @@ void paintPage(QPainter& p, const PageList& pages, int index, double k, const QS
     p.restore();
 }
 
-void paintAll(QPagedPaintDevice& device, const PageList& pages, int from, int to)
+void paintAll(QPagedPaintDevice& device, const PageList& pages, int from, int to, const Progress& progress)
 {
     device.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter));
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -115,15 +115,17 @@ void paintAll(QPagedPaintDevice& device, const PageList& pages, int from, int to
         if (i > first)
             device.newPage();
         paintPage(p, pages, i, k);
+        if (progress && !progress(i - first + 1, last - first))
+            break;
     }
 }
 
-bool exportPdf(const PageList& pages, const QString& file)
+bool exportPdf(const PageList& pages, const QString& file, const Progress& progress)
 {
     QPdfWriter w(file);
     w.setResolution(300);
     w.setCreator(QStringLiteral("Diário / Razão"));
-    paintAll(w, pages);
+    paintAll(w, pages, 0, 0, progress);
     return QFileInfo(file).size() > 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include "PageList.h"
 
+#include <functional>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -10,10 +12,12 @@ namespace report {
 
 // Paints page `index` on a painter whose device has `dotsPerMm` dots per mm.
 void paintPage(QPainter& p, const PageList& pages, int index, double dotsPerMm, const QString& highlight = {});
+// Told of each page painted; returns false to stop.
+using Progress = std::function<bool(int page, int count)>;
 // Every page on a paged device (printer, PDF writer); pages from..to are 1-based, 0 = all.
-void paintAll(QPagedPaintDevice& device, const PageList& pages, int from = 0, int to = 0);
+void paintAll(QPagedPaintDevice& device, const PageList& pages, int from = 0, int to = 0, const Progress& progress = {});
 
-bool exportPdf(const PageList& pages, const QString& file);
+bool exportPdf(const PageList& pages, const QString& file, const Progress& progress = {});
 // One PNG per page: file "name.png" gives "name_001.png", ...
 bool exportPng(const PageList& pages, const QString& file, int dpi = 96);
 // One HTML file per page with navigation links "<<" and ">>".

@@ -168,7 +168,14 @@ void PreviewWindow::imprime()
     if (dlg.exec() != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    paintAll(printer, m_pages, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    paintAll(printer, m_pages, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, [&](int page, int count) {
+        progress.setMaximum(count);
+        progress.setValue(page);
+        return !progress.wasCanceled();
+    });
 }
 
 bool PreviewWindow::exportTo(const QString& file)
@@ -176,8 +183,16 @@ bool PreviewWindow::exportTo(const QString& file)
     const QString suffix = QFileInfo(file).suffix().toLower();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
-    if (suffix == QLatin1String("pdf"))
-        ok = exportPdf(m_pages, file);
+    if (suffix == QLatin1String("pdf")) {
+        QProgressDialog progress(QStringLiteral("Exportando..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        ok = exportPdf(m_pages, file, [&](int page, int) {
+            if (page % 20 == 0)
+                progress.setValue(page);
+            return !progress.wasCanceled();
+        });
+    }
     else if (suffix == QLatin1String("png"))
         ok = exportPng(m_pages, file);
     else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
