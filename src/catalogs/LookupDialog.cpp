@@ -3,6 +3,8 @@
 #include "data/Udados.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 TLookupDialog::TLookupDialog(data::Tdm& dm, const QString& caption, QSize size, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
@@ -24,6 +26,23 @@ QWidget* TLookupDialog::buttonRow()
     h->addWidget(btnOk);
     h->addWidget(btnCancel);
     return w;
+}
+
+QLayout* TLookupDialog::searchRow(ui::MaskEdit*& codigo, QLineEdit*& nome, const QString& mask)
+{
+    auto* v = new QVBoxLayout;
+    v->addWidget(new QLabel(QStringLiteral("LOCALIZAR POR..."), this));
+    auto* h = new QHBoxLayout;
+    codigo = new ui::MaskEdit(this);
+    codigo->setObjectName(QStringLiteral("editcodigo"));
+    codigo->setEditMask(mask);
+    nome = new QLineEdit(this);
+    nome->setObjectName(QStringLiteral("Editnome"));
+    h->addWidget(codigo);
+    h->addWidget(new QLabel(QStringLiteral("OU"), this));
+    h->addWidget(nome, 1);
+    v->addLayout(h);
+    return v;
 }
 
 ui::DBGrid* TLookupDialog::resultGrid(const QString& name)

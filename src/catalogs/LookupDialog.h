@@ -3,6 +3,7 @@
 // double-click in the result grid accept, and the grid colours.
 
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/MaskEdit.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -23,5 +24,7 @@ protected:
     // Reopens `ds` on `sql`, the first row current.
     static void reopen(db::ClientDataSet& ds, const QString& sql);
     QWidget* buttonRow();
+    // "LOCALIZAR POR..." with a code edit, "OU" and a name edit.
+    QLayout* searchRow(ui::MaskEdit*& codigo, QLineEdit*& nome, const QString& mask);
     data::Tdm& m_dm;
 };

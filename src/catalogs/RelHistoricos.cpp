@@ -18,16 +18,8 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
     r.data = &q;
     r.pageHeader.height = 40.0;
     cabecalho::adiciona(r.pageHeader, cabecalho::le(dm));
-    auto text = [](const QString& t, double x, double y, double w, report::FontSpec f, report::Align a = report::Align::Left) {
-        Item it;
-        it.text = t;
-        it.rect = QRectF(x, y, w, 0);
-        it.font = f;
-        it.align = a;
-        return it;
-    };
-    r.pageHeader.add(text(QStringLiteral("LISTAGEM DE HISTÓRICOS PADRÕES DO DIÁRIO RAZÃO"), 40.7, 20.4, 140, {QStringLiteral("Draft 10cpi"), 10, true}));
-    Item pg = text(QStringLiteral("pag 00"), 147.1, 23.8, 40.0, {QStringLiteral("Draft 10cpi"), 10, false}, report::Align::Right);
+    r.pageHeader.add(report::textItem(QStringLiteral("LISTAGEM DE HISTÓRICOS PADRÕES DO DIÁRIO RAZÃO"), 40.7, 20.4, 140, {QStringLiteral("Draft 10cpi"), 10, true}));
+    Item pg = report::textItem(QStringLiteral("pag 00"), 147.1, 23.8, 40.0, {QStringLiteral("Draft 10cpi"), 10, false}, report::Align::Right);
     pg.kind = Item::PageNumber;
     r.pageHeader.add(pg);
     Item rule;
@@ -35,17 +27,17 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
     rule.line = report::LineStyle::Dotted;
     rule.rect = QRectF(21.2, 26.5, 170, 0);
     r.pageHeader.add(rule);
-    r.pageHeader.add(text(QStringLiteral("COD"), 21.2, 33.3, 20, {QStringLiteral("Draft 10cpi"), 10, false}));
-    r.pageHeader.add(text(QStringLiteral("DISCRIMINAÇÃO"), 44.2, 33.6, 80, {QStringLiteral("Draft 10cpi"), 10, false}));
+    r.pageHeader.add(report::textItem(QStringLiteral("COD"), 21.2, 33.3, 20, {QStringLiteral("Draft 10cpi"), 10, false}));
+    r.pageHeader.add(report::textItem(QStringLiteral("DISCRIMINAÇÃO"), 44.2, 33.6, 80, {QStringLiteral("Draft 10cpi"), 10, false}));
     rule.rect = QRectF(21.2, 38.5, 170, 0);
     r.pageHeader.add(rule);
 
     r.detail.height = 13.2;
-    Item histo = text(QString(), 21.2, 0.8, 20, {QStringLiteral("Draft 10cpi"), 11, false});
+    Item histo = report::textItem(QString(), 21.2, 0.8, 20, {QStringLiteral("Draft 10cpi"), 11, false});
     histo.kind = Item::Field;
     histo.field = QStringLiteral("HISTO");
     r.detail.add(histo);
-    Item discri = text(QString(), 43.9, 0.8, 147.9, {QStringLiteral("Roman 20cpi"), 8, false});
+    Item discri = report::textItem(QString(), 43.9, 0.8, 147.9, {QStringLiteral("Roman 20cpi"), 8, false});
     discri.kind = Item::Memo;
     discri.field = QStringLiteral("DISCRI");
     discri.stretch = true;

@@ -4,6 +4,7 @@
 #include "common/funcoes.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
 
 #include <QColor>
 #include <QFont>
@@ -63,15 +64,6 @@ QVariant estilo(const QString& balco, const QString& titco, bool synthetic, int 
 
 } // namespace plano
 
-namespace {
-QPushButton* botao(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    return b;
-}
-} // namespace
 
 TFrmBalco::TFrmBalco(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 {
@@ -80,11 +72,11 @@ TFrmBalco::TFrmBalco(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     resize(618, 446);
     auto* v = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btnincluir = botao(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Novo Codigo Patrimonial"));
-    btnAlterar = botao(this, "btnAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar Codigo Patrimonial"));
-    btnExcluir = botao(this, "btnExcluir", QStringLiteral("&Excluir"), QStringLiteral("Eliminar Codigo Patrimonial"));
-    btnImprimir = botao(this, "btnImprimir", QStringLiteral("Im&primir"));
-    btnLocalizar = botao(this, "btnLocalizar", QStringLiteral("&Localizar"));
+    btnincluir = ui::pushButton(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Novo Codigo Patrimonial"));
+    btnAlterar = ui::pushButton(this, "btnAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar Codigo Patrimonial"));
+    btnExcluir = ui::pushButton(this, "btnExcluir", QStringLiteral("&Excluir"), QStringLiteral("Eliminar Codigo Patrimonial"));
+    btnImprimir = ui::pushButton(this, "btnImprimir", QStringLiteral("Im&primir"));
+    btnLocalizar = ui::pushButton(this, "btnLocalizar", QStringLiteral("&Localizar"));
     for (QPushButton* b : {btnincluir, btnAlterar, btnExcluir, btnImprimir, btnLocalizar})
         tools->addWidget(b);
     tools->addStretch(1);
@@ -106,8 +98,8 @@ TFrmBalco::TFrmBalco(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     v->addWidget(gridpesquisa, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnok = botao(this, "btnok", QStringLiteral("Ok"));
-    btncancel = botao(this, "btncancel", QStringLiteral("Cancela"));
+    btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
+    btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
     bottom->addWidget(btnok);
     bottom->addWidget(btncancel);
     v->addLayout(bottom);

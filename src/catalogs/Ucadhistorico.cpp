@@ -3,6 +3,7 @@
 #include "common/funcoes.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,15 +62,6 @@ void cancela(data::Tdm& dm)
 
 } // namespace historicos
 
-namespace {
-QPushButton* botao(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    return b;
-}
-} // namespace
 
 Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 {
@@ -78,10 +70,10 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     resize(546, 422);
     auto* v = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btnincluir = botao(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Cadastra novo Histórico"));
-    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
-    btnAlterar = botao(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
-    btnImprimir = botao(this, "btnImprimir", QStringLiteral("Im&primir"), QStringLiteral("Imprime Lista de Históricos"));
+    btnincluir = ui::pushButton(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Cadastra novo Histórico"));
+    BitBtn1 = ui::pushButton(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
+    btnAlterar = ui::pushButton(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
+    btnImprimir = ui::pushButton(this, "btnImprimir", QStringLiteral("Im&primir"), QStringLiteral("Imprime Lista de Históricos"));
     for (QPushButton* b : {btnincluir, BitBtn1, btnAlterar, btnImprimir})
         tools->addWidget(b);
     tools->addStretch(1);
@@ -110,8 +102,8 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     v->addWidget(gridpesquisa, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnok = botao(this, "btnok", QStringLiteral("Ok"));
-    btncancel = botao(this, "btncancel", QStringLiteral("Cancela"));
+    btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
+    btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
     bottom->addWidget(btnok);
     bottom->addWidget(btncancel);
     v->addLayout(bottom);

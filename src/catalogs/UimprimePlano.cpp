@@ -81,30 +81,22 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
 
     r.pageHeader.height = 38.4;
     cabecalho::adiciona(r.pageHeader, cli);
-    auto text = [](const QString& t, double x, double y, double w, const report::FontSpec& f, report::Align a = report::Align::Left) {
-        Item it;
-        it.text = t;
-        it.rect = QRectF(x, y, w, 0);
-        it.font = f;
-        it.align = a;
-        return it;
-    };
-    r.pageHeader.add(text(QStringLiteral("PLANO DE CONTAS"), 42.1, 20.4, 80, draftBold));
-    Item pg = text(QStringLiteral("Página 0 de 0"), 136.0, 24.6, 50.0, {QStringLiteral("Draft 10cpi"), 10, false}, report::Align::Right);
+    r.pageHeader.add(report::textItem(QStringLiteral("PLANO DE CONTAS"), 42.1, 20.4, 80, draftBold));
+    Item pg = report::textItem(QStringLiteral("Página 0 de 0"), 136.0, 24.6, 50.0, {QStringLiteral("Draft 10cpi"), 10, false}, report::Align::Right);
     pg.kind = Item::PageNumber;
     r.pageHeader.add(pg);
     Item rule;
     rule.kind = Item::Line;
     rule.rect = QRectF(13.5, 31.0, 178, 0);
     r.pageHeader.add(rule);
-    r.pageHeader.add(text(QStringLiteral("CONTA"), 13.5, 32.7, 25, draftBold));
-    r.pageHeader.add(text(QStringLiteral("TITULO"), 42.9, 32.7, 60, draftBold));
+    r.pageHeader.add(report::textItem(QStringLiteral("CONTA"), 13.5, 32.7, 25, draftBold));
+    r.pageHeader.add(report::textItem(QStringLiteral("TITULO"), 42.9, 32.7, 60, draftBold));
     if (comValor) {
-        r.pageHeader.add(text(QStringLiteral("CREDITO"), 106.0, 32.7, 30.0, draftBold, report::Align::Right));
-        r.pageHeader.add(text(QStringLiteral("DEBITO"), 130.1, 32.7, 30.0, draftBold, report::Align::Right));
-        r.pageHeader.add(text(QStringLiteral("SALDO"), 152.8, 32.7, 30.0, draftBold, report::Align::Right));
+        r.pageHeader.add(report::textItem(QStringLiteral("CREDITO"), 106.0, 32.7, 30.0, draftBold, report::Align::Right));
+        r.pageHeader.add(report::textItem(QStringLiteral("DEBITO"), 130.1, 32.7, 30.0, draftBold, report::Align::Right));
+        r.pageHeader.add(report::textItem(QStringLiteral("SALDO"), 152.8, 32.7, 30.0, draftBold, report::Align::Right));
     }
-    r.pageHeader.add(text(QStringLiteral("GR"), 183.9, 32.7, 10, draftBold));
+    r.pageHeader.add(report::textItem(QStringLiteral("GR"), 183.9, 32.7, 10, draftBold));
     rule.rect = QRectF(13.5, 37.2, 178, 0);
     r.pageHeader.add(rule);
 
@@ -112,7 +104,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     g.field = QStringLiteral("AGRUPO");
     g.newPage = true;
     g.header.height = 6;
-    Item nome = text(QString(), 13.5, 1.0, 120, draftBold);
+    Item nome = report::textItem(QString(), 13.5, 1.0, 120, draftBold);
     nome.kind = Item::Field;
     nome.field = QStringLiteral("NOMEGRUPO");
     g.header.add(nome);
@@ -121,11 +113,11 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     db::ClientDataSet* ds = &q;
     auto analitica = [ds] { return !ds->fieldByName(QStringLiteral("GRUPO")).asString().trimmed().isEmpty(); };
     r.detail.height = 3.6;
-    Item conta = text(QString(), 14.0, 0, 30, roman7);
+    Item conta = report::textItem(QString(), 14.0, 0, 30, roman7);
     conta.kind = Item::Field;
     conta.value = [ds] { return text::formatMask(kMascara, ds->fieldByName(QStringLiteral("BALCO")).asString()); };
     r.detail.add(conta);
-    Item tit = text(QString(), 40.0, 0, 79.6, roman7);
+    Item tit = report::textItem(QString(), 40.0, 0, 79.6, roman7);
     tit.kind = Item::Memo;
     tit.stretch = true;
     tit.field = QStringLiteral("TITCO");
@@ -137,7 +129,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     if (comValor) {
         double right = 136.0;
         for (const char* f : {"CREDIT", "DEBIT", "SALDO"}) {
-            Item v = text(QString(), right - 30.0, 0, 30.0, roman7, report::Align::Right);
+            Item v = report::textItem(QString(), right - 30.0, 0, 30.0, roman7, report::Align::Right);
             v.kind = Item::Field;
             v.field = QString::fromLatin1(f);
             v.format = QStringLiteral("#,#0.00");
@@ -149,7 +141,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
             return ds->fieldByName(QStringLiteral("CREDIT")).asFloat() != 0 || ds->fieldByName(QStringLiteral("DEBIT")).asFloat() != 0;
         };
     }
-    Item grupo = text(QString(), 180.2, 0, 10.0, roman7, report::Align::Right);
+    Item grupo = report::textItem(QString(), 180.2, 0, 10.0, roman7, report::Align::Right);
     grupo.kind = Item::Field;
     grupo.field = QStringLiteral("GRUPO");
     r.detail.add(grupo);
@@ -157,7 +149,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     r.pageFooter.height = 16.4;
     rule.rect = QRectF(13.5, 1.0, 178, 0);
     r.pageFooter.add(rule);
-    r.pageFooter.add(text(cli.rodape, 13.5, 2.5, 170, {QStringLiteral("Roman 20cpi"), 8, false}));
+    r.pageFooter.add(report::textItem(cli.rodape, 13.5, 2.5, 170, {QStringLiteral("Roman 20cpi"), 8, false}));
     return r;
 }
 

@@ -83,17 +83,7 @@ TFrmLocalizadespesa::TFrmLocalizadespesa(data::Tdm& dm, QWidget* parent)
     setObjectName(QStringLiteral("FrmLocalizadespesa"));
     cdsLocaliza.connection = &dm.Conexao;
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("LOCALIZAR POR..."), this));
-    auto* h = new QHBoxLayout;
-    editcodigo = new ui::MaskEdit(this);
-    editcodigo->setObjectName(QStringLiteral("editcodigo"));
-    editcodigo->setEditMask(QStringLiteral("9999.99.99.99;1;_"));
-    Editnome = new QLineEdit(this);
-    Editnome->setObjectName(QStringLiteral("Editnome"));
-    h->addWidget(editcodigo);
-    h->addWidget(new QLabel(QStringLiteral("OU"), this));
-    h->addWidget(Editnome, 1);
-    v->addLayout(h);
+    v->addLayout(searchRow(editcodigo, Editnome, QStringLiteral("9999.99.99.99;1;_")));
     gridpesquisa = resultGrid(QStringLiteral("gridpesquisa"));
     v->addWidget(gridpesquisa, 1);
     auto* nav = new QHBoxLayout;

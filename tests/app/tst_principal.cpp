@@ -16,8 +16,7 @@
 
 class TstPrincipal : public QObject {
     Q_OBJECT
-    std::unique_ptr<testing::TestDatabases> m_dbs;
-    std::unique_ptr<QTemporaryDir> m_conf;
+    std::unique_ptr<testing::Installation> m_inst;
     std::unique_ptr<data::Tdm> m_dm;
     std::unique_ptr<TFrmPrincipalDiario8> m_w;
 
@@ -37,12 +36,8 @@ class TstPrincipal : public QObject {
 private slots:
     void init()
     {
-        m_dbs = std::make_unique<testing::TestDatabases>();
-        m_conf = std::make_unique<QTemporaryDir>();
-        const QString base = testing::layOutInstallation(*m_dbs, m_conf->path(), "Ano=2008\r\n");
-        qputenv("DIARIO_DIR", m_conf->path().toUtf8());
-        auto y = testing::connect(base + QStringLiteral("ARQ2008/KVIR2008.FDB"), data::yearCredential());
-        testing::exec(*y, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA DE TESTE', '2008');"));
+        m_inst = std::make_unique<testing::Installation>();
+        testing::exec(*m_inst->year, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA DE TESTE', '2008');"));
         m_dm = std::make_unique<data::Tdm>();
         m_w = std::make_unique<TFrmPrincipalDiario8>(*m_dm);
         m_w->show();
@@ -52,9 +47,7 @@ private slots:
     {
         m_w.reset();
         m_dm.reset();
-        m_dbs.reset();
-        m_conf.reset();
-        qunsetenv("DIARIO_DIR");
+        m_inst.reset();
     }
 
     void abreKeepsOneScreen()

@@ -51,29 +51,22 @@ QStringList column(db::ClientDataSet& ds, const char* field)
 
 class TstCatalogs : public QObject {
     Q_OBJECT
-    std::unique_ptr<testing::TestDatabases> m_dbs;
-    std::unique_ptr<QTemporaryDir> m_conf;
+    std::unique_ptr<testing::Installation> m_inst;
     std::unique_ptr<data::Tdm> m_dm;
-    std::unique_ptr<db::Connection> m_year;
+    db::Connection* m_year = nullptr;
 
 private slots:
     void init()
     {
-        m_dbs = std::make_unique<testing::TestDatabases>();
-        m_conf = std::make_unique<QTemporaryDir>();
-        const QString base = testing::layOutInstallation(*m_dbs, m_conf->path(), "Ano=2008\r\n");
-        qputenv("DIARIO_DIR", m_conf->path().toUtf8());
-        m_year = testing::connect(base + QStringLiteral("ARQ2008/KVIR2008.FDB"), data::yearCredential());
+        m_inst = std::make_unique<testing::Installation>();
+        m_year = m_inst->year.get();
         testing::exec(*m_year, QString::fromUtf8(kRows));
         m_dm = std::make_unique<data::Tdm>();
     }
     void cleanup()
     {
         m_dm.reset();
-        m_year.reset();
-        m_dbs.reset();
-        m_conf.reset();
-        qunsetenv("DIARIO_DIR");
+        m_inst.reset();
     }
 
     void accountSearch()

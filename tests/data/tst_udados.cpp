@@ -11,18 +11,16 @@ using testing::TestDatabases;
 
 class TstUdados : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDatabases> m_dbs;
-    std::unique_ptr<QTemporaryDir> m_conf;
-    QString m_base;
+    std::unique_ptr<testing::Installation> m_inst;
 
-    std::unique_ptr<db::Connection> year() { return testing::connect(m_base + QStringLiteral("ARQ2008/KVIR2008.FDB"), data::yearCredential()); }
+    std::unique_ptr<db::Connection> year() { return testing::connect(m_inst->yearFile(), data::yearCredential()); }
     std::unique_ptr<db::Connection> audit()
     {
-        return testing::connect(m_dbs->dir() + QStringLiteral("/dados/ESOLVAR/ESOLVAR2008.FDB"), data::auxiliaryCredential());
+        return testing::connect(m_inst->dbs.dir() + QStringLiteral("/dados/ESOLVAR/ESOLVAR2008.FDB"), data::auxiliaryCredential());
     }
     void writeXjqpa(const QByteArray& text)
     {
-        QFile f(m_conf->filePath(QStringLiteral("XJQPA.INI")));
+        QFile f(m_inst->conf.filePath(QStringLiteral("XJQPA.INI")));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     }
@@ -30,18 +28,12 @@ class TstUdados : public QObject {
 private slots:
     void init()
     {
-        m_dbs = std::make_unique<TestDatabases>();
-        m_conf = std::make_unique<QTemporaryDir>();
-        m_base = testing::layOutInstallation(*m_dbs, m_conf->path(), "Ano=2008\r\n");
-        qputenv("DIARIO_DIR", m_conf->path().toUtf8());
-        auto y = year();
-        testing::exec(*y, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA', '2008');"));
+        m_inst = std::make_unique<testing::Installation>();
+        testing::exec(*m_inst->year, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA', '2008');"));
     }
     void cleanup()
     {
-        qunsetenv("DIARIO_DIR");
-        m_dbs.reset();
-        m_conf.reset();
+        m_inst.reset();
     }
 
     void journalCounter()
@@ -173,8 +165,8 @@ private slots:
     void esolvarPathOfAnotherYearWarnsAndGoesOn()
     {
         // the path does not name 2008 but the file exists: warned, then used
-        const QString other = m_dbs->dir() + QStringLiteral("/dados/ESOLVAR/TRIBUNAL.FDB");
-        QVERIFY(QFile::copy(m_dbs->auditPath(), other));
+        const QString other = m_inst->dbs.dir() + QStringLiteral("/dados/ESOLVAR/TRIBUNAL.FDB");
+        QVERIFY(QFile::copy(m_inst->dbs.auditPath(), other));
         writeXjqpa("[PARAMORC]\r\nDIR2008=" + other.toUtf8() + "\r\n");
         ui::MessageRecorder rec;
         data::Tdm dm;
@@ -202,7 +194,8 @@ private slots:
 
     void unreachableYearDatabaseEndsStartUp()
     {
-        QFile::remove(m_base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
+        m_inst->year.reset(); // the engine keeps an attached file reachable
+        QFile::remove(m_inst->yearFile());
         ui::MessageRecorder rec;
         QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.")});

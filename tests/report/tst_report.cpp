@@ -59,10 +59,9 @@ QString pdfText(const QString& pdf)
 
 class TstReport : public QObject {
     Q_OBJECT
-    std::unique_ptr<testing::TestDatabases> m_dbs;
-    std::unique_ptr<QTemporaryDir> m_conf;
+    std::unique_ptr<testing::Installation> m_inst;
     std::unique_ptr<data::Tdm> m_dm;
-    std::unique_ptr<db::Connection> m_year;
+    db::Connection* m_year = nullptr;
 
     // 30 journal lines over three months
     std::unique_ptr<db::ClientDataSet> lines()
@@ -83,21 +82,15 @@ class TstReport : public QObject {
 private slots:
     void init()
     {
-        m_dbs = std::make_unique<testing::TestDatabases>();
-        m_conf = std::make_unique<QTemporaryDir>();
-        const QString base = testing::layOutInstallation(*m_dbs, m_conf->path(), "Ano=2008\r\n");
-        qputenv("DIARIO_DIR", m_conf->path().toUtf8());
-        m_year = testing::connect(base + QStringLiteral("ARQ2008/KVIR2008.FDB"), data::yearCredential());
+        m_inst = std::make_unique<testing::Installation>();
+        m_year = m_inst->year.get();
         testing::exec(*m_year, QStringLiteral("INSERT INTO CADCLI (CLNT1, ENDERE, CGC, MEXER, RODAPE) VALUES ('PREFEITURA DE TESTE', 'RUA A', '1/0001', '2008', 'RODAPE DO CLIENTE');"));
         m_dm = std::make_unique<data::Tdm>();
     }
     void cleanup()
     {
         m_dm.reset();
-        m_year.reset();
-        m_dbs.reset();
-        m_conf.reset();
-        qunsetenv("DIARIO_DIR");
+        m_inst.reset();
     }
 
     void pageTexts_data()

@@ -89,6 +89,19 @@ std::unique_ptr<db::Connection> TestDatabases::year() const { return connect(m_y
 std::unique_ptr<db::Connection> TestDatabases::events() const { return connect(m_events, data::auxiliaryCredential()); }
 std::unique_ptr<db::Connection> TestDatabases::audit() const { return connect(m_audit, data::auxiliaryCredential()); }
 
+Installation::Installation(const QByteArray& kvirExtra)
+{
+    base = layOutInstallation(dbs, conf.path(), kvirExtra);
+    qputenv("DIARIO_DIR", conf.path().toUtf8());
+    year = connect(yearFile(), data::yearCredential());
+}
+
+Installation::~Installation()
+{
+    year.reset();
+    qunsetenv("DIARIO_DIR");
+}
+
 void exec(db::Connection& c, const QString& sql)
 {
     db::runScript(c, sql);

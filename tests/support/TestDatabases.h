@@ -38,6 +38,20 @@ std::unique_ptr<db::Connection> connect(const QString& path, const data::Credent
 // database into `confDir`; returns the Caminho_Base_Dados value.
 QString layOutInstallation(const TestDatabases& dbs, const QString& confDir, const QByteArray& kvirExtra);
 
+// A local installation of fresh databases with Kvir.ini (Ano=2008) and
+// XJQPA.INI, found through DIARIO_DIR while the object lives, and a
+// connection to its year database.
+class Installation {
+public:
+    explicit Installation(const QByteArray& kvirExtra = "Ano=2008\r\n");
+    ~Installation();
+    TestDatabases dbs;
+    QTemporaryDir conf;
+    QString base;                           // Caminho_Base_Dados
+    std::unique_ptr<db::Connection> year;
+    QString yearFile() const { return base + QStringLiteral("ARQ2008/KVIR2008.FDB"); }
+};
+
 // Runs each statement of `sql` (separated by ";") and commits.
 void exec(db::Connection& c, const QString& sql);
 // Reads a single number.

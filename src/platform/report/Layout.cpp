@@ -17,6 +17,16 @@ QSizeF Report::pageSize() const
     return landscape ? s.transposed() : s;
 }
 
+Item textItem(const QString& text, double x, double y, double w, const FontSpec& font, Align align)
+{
+    Item it;
+    it.text = text;
+    it.rect = QRectF(x, y, w, 0);
+    it.font = font;
+    it.align = align;
+    return it;
+}
+
 QString pageText(const QString& format, int page, int count)
 {
     // "00" pads to two digits; "0" stands for the number as it is

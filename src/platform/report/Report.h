@@ -74,6 +74,9 @@ struct Report {
     QSizeF pageSize() const; // mm
 };
 
+// A text at (x, y) of a band, `w` wide, one line high.
+Item textItem(const QString& text, double x, double y, double w, const FontSpec& font, Align align = Align::Left);
+
 // Page-number formats: "Página 3", "Pag. 03 de 12", "Página 3 de 12", "pag 03".
 QString pageText(const QString& format, int page, int count);
 
