@@ -71,16 +71,12 @@ TFrmBalco::TFrmBalco(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     setWindowTitle(QStringLiteral("Consulta de Codigo Patrimonial"));
     resize(618, 446);
     auto* v = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
     btnincluir = ui::pushButton(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Novo Codigo Patrimonial"));
     btnAlterar = ui::pushButton(this, "btnAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar Codigo Patrimonial"));
     btnExcluir = ui::pushButton(this, "btnExcluir", QStringLiteral("&Excluir"), QStringLiteral("Eliminar Codigo Patrimonial"));
     btnImprimir = ui::pushButton(this, "btnImprimir", QStringLiteral("Im&primir"));
     btnLocalizar = ui::pushButton(this, "btnLocalizar", QStringLiteral("&Localizar"));
-    for (QPushButton* b : {btnincluir, btnAlterar, btnExcluir, btnImprimir, btnLocalizar})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    v->addLayout(tools);
+    v->addLayout(ui::buttonRow({btnincluir, btnAlterar, btnExcluir, btnImprimir, btnLocalizar}, false));
     auto* edits = new QHBoxLayout;
     dbcodigo = new ui::DBEdit(this);
     dbcodigo->setObjectName(QStringLiteral("dbcodigo"));
@@ -96,13 +92,9 @@ TFrmBalco::TFrmBalco(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     gridpesquisa->setStyleSheet(QStringLiteral("QHeaderView::section { background: #008080; color: white; }"
                                                " QTableView { selection-background-color: navy; selection-color: white; }"));
     v->addWidget(gridpesquisa, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
     btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
-    bottom->addWidget(btnok);
-    bottom->addWidget(btncancel);
-    v->addLayout(bottom);
+    v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     dbcodigo->setEnabled(false);
     DBEdit2->setEnabled(false);
 

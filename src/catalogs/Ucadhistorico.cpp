@@ -69,15 +69,11 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     setWindowTitle(QStringLiteral("Cadastro de Históricos"));
     resize(546, 422);
     auto* v = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
     btnincluir = ui::pushButton(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Cadastra novo Histórico"));
     BitBtn1 = ui::pushButton(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
     btnAlterar = ui::pushButton(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
     btnImprimir = ui::pushButton(this, "btnImprimir", QStringLiteral("Im&primir"), QStringLiteral("Imprime Lista de Históricos"));
-    for (QPushButton* b : {btnincluir, BitBtn1, btnAlterar, btnImprimir})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    v->addLayout(tools);
+    v->addLayout(ui::buttonRow({btnincluir, BitBtn1, btnAlterar, btnImprimir}, false));
     auto* rec = new QHBoxLayout;
     auto* cod = new QVBoxLayout;
     cod->addWidget(new QLabel(QStringLiteral("Codigo"), this));
@@ -100,13 +96,9 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     gridpesquisa->setObjectName(QStringLiteral("gridpesquisa"));
     gridpesquisa->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #F7DE9C; selection-color: black; }"));
     v->addWidget(gridpesquisa, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
     btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
-    bottom->addWidget(btnok);
-    bottom->addWidget(btncancel);
-    v->addLayout(bottom);
+    v->addLayout(ui::buttonRow({btnok, btncancel}, true));
 
     connect(btnincluir, &QPushButton::clicked, this, &Tfrmcadhist::btnincluirClick);
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrmcadhist::BitBtn1Click);

@@ -3,6 +3,7 @@
 #include "data/Udados.h"
 #include "platform/report/Preview.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/Widgets.h"
 #include "reports/Cabecalho.h"
 #include "reports/ParamImp.h"
 
@@ -218,15 +219,9 @@ TFrmimprimeplano::TFrmimprimeplano(data::Tdm& dm, QWidget* parent) : QDialog(par
     chvalor = new QCheckBox(QStringLiteral("Imprime com Valor"), this);
     chvalor->setObjectName(QStringLiteral("chvalor"));
     v->addWidget(chvalor);
-    auto* h = new QHBoxLayout;
-    btnok = new QPushButton(QStringLiteral("Ok"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btncancel = new QPushButton(QStringLiteral("Cancela"), this);
-    btncancel->setObjectName(QStringLiteral("btncancel"));
-    h->addStretch(1);
-    h->addWidget(btnok);
-    h->addWidget(btncancel);
-    v->addLayout(h);
+    btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
+    btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
+    v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     connect(btnok, &QPushButton::clicked, this, &TFrmimprimeplano::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
 }
