@@ -1,7 +1,7 @@
 # Installs the Debian packages the project needs; quiet and quick when they are there.
 # Sourced by run.sh and test.sh.
 DIARIO_PACKAGES=(cmake g++ ninja-build qt6-base-dev libgl-dev
-  firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
+  firebird3.0-server-core firebird3.0-server libfbclient2 firebird-dev firebird3.0-utils
   libxlsxwriter-dev fonts-dejavu-core fonts-liberation poppler-utils xvfb xauth)
 diario_missing=()
 for p in "${DIARIO_PACKAGES[@]}"; do
