@@ -262,7 +262,14 @@ void Field::setValue(const QVariant& v)
 // ------------------------------------------------------------ ClientDataSet
 
 ClientDataSet::ClientDataSet(QString n) : name(std::move(n)) {}
-ClientDataSet::~ClientDataSet() = default;
+ClientDataSet::~ClientDataSet()
+{
+    // grids and controls may outlive the dataset (a screen's members die before its widgets)
+    const auto observers = m_observers;
+    m_observers.clear();
+    for (DataSetObserver* o : observers)
+        o->dataSetDestroyed();
+}
 
 void ClientDataSet::declareField(const FieldSpec& spec)
 {

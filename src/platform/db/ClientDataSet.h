@@ -98,6 +98,8 @@ public:
     virtual void dataSetReset() = 0;           // opened, closed, reordered, refiltered, rows added or removed
     virtual void rowChanged(int recIndex) = 0; // a row's values changed
     virtual void cursorMoved(int recIndex) = 0;
+    // The dataset is going away: forget it.
+    virtual void dataSetDestroyed() = 0;
 };
 
 struct LocateOptions {

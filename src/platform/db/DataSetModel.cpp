@@ -8,7 +8,19 @@ DataSetModel::DataSetModel(ClientDataSet* ds, QObject* parent) : QAbstractTableM
     resolveColumns();
 }
 
-DataSetModel::~DataSetModel() { m_ds->removeObserver(this); }
+DataSetModel::~DataSetModel()
+{
+    if (m_ds)
+        m_ds->removeObserver(this);
+}
+
+void DataSetModel::dataSetDestroyed()
+{
+    beginResetModel();
+    m_ds = nullptr;
+    m_fields.clear();
+    endResetModel();
+}
 
 void DataSetModel::setColumns(const QStringList& fields, const QStringList& titles)
 {
@@ -22,7 +34,7 @@ void DataSetModel::setColumns(const QStringList& fields, const QStringList& titl
 void DataSetModel::resolveColumns()
 {
     m_fields.clear();
-    if (!m_ds->isActive())
+    if (!m_ds || !m_ds->isActive())
         return;
     if (m_names.isEmpty()) {
         for (int i = 0; i < m_ds->fieldCount(); ++i)
@@ -39,12 +51,12 @@ void DataSetModel::resolveColumns()
 
 int DataSetModel::fieldAt(int column) const { return column >= 0 && column < int(m_fields.size()) ? m_fields[size_t(column)] : -1; }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || !m_ds->isActive() ? 0 : m_ds->recordCount(); }
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || !m_ds || !m_ds->isActive() ? 0 : m_ds->recordCount(); }
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_ds->recordCount())
+    if (!index.isValid() || !m_ds || index.row() >= m_ds->recordCount())
         return QVariant();
     const int fi = fieldAt(index.column());
     if (fi < 0)
@@ -72,7 +84,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!editable || role != Qt::EditRole || !index.isValid())
+    if (!editable || !m_ds || role != Qt::EditRole || !index.isValid())
         return false;
     const int fi = fieldAt(index.column());
     if (fi < 0)
@@ -93,7 +105,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
     if (section < m_titles.size())
         return m_titles[section];
     const int fi = fieldAt(section);
-    if (fi < 0)
+    if (fi < 0 || !m_ds)
         return QVariant();
     const FieldSpec& s = m_ds->field(fi).spec();
     return s.displayLabel.isEmpty() ? s.name : s.displayLabel;
@@ -103,7 +115,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const int fi = fieldAt(index.column());
-    if (editable && fi >= 0 && !m_ds->field(fi).spec().readOnly && m_ds->field(fi).kind() == FieldKind::Data)
+    if (editable && fi >= 0 && m_ds && !m_ds->field(fi).spec().readOnly && m_ds->field(fi).kind() == FieldKind::Data)
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -34,6 +34,7 @@ public:
     void dataSetReset() override;
     void rowChanged(int recIndex) override;
     void cursorMoved(int recIndex) override;
+    void dataSetDestroyed() override;
 
 signals:
     void currentRecordChanged(int recIndex);

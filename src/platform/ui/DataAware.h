@@ -35,6 +35,7 @@ public:
     void dataSetReset() override { changed(); }
     void rowChanged(int) override { changed(); }
     void cursorMoved(int) override { changed(); }
+    void dataSetDestroyed() override { m_ds = nullptr; }
 
 private:
     void changed();
