@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test on the offscreen platform.
+#   ./test.sh               the normal build
+#   ./test.sh --sanitizers  a separate build under AddressSanitizer and UndefinedBehaviorSanitizer
+#                           (leak detection off: the embedded engine keeps its caches until exit)
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
+if [ "${1:-}" = "--sanitizers" ]; then
+  export DIARIO_BUILD=build-sanitizers
+  export DIARIO_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug"
+  export CXXFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  export ASAN_OPTIONS=detect_leaks=0
+fi
 . scripts/build.sh
-cd build
+cd "${DIARIO_BUILD:-build}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
