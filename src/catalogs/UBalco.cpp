@@ -19,11 +19,7 @@ namespace plano {
 bool salva(data::Tdm& dm)
 {
     dm.cdsConpla.checkBrowseMode();
-    dm.iniciaTransacao();
-    if (dm.cdsConpla.applyUpdates(-1) > 0)
-        return false;
-    dm.Conexao.commit();
-    return true;
+    return dm.gravaAlteracoes(dm.cdsConpla, -1);
 }
 
 void cancela(data::Tdm& dm)
@@ -31,8 +27,6 @@ void cancela(data::Tdm& dm)
     dm.cdsConpla.cancel();
     if (dm.cdsConpla.isActive())
         dm.cdsConpla.cancelUpdates();
-    if (dm.Conexao.inTransaction())
-        dm.Conexao.rollback();
 }
 
 QVariant estilo(const QString& balco, const QString& titco, bool synthetic, int role)

@@ -12,10 +12,11 @@
 namespace data { class Tdm; }
 
 namespace plano {
-// Posts the row in edit, applies the chart's changes inside the shared
-// transaction (no error limit) and commits when none failed.
+// Posts the row in edit and applies the chart's changes inside the shared
+// transaction (no error limit); false when a row failed (it stays in the log
+// and no transaction is left open).
 bool salva(data::Tdm& dm);
-// Cancels the row in edit, discards the changes, rolls back.
+// Cancels the row in edit and discards the changes.
 void cancela(data::Tdm& dm);
 // Text colour, bold italic and background of a chart row.
 QVariant estilo(const QString& balco, const QString& titco, bool synthetic, int role);

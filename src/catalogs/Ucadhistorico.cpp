@@ -28,10 +28,8 @@ Exclusao exclui(data::Tdm& dm)
         return Exclusao::EmUso;
     }
     ds.remove();
-    dm.iniciaTransacao();
-    if (ds.applyUpdates(0) > 0)
+    if (!dm.gravaAlteracoes(ds, 0))
         return Exclusao::Falhou;
-    dm.Conexao.commit();
     ds.close();
     ds.open();
     return Exclusao::Excluido;
@@ -41,10 +39,8 @@ bool salva(data::Tdm& dm)
 {
     auto& ds = dm.cdsconhis;
     ds.checkBrowseMode();
-    dm.iniciaTransacao();
-    if (ds.applyUpdates(0) > 0)
+    if (!dm.gravaAlteracoes(ds, 0))
         return false;
-    dm.Conexao.commit();
     ds.close();
     ds.open();
     return true;
@@ -56,8 +52,6 @@ void cancela(data::Tdm& dm)
     ds.cancel();
     if (ds.isActive())
         ds.cancelUpdates();
-    if (dm.Conexao.inTransaction())
-        dm.Conexao.rollback();
 }
 
 } // namespace historicos

@@ -1087,9 +1087,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         throw DbError(QStringLiteral("%1: tabela de atualização não informada").arg(name));
     if (m_changes.empty())
         return 0;
-    const bool own = !connection->inTransaction();
-    if (own)
-        connection->startTransaction();
+    Transaction tr(*connection);
     int errors = 0;
     std::vector<int> done;
     const std::vector<int> pending = m_changes;
@@ -1113,17 +1111,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
             break;
     }
     m_statements.clear();
-    if (own) {
-        try {
-            connection->commit();
-        } catch (...) {
-            try {
-                connection->rollback();
-            } catch (...) {
-            }
-            throw;
-        }
-    }
+    tr.commit();
     for (int row : done) {
         quint8& s = m_status[size_t(row)];
         s = s == Deleted ? Hidden : Unmodified;
