@@ -15,7 +15,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
     q.setIndexFieldNames(QStringLiteral("HISTO"));
     report::Report r;
     r.name = QStringLiteral("Históricos");
-    r.data = &q;
+    r.rows = report::rowsOf(q);
     r.pageHeader.height = 40.0;
     cabecalho::adiciona(r.pageHeader, cabecalho::le(dm));
     r.pageHeader.add(report::textItem(QStringLiteral("LISTAGEM DE HISTÓRICOS PADRÕES DO DIÁRIO RAZÃO"), 40.7, 20.4, 140, {QStringLiteral("Draft 10cpi"), 10, true}));

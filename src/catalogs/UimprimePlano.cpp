@@ -1,6 +1,7 @@
 #include "UimprimePlano.h"
 
 #include "data/Udados.h"
+#include "platform/dotmatrix/DotMatrixPreview.h"
 #include "platform/report/Preview.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Widgets.h"
@@ -75,7 +76,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     report::Report r;
     r.name = QStringLiteral("Plano de Contas");
     r.paper = report::Paper::Letter;
-    r.data = &q;
+    r.rows = report::rowsOf(q);
     const cabecalho::Cliente cli = cabecalho::le(dm);
     const report::FontSpec draftBold{QStringLiteral("Draft 10cpi"), 10, true};
     const report::FontSpec roman7{QStringLiteral("Roman 20cpi"), 7, false};
@@ -111,12 +112,11 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     g.header.add(nome);
     r.groups.push_back(std::move(g));
 
-    db::ClientDataSet* ds = &q;
-    auto analitica = [ds] { return !ds->fieldByName(QStringLiteral("GRUPO")).asString().trimmed().isEmpty(); };
+    auto analitica = [](const report::Row& row) { return !row.asString(QStringLiteral("GRUPO")).trimmed().isEmpty(); };
     r.detail.height = 3.6;
     Item conta = report::textItem(QString(), 14.0, 0, 30, roman7);
     conta.kind = Item::Field;
-    conta.value = [ds] { return text::formatMask(kMascara, ds->fieldByName(QStringLiteral("BALCO")).asString()); };
+    conta.value = [](const report::Row& row) { return text::formatMask(kMascara, row.asString(QStringLiteral("BALCO"))); };
     r.detail.add(conta);
     Item tit = report::textItem(QString(), 40.0, 0, 79.6, roman7);
     tit.kind = Item::Memo;
@@ -125,7 +125,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     tit.visible = analitica;
     r.detail.add(tit);
     tit.rect.moveLeft(37.0);
-    tit.visible = [analitica] { return !analitica(); };
+    tit.visible = [analitica](const report::Row& row) { return !analitica(row); };
     r.detail.add(tit);
     if (comValor) {
         double right = 136.0;
@@ -138,8 +138,8 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
             right = right == 136.0 ? 160.1 : 182.8;
         }
         // accounts without movement are left out of the page-printer report
-        r.detail.beforePrint = [ds] {
-            return ds->fieldByName(QStringLiteral("CREDIT")).asFloat() != 0 || ds->fieldByName(QStringLiteral("DEBIT")).asFloat() != 0;
+        r.detail.beforePrint = [](const report::Row& row) {
+            return row.asFloat(QStringLiteral("CREDIT")) != 0 || row.asFloat(QStringLiteral("DEBIT")) != 0;
         };
     }
     Item grupo = report::textItem(QString(), 180.2, 0, 10.0, roman7, report::Align::Right);
