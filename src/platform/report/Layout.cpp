@@ -166,9 +166,13 @@ public:
                 }
             }
             if (broken < m_r.groups.size()) {
-                if (!first)
+                if (!first) {
+                    // footers close their group: they see its last record
+                    const int next = m_row--;
                     for (size_t g = m_r.groups.size(); g-- > broken;)
                         print(m_r.groups[g].footer);
+                    m_row = next;
+                }
                 for (size_t g = broken; g < m_r.groups.size(); ++g) {
                     Group& grp = m_r.groups[g];
                     keys[g] = keyOf(grp);

@@ -1,0 +1,44 @@
+#pragma once
+// The ledger printout without widgets: the journal lines by account, one
+// account per page, each closed by its totals and its balance with the
+// debit/credit mark.
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/report/Report.h"
+#include "reports/Cabecalho.h"
+#include "reports/SelecaoRelatorio.h"
+
+namespace razaoreport {
+
+struct Selecao {
+    QString conta;               // BALCO digits; empty: every account
+    QDate de, ate;               // null: no bound
+    selecao::Vinculo vinculo;
+};
+
+// " AND c1 AND c2 ..." after the fixed WHERE, or empty.
+QString condicoes(const Selecao& s);
+QString comando(const Selecao& s);
+
+// Balance of an account from its debit and credit totals: one positive
+// figure on its side and the mark "D" or "C"; nothing when they are equal.
+struct Saldo {
+    double debito = 0, credito = 0;
+    QString marca;
+};
+Saldo saldo(double debitos, double creditos);
+
+// The account typed in the account edit, checked against the chart.
+struct ContaTipada {
+    bool encontrada = false;
+    bool titulo = false;         // characters 5 and 6 are "00": a heading
+    QString titco;
+};
+ContaTipada verificaConta(db::Connection& c, const QString& balco);
+inline const QString kContaTitulo = QStringLiteral("Selecione uma conta, esse código é de um titulo!");
+
+void abre(db::ClientDataSet& q, db::Connection& c, const Selecao& s);
+// The layout over the rows of `q`; an empty selection gives a blank page.
+report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v);
+
+} // namespace razaoreport

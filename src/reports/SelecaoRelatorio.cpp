@@ -1,0 +1,90 @@
+#include "SelecaoRelatorio.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Formats.h"
+
+#include <QStringList>
+
+namespace selecao {
+
+QDate data(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QLatin1String("/  /"))
+        return {};
+    QDate d;
+    if (!text::strToDate(t, d))
+        throw ErroConversao(QStringLiteral("'%1' não é uma data válida.").arg(t).toStdString());
+    return d;
+}
+
+double registro(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QLatin1String("0"))
+        return 0;
+    bool ok = false;
+    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || v < 0)
+        throw ErroConversao(QStringLiteral("'%1' não é um número de registro válido.").arg(t).toStdString());
+    return v;
+}
+
+Titulos titulos(const Vinculo& v)
+{
+    if (v.vazio())
+        return {QStringLiteral("CONSOLIDADO"), QString()};
+    return {v.nomeGrupo, v.nomeCodigo};
+}
+
+QStringList condicoesVinculo(const Vinculo& v)
+{
+    QStringList c;
+    if (!v.grupo.isEmpty())
+        c << QStringLiteral("VINGRUPO LIKE ") + db::quoted(v.grupo);
+    if (!v.codigo.isEmpty())
+        c << QStringLiteral("VINCODIGO LIKE ") + db::quoted(v.codigo);
+    return c;
+}
+
+QString condicaoData(const char* operador, const QDate& d)
+{
+    return QStringLiteral("DATAE") + QLatin1String(operador) + QLatin1Char('\'') + text::sqlDateMDY(d) + QLatin1Char('\'');
+}
+
+namespace {
+std::optional<QString> primeiro(db::Connection& c, const QString& sql, const QString& coluna)
+{
+    db::Query q(c);
+    q.open(sql);
+    if (q.eof())
+        return std::nullopt;
+    return q.text(coluna);
+}
+} // namespace
+
+std::optional<QString> nomeGrupo(db::Connection& c, const QString& grupo)
+{
+    return primeiro(c, QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE '") + db::escaped(grupo) + QStringLiteral("%'"),
+                    QStringLiteral("VINGRUPONOME"));
+}
+
+std::optional<QString> nomeCodigo(db::Connection& c, const QString& grupo, const QString& codigo)
+{
+    return primeiro(c, QStringLiteral("select * FROM VINCODIGO WHERE VINGRUPO LIKE '") + db::escaped(grupo) +
+                           QStringLiteral("%' and VINCODIGO like '") + db::escaped(codigo) + QStringLiteral("%'"),
+                    QStringLiteral("VINCODIGONOME"));
+}
+
+QString semGrupo(const QString& grupo)
+{
+    return QStringLiteral("Não existem vinculos iniciando com ") + grupo;
+}
+
+QString semCodigo(const QString& grupo, const QString& codigo)
+{
+    return QStringLiteral("Não existem vinculos iniciando com grupo \"%1\" and subgrupo iniciando com \"%2\"").arg(grupo, codigo);
+}
+
+} // namespace selecao

@@ -1,0 +1,48 @@
+#pragma once
+// The choices the journal and ledger printouts share: period, record
+// numbers and the vínculo with its names, read from texts as typed.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace db { class Connection; }
+
+namespace selecao {
+
+// A typed value that is no date or number; the text is the message to show.
+class ErroConversao : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString texto() const { return QString::fromUtf8(what()); }
+};
+
+// "dd/mm/yyyy" as typed; empty or the empty mask ("  /  /    ") gives a
+// null date (no bound). Throws ErroConversao for anything else.
+QDate data(const QString& texto);
+// A record number as typed; empty or "0" gives 0 (no bound).
+double registro(const QString& texto);
+
+struct Vinculo {
+    QString grupo, codigo;           // as typed, trimmed
+    QString nomeGrupo, nomeCodigo;   // what the name labels hold
+    bool vazio() const { return grupo.isEmpty() && codigo.isEmpty(); }
+};
+
+// The title lines: the vínculo names, or "CONSOLIDADO" and nothing.
+struct Titulos { QString linha1, linha2; };
+Titulos titulos(const Vinculo& v);
+
+// "VINGRUPO LIKE '...'" / "VINCODIGO LIKE '...'" for what was typed.
+QStringList condicoesVinculo(const Vinculo& v);
+QString condicaoData(const char* operador, const QDate& d);
+
+// Name of the first vínculo group starting with `grupo`; none when absent.
+std::optional<QString> nomeGrupo(db::Connection& c, const QString& grupo);
+// Name of the first code starting with `codigo` in a group starting with `grupo`.
+std::optional<QString> nomeCodigo(db::Connection& c, const QString& grupo, const QString& codigo);
+QString semGrupo(const QString& grupo);
+QString semCodigo(const QString& grupo, const QString& codigo);
+
+} // namespace selecao
