@@ -6,6 +6,8 @@
 #include "catalogs/UimprimePlano.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
+#include "reports/UimprimeRazao.h"
+#include "reports/Urelatorios.h"
 #include "principal.h"
 
 void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
@@ -25,4 +27,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         return tela;
     });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
+    for (Tela t : {Tela::Diario, Tela::RascunhoPeriodo, Tela::RascunhoRegistro})
+        principal.registraTela(t, [&dm](QWidget* parent) { return new Tfrmrelatorio(dm, parent); });
+    principal.registraTela(Tela::Razao, [&dm](QWidget* parent) { return new TFrmRazao(dm, parent); });
 }

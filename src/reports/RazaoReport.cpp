@@ -59,7 +59,7 @@ ContaTipada verificaConta(db::Connection& c, const QString& balco)
         return t;
     t.encontrada = true;
     t.titco = q.text(QStringLiteral("TITCO"));
-    t.titulo = balco.mid(4, 2) == QLatin1String("00");
+    t.titulo = ehTitulo(balco);
     return t;
 }
 

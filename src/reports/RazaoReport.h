@@ -35,6 +35,8 @@ struct ContaTipada {
     QString titco;
 };
 ContaTipada verificaConta(db::Connection& c, const QString& balco);
+// Characters 5 and 6 "00": a heading account, which takes no entries.
+inline bool ehTitulo(const QString& balco) { return balco.mid(4, 2) == QLatin1String("00"); }
 inline const QString kContaTitulo = QStringLiteral("Selecione uma conta, esse código é de um titulo!");
 
 void abre(db::ClientDataSet& q, db::Connection& c, const Selecao& s);
