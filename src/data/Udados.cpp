@@ -72,7 +72,16 @@ QString blankWhenZero(const db::Field& f)
 Tdm::Tdm()
 {
     configure();
-    Conexao.open();
+    try {
+        Conexao.open();
+    } catch (const std::exception& e) {
+        // without a path the before-connect handler has already said why
+        if (!Conexao.database.isEmpty()) {
+            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+            ui::Messages::error(QStringLiteral("Erro na Base de Dados"), dbError ? dbError->text() : QString::fromUtf8(e.what()));
+        }
+        throw;
+    }
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
 }
