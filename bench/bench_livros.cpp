@@ -1,0 +1,149 @@
+// The final journal and the ledger of a large year written to PDF, each
+// against the bare read of the same rows plus a bare QPdfWriter loop that
+// draws the same pages, in the same run.
+//   bench_livros [DIR] [--tamanho N]
+// DIR keeps the generated installation between runs (default: bench-livros).
+#include "BenchData.h"
+#include "data/Udados.h"
+#include "platform/db/Statement.h"
+#include "platform/report/Output.h"
+#include "platform/report/PageList.h"
+#include "reports/DiarioReport.h"
+#include "reports/RazaoReport.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+QTextStream out(stdout);
+
+double bareRead(db::Connection& c, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    db::Statement s(c, sql);
+    s.execute();
+    long n = 0;
+    while (s.fetch())
+        ++n;
+    return t.elapsed() / 1000.0;
+}
+
+// The same texts, rules and images at the same places, nothing else.
+double barePdf(const report::PageList& pages, const QString& file)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter w(file);
+    w.setResolution(300);
+    w.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&w);
+    const double k = 300 / 25.4;
+    std::vector<QFont> fonts;
+    for (const report::FontSpec& f : pages.fonts)
+        fonts.push_back(report::qtFont(f));
+    for (int i = 0; i < pages.count(); ++i) {
+        if (i)
+            w.newPage();
+        for (const report::Placed& it : pages.pages[size_t(i)].items) {
+            const QRectF r(it.rect.left() * k, it.rect.top() * k, it.rect.width() * k, it.rect.height() * k);
+            if (it.kind == report::Placed::Line) {
+                painter.drawLine(r.topLeft(), r.topRight());
+            } else if (it.kind == report::Placed::Text) {
+                painter.setFont(fonts[it.font]);
+                painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | (it.wrap ? Qt::TextWordWrap : 0), pages.textOf(it, i));
+            } else {
+                painter.drawImage(r, pages.images[size_t(it.image)]);
+            }
+        }
+    }
+    return t.elapsed() / 1000.0;
+}
+
+struct Medida {
+    QString nome;
+    int linhas = 0, paginas = 0;
+    double abre = 0, layout = 0, pdf = 0, leitura = 0, pdfNu = 0;
+};
+
+void mostra(const Medida& m)
+{
+    const double nosso = m.abre + m.layout + m.pdf;
+    const double base = m.leitura + m.pdfNu;
+    out << QStringLiteral("%1: %2 lines, %3 pages; open+order %4 s, layout %5 s, PDF %6 s, total %7 s (%8 pages/s)\n")
+               .arg(m.nome).arg(m.linhas).arg(m.paginas).arg(m.abre, 0, 'f', 2).arg(m.layout, 0, 'f', 2).arg(m.pdf, 0, 'f', 2)
+               .arg(nosso, 0, 'f', 2).arg(qRound(m.paginas / nosso));
+    out << QStringLiteral("  baseline: bare read %1 s + bare QPdfWriter loop %2 s = %3 s; ratio %4 (target <= 2.5)\n")
+               .arg(m.leitura, 0, 'f', 2).arg(m.pdfNu, 0, 'f', 2).arg(base, 0, 'f', 2).arg(nosso / base, 0, 'f', 2);
+    out.flush();
+}
+
+template <class Abre, class Monta>
+Medida mede(const QString& nome, db::Connection& c, const QString& sql, const QTemporaryDir& tmp, Abre abre, Monta monta)
+{
+    Medida m;
+    m.nome = nome;
+    m.leitura = bareRead(c, sql);
+    QElapsedTimer t;
+    t.start();
+    db::ClientDataSet q(QStringLiteral("Query1"));
+    abre(q);
+    m.abre = t.elapsed() / 1000.0;
+    m.linhas = q.recordCount();
+    t.restart();
+    report::Report r = monta(q);
+    report::PageList pages = report::layout(r);
+    m.layout = t.elapsed() / 1000.0;
+    m.paginas = pages.count();
+    t.restart();
+    report::exportPdf(pages, tmp.filePath(nome + QStringLiteral(".pdf")));
+    m.pdf = t.elapsed() / 1000.0;
+    m.pdfNu = barePdf(pages, tmp.filePath(nome + QStringLiteral("-bare.pdf")));
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QString dir = QStringLiteral("bench-livros");
+    int tamanho = 235;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
+            tamanho = args[++i].toInt();
+        else
+            dir = args[i];
+    }
+    try {
+        bench::year(dir, tamanho);
+        qputenv("DIARIO_DIR", dir.toLocal8Bit());
+        data::Tdm dm;
+        db::Connection& c = dm.Conexao;
+        const cabecalho::Cliente cliente = cabecalho::le(dm);
+        out << "journal lines: " << c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong() << "\n";
+        out.flush();
+        QTemporaryDir tmp;
+
+        const diarioreport::Selecao todos;
+        mostra(mede(QStringLiteral("diario"), c, diarioreport::comando(diarioreport::Modo::Diario, todos), tmp,
+                    [&](db::ClientDataSet& q) { diarioreport::abre(q, c, diarioreport::Modo::Diario, todos); },
+                    [&](db::ClientDataSet& q) { return diarioreport::relatorio(diarioreport::Modo::Diario, cliente, q, todos.vinculo); }));
+        const razaoreport::Selecao tudo;
+        mostra(mede(QStringLiteral("razao"), c, razaoreport::comando(tudo), tmp,
+                    [&](db::ClientDataSet& q) { razaoreport::abre(q, c, tudo); },
+                    [&](db::ClientDataSet& q) { return razaoreport::relatorio(cliente, q, tudo.vinculo); }));
+        out << QStringLiteral("peak resident %1 MB (target < 1024 MB)\n").arg(bench::residentKb("VmHWM:") / 1024);
+    } catch (const db::DbError& e) {
+        out << "Erro: " << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
