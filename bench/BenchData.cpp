@@ -20,6 +20,18 @@ long residentKb(const char* key)
     return -1;
 }
 
+Args args(const QStringList& arguments, const QString& dir, int tamanho)
+{
+    Args a{dir, tamanho};
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--tamanho") && i + 1 < arguments.size())
+            a.tamanho = arguments[++i].toInt();
+        else
+            a.dir = arguments[i];
+    }
+    return a;
+}
+
 namespace {
 // Journal lines from every routine group, written server-side.
 void fillJournal(db::Connection& year, db::Connection& events)

@@ -5,9 +5,16 @@
 #include "demo/Demo.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace bench {
 long residentKb(const char* key);
+// "[DIR] [--tamanho N]" from the command line, with their defaults.
+struct Args {
+    QString dir;
+    int tamanho;
+};
+Args args(const QStringList& arguments, const QString& dir, int tamanho);
 // Builds the installation in `dir` when it is not there yet.
 demo::Paths year(const QString& dir, int tamanho);
 } // namespace bench

@@ -113,15 +113,7 @@ Medida mede(const QString& nome, db::Connection& c, const QString& sql, const QT
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QString dir = QStringLiteral("bench-livros");
-    int tamanho = 235;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
-            tamanho = args[++i].toInt();
-        else
-            dir = args[i];
-    }
+    const auto [dir, tamanho] = bench::args(app.arguments(), QStringLiteral("bench-livros"), 235);
     try {
         bench::year(dir, tamanho);
         qputenv("DIARIO_DIR", dir.toLocal8Bit());

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -153,6 +154,8 @@ int imprime(const QStringList& args)
     };
     try {
         data::Tdm dm;
+        // the database client sets its own handlers when it connects: Ctrl-C is ours again
+        std::signal(SIGINT, [](int) { pararPedido = true; });
         int codigo = 0;
         db::ClientDataSet q(QStringLiteral("Query1"));
         report::Report r;

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QTextStream>
-#include <csignal>
 
 namespace {
 
@@ -24,7 +23,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::signal(SIGINT, [](int) { cli::pararPedido = true; });
     QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == QLatin1String("--dir")) {
         qputenv("DIARIO_DIR", args[1].toLocal8Bit());
