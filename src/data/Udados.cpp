@@ -220,12 +220,19 @@ void Tdm::configure()
     cdsLogo.tableName = QStringLiteral("LOGO");
 }
 
-void Tdm::iniciaTransacao()
+db::Transaction Tdm::iniciaTransacao()
 {
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
-    if (!Conexao.inTransaction())
-        Conexao.startTransaction();
+    return db::Transaction(Conexao);
+}
+
+bool Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
+{
+    db::Transaction tr = iniciaTransacao();
+    const int falhas = ds.applyUpdates(maxErros);
+    tr.commit();
+    return falhas == 0;
 }
 
 bool Tdm::ImportaPlanoContas()
