@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         qputenv("DIARIO_DIR", dir.toLocal8Bit());
         data::Tdm dm;
         db::Connection& c = dm.Conexao;
-        const cabecalho::Cliente cliente = cabecalho::le(dm);
+        const cabecalho::Cliente cliente = cabecalho::le(dm.Conexao);
         out << "journal lines: " << c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong() << "\n";
         out.flush();
         QTemporaryDir tmp;

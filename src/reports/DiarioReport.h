@@ -5,7 +5,7 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/report/Report.h"
-#include "reports/Cabecalho.h"
+#include "reports/CabecalhoReport.h"
 #include "reports/SelecaoRelatorio.h"
 
 namespace diarioreport {

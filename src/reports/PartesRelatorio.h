@@ -4,7 +4,7 @@
 // the page footer rule.
 
 #include "platform/report/Report.h"
-#include "reports/Cabecalho.h"
+#include "reports/CabecalhoReport.h"
 
 namespace partes {
 

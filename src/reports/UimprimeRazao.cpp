@@ -120,7 +120,7 @@ void TFrmRazao::btnokClick()
         return;
     }
     razaoreport::abre(Query1, m_dm.Conexao, s);
-    report::Report r = razaoreport::relatorio(cabecalho::le(m_dm), Query1, s.vinculo);
+    report::Report r = razaoreport::relatorio(cabecalho::le(m_dm.Conexao), Query1, s.vinculo);
     mostra(r, r.name);
     Query1.close();
 }

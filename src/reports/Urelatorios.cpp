@@ -66,7 +66,7 @@ void Tfrmrelatorio::btnokClick()
     }
     const diarioreport::Modo m = modo();
     diarioreport::abre(Query1, m_dm.Conexao, m, s);
-    report::Report r = diarioreport::relatorio(m, cabecalho::le(m_dm), Query1, s.vinculo);
+    report::Report r = diarioreport::relatorio(m, cabecalho::le(m_dm.Conexao), Query1, s.vinculo);
     mostra(r, r.name);
     Query1.close();
 }

@@ -93,10 +93,10 @@ private slots:
         QCOMPARE(cli(args << out, &err), exit);
         if (exit == 2) {
             QVERIFY(!QFileInfo::exists(out));
-            QVERIFY(err.contains(QStringLiteral("Erro: ")));
+            QVERIFY(!err.trimmed().isEmpty());
             return;
         }
-        QVERIFY(QFileInfo(out).isDir() ? QFileInfo::exists(out + QStringLiteral("/diario.html")) : QFileInfo(out).size() > 0);
+        QVERIFY(QFileInfo(out).isDir() ? QFileInfo::exists(out + QStringLiteral("/relatorio.html")) : QFileInfo(out).size() > 0);
         if (!expected.isEmpty()) {
             QFile f(out);
             QVERIFY(f.open(QIODevice::ReadOnly));

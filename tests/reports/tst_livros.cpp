@@ -2,7 +2,6 @@
 // lists: selection, order, groups, totals, balance and header rules.
 #include "TestDatabases.h"
 
-#include "data/Udados.h"
 #include "platform/report/PageList.h"
 #include "reports/DiarioReport.h"
 #include "reports/RazaoReport.h"
@@ -276,8 +275,7 @@ private slots:
         img.save(&b, "PNG");
         testing::Installation inst;
         inst.year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
-        data::Tdm dm;
-        m_cliente = cabecalho::le(dm);
+        m_cliente = cabecalho::le(*inst.year);
         for (Modo m : {Modo::Diario, Modo::RascunhoPeriodo}) {
             const report::PageList pl = diario(m, {});
             int count = 0;
