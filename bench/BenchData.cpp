@@ -2,6 +2,7 @@
 
 #include "data/Credentials.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,18 @@ long residentKb(const char* key)
         if (line.startsWith(key))
             return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+double bareFetch(db::Connection& c, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    db::Statement s(c, sql);
+    s.execute();
+    long n = 0;
+    while (s.fetch())
+        ++n;
+    return t.elapsed() / 1000.0;
 }
 
 Args args(const QStringList& arguments, const QString& dir, int tamanho)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace db { class Connection; }
+
 namespace bench {
 long residentKb(const char* key);
 // "[DIR] [--tamanho N]" from the command line, with their defaults.
@@ -15,6 +17,8 @@ struct Args {
     int tamanho;
 };
 Args args(const QStringList& arguments, const QString& dir, int tamanho);
+// Seconds to fetch every row of `sql` through the bare client library, no conversions.
+double bareFetch(db::Connection& c, const QString& sql);
 // Builds the installation in `dir` when it is not there yet.
 demo::Paths year(const QString& dir, int tamanho);
 } // namespace bench

@@ -34,21 +34,12 @@ int main(int argc, char** argv)
         out.flush();
 
         const QString sql = QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE");
+        const double bare = bench::bareFetch(c, sql);
         QElapsedTimer t;
-        // bare native fetch: no conversions
-        t.start();
-        {
-            db::Statement s(c, sql);
-            s.execute();
-            long n = 0;
-            while (s.fetch())
-                ++n;
-        }
-        const double bare = t.elapsed() / 1000.0;
 
         // the journal dataset as the data module opens it, with its index
         const long before = bench::residentKb("VmRSS:");
-        t.restart();
+        t.start();
         db::ClientDataSet ds(QStringLiteral("cdscondia"));
         ds.connection = &c;
         ds.commandText = sql;

@@ -22,18 +22,6 @@ namespace {
 
 QTextStream out(stdout);
 
-double bareRead(db::Connection& c, const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    db::Statement s(c, sql);
-    s.execute();
-    long n = 0;
-    while (s.fetch())
-        ++n;
-    return t.elapsed() / 1000.0;
-}
-
 // The same texts, rules and images at the same places, nothing else.
 double barePdf(const report::PageList& pages, const QString& file)
 {
@@ -89,7 +77,7 @@ Medida mede(const QString& nome, db::Connection& c, const QString& sql, const QT
 {
     Medida m;
     m.nome = nome;
-    m.leitura = bareRead(c, sql);
+    m.leitura = bench::bareFetch(c, sql);
     QElapsedTimer t;
     t.start();
     db::ClientDataSet q(QStringLiteral("Query1"));
