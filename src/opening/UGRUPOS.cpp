@@ -31,8 +31,6 @@ TFRMTABELAEVENTOS::TFRMTABELAEVENTOS(data::Tdm& dm, QWidget* parent)
     DBGrid4 = grade("DBGrid4");
     DBGrid3 = grade("DBGrid3");
     DBGrid2 = grade("DBGrid2");
-    DBGrid1->model()->editable = true;
-    DBGrid4->model()->editable = true;
     DBGrid2->setToolTip(QStringLiteral("Plano único do Tribunal de Contas"));
     DBMemo1 = new ui::DBMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
@@ -115,6 +113,8 @@ void TFRMTABELAEVENTOS::showEvent(QShowEvent* e)
     DBGrid4->setDataSet(&servico.cdsGrupo, {"GRUPO", "EVENTO", "SISTEMA", "DESDOBRAR", "D_C", "CONTA", "NOME", "SQL", "DATA"});
     DBGrid2->setDataSet(&servico.cdsPlano);
     DBGrid3->setDataSet(&cdsPrevia);
+    DBGrid1->model()->editable = true;
+    DBGrid4->model()->editable = true;
     for (ui::DBGrid* g : {DBGrid1, DBGrid4, DBGrid2, DBGrid3}) {
         g->setStyleHook(cores);
         g->setEditTriggers(g->model()->editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
