@@ -65,8 +65,9 @@ report::Report relatorio(db::Connection& eventos, db::Connection& ano, db::Clien
     r.pageHeader.add(textItem(QStringLiteral("EVENTOS DE LANÇAMENTO"), 5.3, 3.8, 68, titulo));
     r.pageHeader.add(textItem(QStringLiteral("UF :"), 75.7, 4.3, 9, cab));
     r.pageHeader.add(textItem(uf, 84.7, 4.3, 25, cab));
-    r.pageHeader.add(textItem(QStringLiteral("ANO :"), 112.2, 4.3, 9, cab));
-    r.pageHeader.add(textItem(exercicio, 121.4, 4.3, 25, cab));
+    // the year moves right of its caption, which is wider than the space it was given
+    r.pageHeader.add(textItem(QStringLiteral("ANO :"), 112.2, 4.3, 12, cab));
+    r.pageHeader.add(textItem(exercicio, 124.7, 4.3, 25, cab));
     r.pageHeader.add(regua(0, 9.5, largura));
     r.pageHeader.add(textItem(QStringLiteral("EVENTO"), 5.3, 10.0, 18, coluna));
     r.pageHeader.add(textItem(QStringLiteral("DESCRIÇÃO"), 24.3, 10.0, 100, coluna));

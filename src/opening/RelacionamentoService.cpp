@@ -1,6 +1,7 @@
 #include "RelacionamentoService.h"
 
 #include "data/Udados.h"
+#include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
 
 namespace relacao {
@@ -114,8 +115,12 @@ void Relacionamentos::configura(db::ClientDataSet& ds, Pagina p)
         f.inKey = key;
         f.inUpdate = written;
         f.readOnly = QLatin1String(nome) != QLatin1String("BALCO_TCE");
-        if (!f.readOnly)
+        if (!f.readOnly) {
             f.editMask = QStringLiteral("!99999.99.99.99;0;_");
+            f.onGetText = [](const db::Field& campo) {
+                return campo.isNull() ? QString() : text::formatMask(campo.spec().editMask, campo.asString());
+            };
+        }
         ds.declareField(f);
     };
     const QString conta = p == Pagina::ContaCorrente ? QStringLiteral("CONTA") : QStringLiteral("FICHA");

@@ -121,10 +121,11 @@ void TFRMTABELAEVENTOS::showEvent(QShowEvent* e)
                                                 : QAbstractItemView::NoEditTriggers);
     }
     DBGrid1->setColumnWidth(1, 420);
-    DBGrid4->setColumnWidth(6, 260);
-    DBGrid4->setColumnWidth(7, 160);
-    DBGrid2->setColumnWidth(0, 110);
-    DBGrid2->setColumnWidth(1, 300);
+    const int larguras[] = {50, 55, 60, 85, 40, 100, 260, 160, 80};
+    for (int c = 0; c < 9; ++c)
+        DBGrid4->setColumnWidth(c, larguras[c]);
+    DBGrid2->setColumnWidth(0, 95);
+    DBGrid2->setColumnWidth(1, 260);
     DBMemo1->link.bind(&servico.cdsGrupo, QStringLiteral("SQL"));
     // an edit is written when its cell closes
     connect(DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { servico.gravaEvento(); });
