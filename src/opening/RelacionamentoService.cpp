@@ -139,15 +139,7 @@ void Relacionamentos::configura(db::ClientDataSet& ds, Pagina p)
         campo("CODLO", 8, false, false, false);
         campo("NOME", 60, false, false, false);
     }
-    db::FieldSpec titco;
-    titco.name = QStringLiteral("TITCO");
-    titco.kind = db::FieldKind::Lookup;
-    titco.size = 100;
-    titco.keyFields = QStringLiteral("BALCO_TCE");
-    titco.lookupDataSet = &m_plano;
-    titco.lookupKeyFields = QStringLiteral("BALCO");
-    titco.lookupResultField = QStringLiteral("TITCO");
-    titco.readOnly = true;
+    const db::FieldSpec titco = data::tituloDoPlano(m_plano, QStringLiteral("BALCO_TCE"), 100);
     ds.declareField(titco);
     // rows come only from the other modules
     ds.afterInsert = [](db::ClientDataSet& d) { d.cancel(); };
