@@ -7,7 +7,7 @@
 #include "data/Udados.h"
 #include "demo/Demo.h"
 #include "opening/ConfereEventos.h"
-#include "opening/EventosComandos.h"
+#include "opening/EventosService.h"
 #include "opening/RelEventos.h"
 #include "opening/UGRUPOS.h"
 #include "opening/URelacionamento.h"
@@ -447,70 +447,18 @@ private slots:
         QCOMPARE(ev("950").erros, QStringList{QStringLiteral("GR 1: ") + evento::SemWhere::texto()});
     }
 
-    // ---------------------------------------------------------------- batch commands
-
-    void commandConfere_data()
+    // the rollback that undoes the user's statements would also undo work in progress
+    void previewAndCheckRefuseInsideATransaction()
     {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("trocaLado");
-        QTest::addColumn<int>("codigo");
-        QTest::addColumn<QString>("linha");
-        QTest::newRow("year balances") << QStringList{"--de", "01/01/2008", "--ate", "31/12/2008"} << false << 0 << "008";
-        QTest::newRow("changed side") << QStringList{"--de", "01/01/2008", "--ate", "31/12/2008"} << true << 1 << "NÃO FECHA";
-        QTest::newRow("one event") << QStringList{"--de", "01/03/2008", "--ate", "31/03/2008", "--evento", "006"} << false << 0 << "006";
-        QTest::newRow("bad date") << QStringList{"--de", "32/01/2008", "--ate", "31/12/2008"} << false << 2 << "";
-        QTest::newRow("no period") << QStringList{"--de", "01/01/2008"} << false << 2 << "";
-        QTest::newRow("unknown event") << QStringList{"--de", "01/01/2008", "--ate", "31/12/2008", "--evento", "7'7"} << false << 2 << "";
-    }
-    void commandConfere()
-    {
-        QFETCH(QStringList, args);
-        QFETCH(bool, trocaLado);
-        QFETCH(int, codigo);
-        QFETCH(QString, linha);
-        if (trocaLado)
-            testing::exec(*m_events, QStringLiteral("UPDATE GRUPO SET D_C = 'C' WHERE EVENTO = '006' AND D_C = 'D'"));
-        QString out, err;
-        QTextStream saida(&out), erros(&err);
-        QCOMPARE(eventoscmd::confere(*m_events, *m_year, args, saida, erros), codigo);
-        QVERIFY(out.contains(linha));
-        QCOMPARE(err.isEmpty(), codigo != 2);
-        if (trocaLado) {
-            QStringList ruins;
-            for (const QString& l : out.split(QLatin1Char('\n')))
-                if (l.contains(QStringLiteral("NÃO FECHA")))
-                    ruins << l.left(3);
-            QCOMPARE(ruins, QStringList{QStringLiteral("006")});
-        }
-    }
-
-    void commandImprime_data()
-    {
-        QTest::addColumn<QString>("opcao");
-        QTest::addColumn<QString>("arquivo");
-        QTest::newRow("pdf") << "--pdf" << "eventos.pdf";
-        QTest::newRow("xlsx") << "--xlsx" << "eventos.xlsx";
-        QTest::newRow("html") << "--html" << "html/eventos.html";
-        QTest::newRow("txt") << "--txt" << "eventos.txt";
-    }
-    void commandImprime()
-    {
-        QFETCH(QString, opcao);
-        QFETCH(QString, arquivo);
-        QTemporaryDir dir;
-        const QString alvo = opcao == QLatin1String("--html") ? dir.filePath(QStringLiteral("html")) : dir.filePath(arquivo);
-        QString out, err;
-        QTextStream saida(&out), erros(&err);
-        QCOMPARE(eventoscmd::imprime(*m_events, *m_year, {opcao, alvo}, saida, erros), 0);
-        QVERIFY(QFileInfo(dir.filePath(arquivo)).size() > 0);
-        if (opcao == QLatin1String("--txt")) {
-            QFile f(dir.filePath(arquivo));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QString t = QString::fromUtf8(f.readAll());
-            QVERIFY(t.contains(QStringLiteral("EVENTOS DE LANÇAMENTO")));
-            QVERIFY(t.contains(QStringLiteral("EMPENHO DA DESPESA ORCAMENTARIA")));
-        }
-        QCOMPARE(eventoscmd::imprime(*m_events, *m_year, {}, saida, erros), 2);
+        m_year->startTransaction();
+        m_year->execute(QStringLiteral("UPDATE CADCLI SET EST = 'ZZ'"));
+        db::ClientDataSet resultado(QStringLiteral("cdsPrevia"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, eventos::previa(*m_year, QStringLiteral("SELECT 1 AS N FROM RDB$DATABASE"), resultado));
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        QVERIFY_THROWS_EXCEPTION(db::DbError, confere::confere(*m_events, *m_year, ano2008));
+        QVERIFY(m_year->inTransaction());
+        QCOMPARE(texto("SELECT EST FROM CADCLI"), QStringLiteral("ZZ"));
+        m_year->rollback();
     }
 };
 
