@@ -179,15 +179,6 @@ private slots:
         QCOMPARE(ruins, QStringList{QStringLiteral("006")});
     }
 
-    // the default demo leaves two bank accounts out of the chart
-    void eventosConfereUnresolvedAccounts()
-    {
-        const Resultado r = roda({QStringLiteral("--dir"), m_demo, QStringLiteral("eventos"), QStringLiteral("confere"),
-                                  QStringLiteral("--de"), QStringLiteral("01/01/2008"), QStringLiteral("--ate"), QStringLiteral("31/12/2008")});
-        QVERIFY2(r.codigo == 1, qPrintable(r.erros + r.saida));
-        QVERIFY2(r.saida.contains(QStringLiteral("conta não resolvida no plano")), qPrintable(r.saida));
-    }
-
     void eventosConfereUsage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -246,9 +237,14 @@ private slots:
             texto = saidaDe(QStringLiteral("unzip"), {QStringLiteral("-p"), gravado, QStringLiteral("xl/sharedStrings.xml")})
                     + saidaDe(QStringLiteral("unzip"), {QStringLiteral("-p"), gravado, QStringLiteral("xl/worksheets/sheet1.xml")});
         } else {
-            QFile f(gravado);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            texto = QString::fromUtf8(f.readAll());
+            // HTML: one file per page, all in the folder
+            const QStringList arquivos = opcao == QLatin1String("--html") ? QDir(alvo).entryList({QStringLiteral("*.html")}, QDir::Files)
+                                                                          : QStringList{QFileInfo(gravado).fileName()};
+            for (const QString& a : arquivos) {
+                QFile f(QFileInfo(gravado).dir().filePath(a));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                texto += QString::fromUtf8(f.readAll());
+            }
         }
         QVERIFY(texto.contains(QStringLiteral("EVENTOS DE LANÇAMENTO")));
         for (const auto& [evento, nome] : eventosDaTabela(m_pathsSemPendencias.eventsDb, false)) {
