@@ -4,6 +4,8 @@
 #include "catalogs/HistoricosReport.h"
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
+#include "opening/UGRUPOS.h"
+#include "opening/URelacionamento.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "principal.h"
@@ -24,5 +26,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         };
         return tela;
     });
+    principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
+    principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
 }
