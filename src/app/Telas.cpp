@@ -4,6 +4,8 @@
 #include "catalogs/HistoricosReport.h"
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
+#include "opening/UGRUPOS.h"
+#include "opening/URelacionamento.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "reports/UimprimeRazao.h"
@@ -26,6 +28,8 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         };
         return tela;
     });
+    principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
+    principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
     for (Tela t : {Tela::Diario, Tela::RascunhoPeriodo, Tela::RascunhoRegistro})
         principal.registraTela(t, [&dm](QWidget* parent) { return new Tfrmrelatorio(dm, parent); });
