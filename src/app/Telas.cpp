@@ -6,6 +6,8 @@
 #include "catalogs/UimprimePlano.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
+#include "reports/UBALANCETE.h"
+#include "yearend/Ufinal.h"
 #include "principal.h"
 
 void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
@@ -25,4 +27,6 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         return tela;
     });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
+    principal.registraTela(Tela::Final, [&dm](QWidget* parent) { return new TFRMFINAL(dm, parent); });
+    principal.registraTela(Tela::Balancete, [&dm](QWidget* parent) { return new TFrmbalancete(dm, parent); });
 }
