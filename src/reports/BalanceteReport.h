@@ -5,7 +5,7 @@
 // debit balance prints in parentheses), and the grand total.
 
 #include "platform/report/Report.h"
-#include "reports/Cabecalho.h"
+#include "reports/CabecalhoReport.h"
 
 #include <QDate>
 #include <optional>

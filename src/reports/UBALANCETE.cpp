@@ -5,7 +5,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/Widgets.h"
 #include "reports/BalanceteReport.h"
-#include "reports/Cabecalho.h"
+#include "reports/CabecalhoReport.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -58,7 +58,7 @@ void TFrmbalancete::btnokClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const balancete::Balancete b = balancete::carrega(m_dm.Conexao, i, f, balancete::periodo(de, ate));
-        r = balancete::relatorio(b, cabecalho::le(m_dm));
+        r = balancete::relatorio(b, cabecalho::le(m_dm.Conexao));
     }
     mostra(r);
 }

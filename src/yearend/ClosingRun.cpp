@@ -69,7 +69,8 @@ QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& co
 {
     QString codigo = anterior;
     if (!grupo.isEmpty()) {
-        const QString achado = primeiroCodigo(c, QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO=") + db::quoted(grupo));
+        const QString achado = primeiroCodigo(c, QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO=") + db::quoted(grupo)
+                                                               + QStringLiteral(" ORDER BY VINCODIGO"));
         if (!achado.isNull())
             codigo = achado;
     } else {

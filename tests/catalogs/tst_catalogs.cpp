@@ -234,7 +234,6 @@ private slots:
     {
         QFETCH(bool, chart);
         ui::MessageRecorder rec;
-        rec.answers = {true};
         db::ClientDataSet& ds = chart ? m_dm->cdsConpla : m_dm->cdsconhis;
         ds.open();
         if (chart) {
@@ -244,9 +243,8 @@ private slots:
             ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("GAS"));
             QVERIFY(!plano::salva(*m_dm));
         } else {
-            ds.locate(QStringLiteral("HISTO"), 12);
             m_year->execute(QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
-            QVERIFY(historicos::exclui(*m_dm) == historicos::Exclusao::Falhou);
+            QVERIFY(historicos::exclui(*m_dm, 12) == historicos::Exclusao::Falhou);
         }
         QVERIFY(!m_dm->Conexao.inTransaction());
         QCOMPARE(ds.changeCount(), 1);

@@ -83,7 +83,7 @@ class TstBalancete : public QObject {
     QString printed()
     {
         balancete::Balancete b = february();
-        report::Report r = balancete::relatorio(b, cabecalho::le(*m_dm));
+        report::Report r = balancete::relatorio(b, cabecalho::le(m_dm->Conexao));
         const report::PageList pages = report::layout(r);
         QString all;
         for (int i = 0; i < pages.count(); ++i)
@@ -180,7 +180,7 @@ private slots:
 
     void xlsxKeepsNumbers()
     {
-        report::Report r = balancete::relatorio(february(), cabecalho::le(*m_dm));
+        report::Report r = balancete::relatorio(february(), cabecalho::le(m_dm->Conexao));
         const report::PageList pages = report::layout(r);
         QTemporaryDir tmp;
         const QString file = tmp.filePath(QStringLiteral("balancete.xlsx"));

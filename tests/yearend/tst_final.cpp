@@ -29,7 +29,7 @@ const char* kChart =
     "INSERT INTO TABEMPRESA VALUES (1, 'PREFEITURA');"
     "INSERT INTO TABEMPRESA VALUES (3, 'INSTITUTO');"
     "INSERT INTO TABEMPGRUPO VALUES (2, 'INDIRETA');"
-    "INSERT INTO TABEMPREL VALUES (2, 3);"
+    "INSERT INTO TABEMPREL (EMPRESA, GRUPO) VALUES (3, 2);"
     "INSERT INTO BANCOS VALUES ('001', 'BANCO DO BRASIL');"
     "INSERT INTO DESCON (CONTA, BALCO, BANCO, EMPRESA, CREDI, DEBIT, SALDO) VALUES ('PREF-1', '111', '001', 1, 7, 7, 7);"
     "INSERT INTO DESCON (CONTA, BALCO, BANCO, EMPRESA, CREDI, DEBIT, SALDO) VALUES ('INST-1', '111', '001', 3, 7, 7, 7);"
@@ -361,6 +361,7 @@ private slots:
     {
         QFETCH(QString, setup);
         testing::exec(*m_year, setup);
+        m_year->close(); // no other attachment keeps FINAL in use while it is repaired
         TFRMFINAL s(*m_dm);
         s.show();
         QVERIFY(s.painelfinal->isHidden() || !setup.contains(QLatin1String("DROP TABLE FINAL;")));
@@ -370,6 +371,7 @@ private slots:
             f.RbGrupo->click();
             f.editempresa->setText(QStringLiteral("2"));
         }, &s);
+        m_year->open();
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 1.0);
         db::Query q(*m_year);
         q.open(QStringLiteral("SELECT TIPO, VINGRUPO, VINCODIGO, EMPRESA, DATA FROM FINAL"));
