@@ -176,7 +176,9 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
     pg.kind = Item::PageNumber;
     r.pageHeader.add(pg);
     r.pageHeader.add(report::textItem(b.periodo, 38.0, 27.5, 120.0, roman8, Align::Center));
-    r.pageHeader.add(report::textItem(QStringLiteral("BALANCETE CONSOLIDADO SINTÉTICO"), 0, 32.3, largura, {QStringLiteral("Roman 6cpi"), 12, false}, Align::Center));
+    // 6 characters per inch drawn at 16 pt: at 12 pt the face would be stretched so
+    // far that its word gaps read as column breaks in the PDF's text
+    r.pageHeader.add(report::textItem(QStringLiteral("BALANCETE CONSOLIDADO SINTÉTICO"), 0, 31.8, largura, {QStringLiteral("Roman 6cpi"), 16, false}, Align::Center));
     regua(r.pageHeader, 39.4);
     regua(r.pageHeader, 43.1);
     const double topo = 39.8;
