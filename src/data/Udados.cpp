@@ -246,10 +246,9 @@ bool Tdm::ImportaPlanoContas()
                                              "Nenhuma conta foi importada.")
                                   .arg(kTamanhoConta)
                                   .arg(longas.join(QStringLiteral(", "))));
-        iniciaTransacao();
+        db::Transaction tr = iniciaTransacao(); // rolls the merge back if it throws
         const ResultadoMescla r = mesclaPlanoContas(Conexao, plano);
-        if (propria)
-            Conexao.commit();
+        tr.commit();
         cdsConpla.close();
         cdsConpla.open();
         if (!r.mantidas.isEmpty())
