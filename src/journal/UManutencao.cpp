@@ -185,8 +185,13 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setStyleSheet(QStringLiteral("QTableView { background: #EFEFE6; selection-background-color: #F7DE9C; selection-color: black; }"
-                                          " QHeaderView::section { background: #008080; color: white; }"));
+    // colours through the palette: a style sheet on the grid would slow every cell's painting
+    QPalette cores = DBGrid1->palette();
+    cores.setColor(QPalette::Base, QColor(0xEF, 0xEF, 0xE6));
+    cores.setColor(QPalette::Highlight, QColor(0xF7, 0xDE, 0x9C));
+    cores.setColor(QPalette::HighlightedText, Qt::black);
+    DBGrid1->setPalette(cores);
+    DBGrid1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #008080; color: white; }"));
     v->addWidget(DBGrid1, 1);
 
     auto* rodape = new QHBoxLayout;
