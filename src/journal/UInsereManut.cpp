@@ -58,15 +58,6 @@ namespace {
 
 const QString kInclusao = QStringLiteral("INCLUSAO");
 
-QToolButton* botaoConsulta(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    return b;
-}
-
 template <class T>
 T* nomeado(T* w, const char* name)
 {
@@ -96,10 +87,7 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     setWindowTitle(QStringLiteral("MANUTENÇÃO"));
     db::ClientDataSet* ds = &m_dm.cdscondia;
     auto* v = new QVBoxLayout(this);
-    auto* cabecalho = new QLabel(QStringLiteral("Manutenção de Registro"), this);
-    cabecalho->setAlignment(Qt::AlignCenter);
-    cabecalho->setStyleSheet(QStringLiteral("background: #008080; color: white; font-weight: bold; font-size: 14pt; padding: 4px;"));
-    v->addWidget(cabecalho);
+    v->addWidget(ui::heading(this, QStringLiteral("Manutenção de Registro"), QStringLiteral("font-size: 14pt; padding: 4px;")));
 
     auto* g = new QGridLayout;
     v->addLayout(g);
@@ -123,7 +111,7 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     EDVINCODIGO->bind(ds, QStringLiteral("VINCODIGO"));
     LGRUPO = nomeado(new QLabel(vinculo), "LGRUPO");
     LCODIGO = nomeado(new QLabel(vinculo), "LCODIGO");
-    btnconsultaPre = botaoConsulta(vinculo, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
+    btnconsultaPre = ui::lookupButton(vinculo, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
     vg->addWidget(new QLabel(QStringLiteral("Grupo"), vinculo), 0, 0);
     vg->addWidget(EDVINGRUPO, 0, 1);
     vg->addWidget(LGRUPO, 0, 2);
@@ -144,7 +132,7 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     DBBALCO = nomeado(new ui::DBEdit(this), "DBBALCO");
     DBBALCO->bind(ds, QStringLiteral("BALCO"));
     DBBALCO->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("99999.99.99.99")) + 16);
-    btnconsulta = botaoConsulta(this, "btnconsulta", QStringLiteral("Consulta tabela de Codigos Patrimoniais"));
+    btnconsulta = ui::lookupButton(this, "btnconsulta", QStringLiteral("Consulta tabela de Codigos Patrimoniais"));
     titco = nomeado(new QLabel(QStringLiteral("Nenhum selecionado"), this), "titco");
     titco->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     titco->setWordWrap(true);
@@ -183,7 +171,7 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     edithist->bind(ds, QStringLiteral("HISTO"));
     edithist->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 14);
     ui::installDigitsOnly(edithist);
-    btnpesqhist = botaoConsulta(this, "btnpesqhist", QStringLiteral("Consulta tabela de Histórico Padrão"));
+    btnpesqhist = ui::lookupButton(this, "btnpesqhist", QStringLiteral("Consulta tabela de Histórico Padrão"));
     auto* hist = new QHBoxLayout;
     hist->addWidget(edithist);
     hist->addWidget(btnpesqhist);

@@ -55,15 +55,6 @@ QLineEdit* editCurto(QWidget* parent, const char* name, int width)
     return e;
 }
 
-QToolButton* botaoConsulta(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    return b;
-}
-
 // Fields, titles and widths of the grid's columns; a width of 0 fits the sample.
 struct Coluna {
     const char* campo;
@@ -103,17 +94,14 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     auto* filtros = new QFrame(this);
     filtros->setFrameShape(QFrame::StyledPanel);
     auto* fv = new QVBoxLayout(filtros);
-    auto* titulo = new QLabel(QStringLiteral("FILTROS"), filtros);
-    titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(QStringLiteral("background: #008080; color: white; font-weight: bold; padding: 2px;"));
-    fv->addWidget(titulo);
+    fv->addWidget(ui::heading(filtros, QStringLiteral("FILTROS")));
     auto* g = new QGridLayout;
     fv->addLayout(g);
     EDITBALCO = new ui::MaskEdit(filtros);
     EDITBALCO->setObjectName(QStringLiteral("EDITBALCO"));
     EDITBALCO->setEditMask(QStringLiteral("!99999.99.99.99;0;_"));
     EDITBALCO->setMinimumWidth(EDITBALCO->fontMetrics().horizontalAdvance(QStringLiteral("99999.99.99.99")) + 16);
-    BTNBALCO = botaoConsulta(filtros, "BTNBALCO", QString());
+    BTNBALCO = ui::lookupButton(filtros, "BTNBALCO", QString());
     ComboFiltro = new QComboBox(filtros);
     ComboFiltro->setObjectName(QStringLiteral("ComboFiltro"));
     ComboFiltro->setMaxVisibleItems(22);
@@ -138,7 +126,7 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     auto* vh = new QHBoxLayout(vinculo);
     EDVINGRUPO = editCurto(vinculo, "EDVINGRUPO", curto);
     EDVINCODIGO = editCurto(vinculo, "EDVINCODIGO", curto);
-    btnconsultaPre = botaoConsulta(vinculo, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
+    btnconsultaPre = ui::lookupButton(vinculo, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
     vh->addWidget(EDVINGRUPO);
     vh->addWidget(EDVINCODIGO);
     vh->addWidget(btnconsultaPre);
