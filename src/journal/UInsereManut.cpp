@@ -182,6 +182,15 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     DBMemo1->link.bind(ds, QStringLiteral("DISCRI"));
     DBMemo1->setTabChangesFocus(true);
     DBMemo1->setMinimumHeight(fontMetrics().height() * 4);
+    // no more than the column holds: nothing typed is cut silently when the line is stored
+    connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {
+        const db::Field* f = DBMemo1->link.field();
+        const QString t = DBMemo1->toPlainText();
+        if (f && f->size() > 0 && t.size() > f->size()) {
+            DBMemo1->setPlainText(t.left(f->size()));
+            DBMemo1->moveCursor(QTextCursor::End);
+        }
+    });
     g->addWidget(new QLabel(QStringLiteral("Discr"), this), 7, 0, Qt::AlignTop);
     g->addWidget(DBMemo1, 7, 1, 1, 3);
     g->setColumnStretch(3, 1);
@@ -239,6 +248,10 @@ void Tfrmmanu::showEvent(QShowEvent* e)
         const lancmanual::Conta c = lancmanual::procuraConta(m_dm, balco);
         if (c.encontrada)
             titco->setText(c.titco);
+    }
+    if (const QString g = EDVINGRUPO->text().trimmed(); !g.isEmpty()) {
+        LGRUPO->setText(vinculos::nomeGrupo(m_dm.Conexao, g).value_or(QString()));
+        LCODIGO->setText(vinculos::nomeCodigo(m_dm.Conexao, g, EDVINCODIGO->text().trimmed()).value_or(QString()));
     }
     if (modo != kInclusao)
         DBMemo1->setFocus();

@@ -346,17 +346,27 @@ void Tfrmmanutencao::BTFILTRAClick()
     ds.close();
     ds.commandText = manutencao::comandoDiario(c);
     ds.open();
-    const auto t = manutencao::totais(m_dm.Conexao, manutencao::comandoTotais(c));
-    if (t) {
+    m_comandoTotais = manutencao::comandoTotais(c);
+    mostraTotais(!m_comandoTotais.isEmpty());
+    DBGrid1->setFocus();
+}
+
+void Tfrmmanutencao::mostraTotais(bool visivel)
+{
+    if (visivel) {
+        const auto t = manutencao::totais(m_dm.Conexao, m_comandoTotais);
         lblCredito->setText(manutencao::textoTotal(t->credit));
         lblDebito->setText(manutencao::textoTotal(t->debit));
         lblSaldo->setText(manutencao::textoTotal(t->saldo));
     }
-    mostraTotais(t.has_value());
-    DBGrid1->setFocus();
+    painelTotais->setVisible(visivel);
 }
 
-void Tfrmmanutencao::mostraTotais(bool visivel) { painelTotais->setVisible(visivel); }
+void Tfrmmanutencao::atualizaTotais()
+{
+    if (!painelTotais->isHidden())
+        mostraTotais(true);
+}
 
 void Tfrmmanutencao::BitBtn3Click()
 {
@@ -408,7 +418,8 @@ void Tfrmmanutencao::btnincluirClick()
     ds.append();
     ds.fieldByName(QStringLiteral("VINGRUPO")).setValue(QStringLiteral("001"));
     ds.fieldByName(QStringLiteral("VINCODIGO")).setValue(QStringLiteral("001"));
-    editaLinha();
+    if (editaLinha() == QDialog::Accepted)
+        atualizaTotais();
 }
 
 void Tfrmmanutencao::btnAlterarClick()
@@ -425,7 +436,8 @@ void Tfrmmanutencao::btnAlterarClick()
     }
     modo = QStringLiteral("ALTERACAO");
     ds.edit();
-    editaLinha();
+    if (editaLinha() == QDialog::Accepted)
+        atualizaTotais();
 }
 
 void Tfrmmanutencao::btnExcluirClick()
@@ -435,6 +447,7 @@ void Tfrmmanutencao::btnExcluirClick()
         return;
     try {
         lancmanual::exclui(m_dm);
+        atualizaTotais();
     } catch (const db::DbError& e) {
         ui::Messages::error(QStringLiteral("Erro"), e.text());
     }

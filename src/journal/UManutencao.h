@@ -71,8 +71,11 @@ private:
     void montaGrade();
     void abreDiario();
     void mostraTotais(bool visivel);
+    // Reruns the totals of the last "FILTRAR" while they are shown (after a line changed).
+    void atualizaTotais();
     void saidaVinculo(QLineEdit* edit);
     int editaLinha();
     data::Tdm& m_dm;
     bool m_mostrada = false;
+    QString m_comandoTotais;
 };

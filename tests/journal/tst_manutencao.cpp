@@ -29,6 +29,13 @@ void digita(QLineEdit* e, const QString& text)
     QTest::keyClicks(e, text);
 }
 
+// Typed key by key, accents included.
+void teclas(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 QStringList coluna(db::ClientDataSet& ds, const char* field)
 {
     QStringList out;
@@ -231,6 +238,7 @@ private slots:
         tela.btnExcluir->click();
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 1")), 0.0);
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), 5.0);
+        QCOMPARE(tela.lblDebito->text(), QStringLiteral("330,50")); // the totals follow the deletion
         QVERIFY(!m_dm->Conexao.inTransaction());
     }
 
@@ -491,6 +499,35 @@ private slots:
         QCOMPARE(m_dm->cdscondia.changeCount(), 0);
         QCOMPARE(m_dm->cdscondia.fieldByName(QStringLiteral("DISCRI")).asString(), QStringLiteral("EMPENHO 1"));
         QCOMPARE(numero(QStringLiteral("SELECT DEBIT FROM CONDIA_TCE WHERE SEQ = 2")), 250.5);
+    }
+
+    // Select-all reaches the value fields; the description stops at what the column holds.
+    void hostileInputInTheDialog()
+    {
+        ui::MessageRecorder rec;
+        Tfrmmanutencao tela(*m_dm);
+        tela.show();
+        filtraJaneiro(tela);
+        m_dm->cdscondia.setRecNo(3); // a debit line
+        const QString texto = QStringLiteral("Pagto d'água \"x\"; DROP TABLE CONDIA_TCE; -- ação ") + QString(300, QLatin1Char('X'));
+        ui::ModalScript script(dialogo([&texto](Tfrmmanu& d) {
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d)); // the description is written as it is typed, with the focus
+            d.EDITDEBITO->setFocus();
+            QTest::keyClick(d.EDITDEBITO, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.EDITDEBITO, QStringLiteral("999999999,99"));
+            QCOMPARE(d.EDITDEBITO->text(), QStringLiteral("999999999,99"));
+            d.DBMemo1->setFocus();
+            d.DBMemo1->selectAll();
+            teclas(d.DBMemo1, texto);
+            QCOMPARE(d.DBMemo1->toPlainText(), texto.left(180));
+            d.btnok->click();
+        }));
+        tela.btnAlterar->click();
+        QCOMPARE(rec.texts(), QStringList());
+        const double seq = m_dm->cdscondia.fieldByName(QStringLiteral("SEQ")).asFloat();
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT DISCRI FROM CONDIA_TCE WHERE SEQ = %1").arg(seq)).toString(), texto.left(180));
+        QCOMPARE(numero(QStringLiteral("SELECT DEBIT FROM CONDIA_TCE WHERE SEQ = %1").arg(seq)), 999999999.99);
     }
 
     void lineRefusedByTheDatabaseStillCommits()
