@@ -94,26 +94,16 @@ Numero numeraInclusao(db::Connection& ano, const QDate& data)
     return n;
 }
 
-namespace {
-int escreve(data::Tdm& dm)
-{
-    dm.iniciaTransacao();
-    const int recusadas = dm.cdscondia.applyUpdates(0);
-    dm.Conexao.commit();
-    return recusadas;
-}
-} // namespace
-
-int grava(data::Tdm& dm)
+bool grava(data::Tdm& dm)
 {
     dm.cdscondia.post();
-    return escreve(dm);
+    return dm.gravaAlteracoes(dm.cdscondia, 0);
 }
 
-int exclui(data::Tdm& dm)
+bool exclui(data::Tdm& dm)
 {
     dm.cdscondia.remove();
-    return escreve(dm);
+    return dm.gravaAlteracoes(dm.cdscondia, 0);
 }
 
 void descarta(data::Tdm& dm)

@@ -65,12 +65,13 @@ struct Numero {
 // same date with the highest SEQ, or SEQ 1 and IMP 400.
 Numero numeraInclusao(db::Connection& ano, const QDate& data);
 
-// Posts the current line of the shared journal dataset, writes it inside
-// the shared transaction (stopping at the first refused line, which the
-// dataset reports) and commits. Returns the number of refused lines.
-int grava(data::Tdm& dm);
+// Posts the current line of the shared journal dataset and writes the
+// dataset's changes inside the shared transaction, stopping at the first
+// refused line (which the dataset reports); what was written is committed.
+// False when a line was refused.
+bool grava(data::Tdm& dm);
 // Deletes the current line and writes the deletion the same way.
-int exclui(data::Tdm& dm);
+bool exclui(data::Tdm& dm);
 // Cancels the line in edit and every change not yet written.
 void descarta(data::Tdm& dm);
 

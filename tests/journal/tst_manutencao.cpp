@@ -539,8 +539,11 @@ private slots:
         Tfrmmanutencao tela(*m_dm);
         tela.show();
         filtraJaneiro(tela);
-        m_dm->iniciaTransacao(); // work of the same transaction, not yet committed
-        m_dm->Conexao.execute(QStringLiteral("UPDATE CONDIA_TCE SET DISCRI = 'MARCA' WHERE SEQ = 2"));
+        // a change waiting in the journal's log is written before the refused line
+        m_dm->cdscondia.setRecNo(3);
+        m_dm->cdscondia.edit();
+        m_dm->cdscondia.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("MARCA"));
+        m_dm->cdscondia.post();
         ui::ModalScript script(dialogo([](Tfrmmanu& d) {
             d.dbentidade->setCurrentIndex(0);
             emit d.dbentidade->activated(0);
