@@ -33,18 +33,6 @@ double bareFetch(db::Connection& c, const QString& sql)
     return t.elapsed() / 1000.0;
 }
 
-Args args(const QStringList& arguments, const QString& dir, int tamanho)
-{
-    Args a{dir, tamanho};
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--tamanho") && i + 1 < arguments.size())
-            a.tamanho = arguments[++i].toInt();
-        else
-            a.dir = arguments[i];
-    }
-    return a;
-}
-
 namespace {
 // Journal lines from every routine group, written server-side.
 void fillJournal(db::Connection& year, db::Connection& events)
@@ -69,6 +57,26 @@ void fillJournal(db::Connection& year, db::Connection& events)
 }
 
 } // namespace
+
+void args(const QStringList& args, QString& dir, int& tamanho)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
+            tamanho = args[++i].toInt();
+        else
+            dir = args[i];
+    }
+}
+
+std::unique_ptr<db::Connection> connectYear(const demo::Paths& p)
+{
+    auto c = std::make_unique<db::Connection>();
+    c->database = p.yearDb;
+    c->user = data::yearCredential().user;
+    c->password = data::yearCredential().password;
+    c->open();
+    return c;
+}
 
 demo::Paths year(const QString& dir, int tamanho)
 {

@@ -6,19 +6,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace db { class Connection; }
 
 namespace bench {
 long residentKb(const char* key);
-// "[DIR] [--tamanho N]" from the command line, with their defaults.
-struct Args {
-    QString dir;
-    int tamanho;
-};
-Args args(const QStringList& arguments, const QString& dir, int tamanho);
 // Seconds to fetch every row of `sql` through the bare client library, no conversions.
 double bareFetch(db::Connection& c, const QString& sql);
 // Builds the installation in `dir` when it is not there yet.
 demo::Paths year(const QString& dir, int tamanho);
+// "[DIR] [--tamanho N]" of the benchmarks' command lines.
+void args(const QStringList& args, QString& dir, int& tamanho);
+// An open connection to the year database as the module's user.
+std::unique_ptr<db::Connection> connectYear(const demo::Paths& p);
 } // namespace bench

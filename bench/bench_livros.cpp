@@ -101,7 +101,9 @@ Medida mede(const QString& nome, db::Connection& c, const QString& sql, const QT
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const auto [dir, tamanho] = bench::args(app.arguments(), QStringLiteral("bench-livros"), 235);
+    QString dir = QStringLiteral("bench-livros");
+    int tamanho = 235;
+    bench::args(app.arguments(), dir, tamanho);
     try {
         bench::year(dir, tamanho);
         qputenv("DIARIO_DIR", dir.toLocal8Bit());

@@ -6,10 +6,13 @@
 #include "catalogs/UimprimePlano.h"
 #include "opening/UGRUPOS.h"
 #include "opening/URelacionamento.h"
+#include "journal/UManutencao.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "reports/UimprimeRazao.h"
 #include "reports/Urelatorios.h"
+#include "reports/UBALANCETE.h"
+#include "yearend/Ufinal.h"
 #include "principal.h"
 
 void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
@@ -30,8 +33,11 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     });
     principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
     principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
+    principal.registraTela(Tela::Manutencao, [&dm](QWidget* parent) { return new Tfrmmanutencao(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
     for (Tela t : {Tela::Diario, Tela::RascunhoPeriodo, Tela::RascunhoRegistro})
         principal.registraTela(t, [&dm](QWidget* parent) { return new Tfrmrelatorio(dm, parent); });
     principal.registraTela(Tela::Razao, [&dm](QWidget* parent) { return new TFrmRazao(dm, parent); });
+    principal.registraTela(Tela::Final, [&dm](QWidget* parent) { return new TFRMFINAL(dm, parent); });
+    principal.registraTela(Tela::Balancete, [&dm](QWidget* parent) { return new TFrmbalancete(dm, parent); });
 }

@@ -3,6 +3,7 @@
 #include "Cli.h"
 
 #include "data/Udados.h"
+#include "journal/Vinculos.h"
 #include "reports/DiarioReport.h"
 #include "reports/RazaoReport.h"
 
@@ -18,7 +19,7 @@ bool vinculo(cli::Contexto& ctx, const QString& texto, selecao::Vinculo& v)
     db::Connection& c = ctx.dm().Conexao;
     bool achou = true;
     if (!v.grupo.isEmpty()) {
-        const auto nome = selecao::nomeGrupo(c, v.grupo);
+        const auto nome = vinculos::nomeGrupo(c, v.grupo);
         v.nomeGrupo = nome.value_or(QString());
         if (!nome) {
             ctx.mensagem(selecao::semGrupo(v.grupo));
@@ -26,7 +27,7 @@ bool vinculo(cli::Contexto& ctx, const QString& texto, selecao::Vinculo& v)
         }
     }
     if (!v.codigo.isEmpty()) {
-        const auto nome = selecao::nomeCodigo(c, v.grupo, v.codigo);
+        const auto nome = vinculos::nomeCodigo(c, v.grupo, v.codigo);
         v.nomeCodigo = nome.value_or(QString());
         if (!nome) {
             ctx.mensagem(selecao::semCodigo(v.grupo, v.codigo));

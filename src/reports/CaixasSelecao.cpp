@@ -2,6 +2,7 @@
 
 #include "catalogs/LocalizaVinculo.h"
 #include "data/Udados.h"
+#include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
 
 #include <QEvent>
@@ -128,7 +129,7 @@ void TCaixaVinculo::saiGrupo()
             LGRUPO->clear();
         return;
     }
-    if (const auto nome = selecao::nomeGrupo(m_dm.Conexao, grupo)) {
+    if (const auto nome = vinculos::nomeGrupo(m_dm.Conexao, grupo)) {
         LGRUPO->setText(*nome);
         return;
     }
@@ -146,7 +147,7 @@ void TCaixaVinculo::saiCodigo()
             LCODIGO->clear();
         return;
     }
-    if (const auto nome = selecao::nomeCodigo(m_dm.Conexao, edVingrupo->text(), codigo)) {
+    if (const auto nome = vinculos::nomeCodigo(m_dm.Conexao, edVingrupo->text(), codigo)) {
         LCODIGO->setText(*nome);
         return;
     }

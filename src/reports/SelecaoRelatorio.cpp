@@ -1,7 +1,6 @@
 #include "SelecaoRelatorio.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
 #include "platform/text/Formats.h"
 
 #include <QStringList>
@@ -51,30 +50,6 @@ QStringList condicoesVinculo(const Vinculo& v)
 QString condicaoData(const char* operador, const QDate& d)
 {
     return QStringLiteral("DATAE") + QLatin1String(operador) + QLatin1Char('\'') + text::sqlDateMDY(d) + QLatin1Char('\'');
-}
-
-namespace {
-std::optional<QString> primeiro(db::Connection& c, const QString& sql, const QString& coluna)
-{
-    db::Query q(c);
-    q.open(sql);
-    if (q.eof())
-        return std::nullopt;
-    return q.text(coluna);
-}
-} // namespace
-
-std::optional<QString> nomeGrupo(db::Connection& c, const QString& grupo)
-{
-    return primeiro(c, QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE '") + db::escaped(grupo) + QStringLiteral("%'"),
-                    QStringLiteral("VINGRUPONOME"));
-}
-
-std::optional<QString> nomeCodigo(db::Connection& c, const QString& grupo, const QString& codigo)
-{
-    return primeiro(c, QStringLiteral("select * FROM VINCODIGO WHERE VINGRUPO LIKE '") + db::escaped(grupo) +
-                           QStringLiteral("%' and VINCODIGO like '") + db::escaped(codigo) + QStringLiteral("%'"),
-                    QStringLiteral("VINCODIGONOME"));
 }
 
 QString semGrupo(const QString& grupo)

@@ -4,10 +4,7 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
 #include <stdexcept>
-
-namespace db { class Connection; }
 
 namespace selecao {
 
@@ -38,10 +35,8 @@ Titulos titulos(const Vinculo& v);
 QStringList condicoesVinculo(const Vinculo& v);
 QString condicaoData(const char* operador, const QDate& d);
 
-// Name of the first vínculo group starting with `grupo`; none when absent.
-std::optional<QString> nomeGrupo(db::Connection& c, const QString& grupo);
-// Name of the first code starting with `codigo` in a group starting with `grupo`.
-std::optional<QString> nomeCodigo(db::Connection& c, const QString& grupo, const QString& codigo);
+// The names come from journal/Vinculos (vinculos::nomeGrupo, vinculos::nomeCodigo);
+// these are the messages when they find none.
 QString semGrupo(const QString& grupo);
 QString semCodigo(const QString& grupo, const QString& codigo);
 

@@ -2,6 +2,7 @@
 // lists: selection, order, groups, totals, balance and header rules.
 #include "TestDatabases.h"
 
+#include "journal/Vinculos.h"
 #include "platform/report/PageList.h"
 #include "reports/DiarioReport.h"
 #include "reports/RazaoReport.h"
@@ -229,9 +230,9 @@ private slots:
         diarioreport::Selecao s;
         s.vinculo.grupo = grupo;
         s.vinculo.codigo = codigo;
-        s.vinculo.nomeGrupo = selecao::nomeGrupo(*m_year, grupo).value_or(QString());
+        s.vinculo.nomeGrupo = vinculos::nomeGrupo(*m_year, grupo).value_or(QString());
         if (!codigo.isEmpty())
-            s.vinculo.nomeCodigo = selecao::nomeCodigo(*m_year, grupo, codigo).value_or(QString());
+            s.vinculo.nomeCodigo = vinculos::nomeCodigo(*m_year, grupo, codigo).value_or(QString());
         const report::PageList pl = diario(Modo::Diario, s);
         QCOMPARE(linhas(pl), printed);
         // both title lines sit at 42.3 mm under the client name
@@ -244,11 +245,11 @@ private slots:
 
     void vinculoNames()
     {
-        QCOMPARE(selecao::nomeGrupo(*m_year, QStringLiteral("00")).value_or(QString()), QStringLiteral("RECURSOS PROPRIOS"));
-        QVERIFY(!selecao::nomeGrupo(*m_year, QStringLiteral("9")));
-        QVERIFY(!selecao::nomeGrupo(*m_year, QStringLiteral("x' OR '1'='1")));
-        QCOMPARE(selecao::nomeCodigo(*m_year, QStringLiteral("002"), QStringLiteral("0")).value_or(QString()), QStringLiteral("FUNDEB"));
-        QVERIFY(!selecao::nomeCodigo(*m_year, QStringLiteral("001"), QStringLiteral("001")));
+        QCOMPARE(vinculos::nomeGrupo(*m_year, QStringLiteral("00")).value_or(QString()), QStringLiteral("RECURSOS PROPRIOS"));
+        QVERIFY(!vinculos::nomeGrupo(*m_year, QStringLiteral("9")));
+        QVERIFY(!vinculos::nomeGrupo(*m_year, QStringLiteral("x' OR '1'='1")));
+        QCOMPARE(vinculos::nomeCodigo(*m_year, QStringLiteral("002"), QStringLiteral("0")).value_or(QString()), QStringLiteral("FUNDEB"));
+        QVERIFY(!vinculos::nomeCodigo(*m_year, QStringLiteral("001"), QStringLiteral("001")));
         QCOMPARE(selecao::semCodigo(QStringLiteral("001"), QStringLiteral("9")),
                  QStringLiteral("Não existem vinculos iniciando com grupo \"001\" and subgrupo iniciando com \"9\""));
         QVERIFY_THROWS_EXCEPTION(selecao::ErroConversao, selecao::data(QStringLiteral("31/02/2008")));
