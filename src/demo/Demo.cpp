@@ -581,6 +581,11 @@ void fillYear(db::Connection& c, const Options& opt)
         recdis.row({rf, 1, QStringLiteral("9%1").arg(QString::fromLatin1(balco).mid(5, 2)), S("211301"), S(balco), S("S"), S("001"), S("01"), S("001"), S("001")});
         rfichas.append({rf, 1, true});
     }
+    if (opt.pendencias) {
+        // an extra-budget revenue ficha nobody linked, for the opening checks
+        rectab.row({S("999"), S("RETENCOES DIVERSAS")});
+        recdis.row({++rf, 1, S("999"), S("211301"), QVariant(), S("S"), S("001"), S("01"), S("001"), S("001")});
+    }
 
     Inserter desald(c, QStringLiteral("DESALD"), {"ID", "FICHA", "DATA", "IE", "VALOR", "EMPRESA"});
     for (int i = 1; i <= 6 * n; ++i) {
