@@ -4,6 +4,8 @@
 #include "catalogs/RelHistoricos.h"
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
+#include "opening/UDiarioInicio.h"
+#include "opening/UInicialManutencao.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "principal.h"
@@ -24,5 +26,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         };
         return tela;
     });
+    principal.registraTela(Tela::InicialAutomatico, [&dm](QWidget* parent) { return new TFrmInicialDiario(dm, parent); });
+    principal.registraTela(Tela::InicialManual, [&dm](QWidget* parent) { return new Tfrminicialmanual(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
 }
