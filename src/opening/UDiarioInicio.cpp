@@ -86,10 +86,10 @@ TFrmInicialDiario::TFrmInicialDiario(data::Tdm& dm, QWidget* parent) : QWidget(p
         g->addWidget(*box, row, 0);
         g->addWidget(*situ, row, 1);
         g->addWidget(certo[row], row, 2);
-        g->addWidget(errado[row], row, 3);
+        g->addWidget(errado[row], row, 2);
         ++row;
     }
-    g->setColumnStretch(4, 1);
+    g->setColumnStretch(3, 1);
     v->addLayout(g);
 
     labeltermino = new QLabel(this);

@@ -64,6 +64,8 @@ void Tfrminicialmanual::showEvent(QShowEvent* e)
 
 void Tfrminicialmanual::abre()
 {
+    if (!m_dm.cdsConpla.isActive())
+        m_dm.cdsConpla.open(); // the account titles come from the chart
     db::ClientDataSet& ds = m_dm.cdscondia;
     ds.close();
     ds.commandText = inicialmanual::comandoLista();
@@ -84,7 +86,7 @@ void Tfrminicialmanual::abre()
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return ui::alternatingRows(rec, role);
     });
-    const int larguras[] = {60, 110, 230, 90, 100, 100, 70, 80, 260, 40, 45};
+    const int larguras[] = {60, 110, 230, 90, 100, 100, 85, 85, 260, 40, 45};
     for (int c = 0; c < 11; ++c)
         DBGrid1->setColumnWidth(c, larguras[c]);
 }
