@@ -21,9 +21,9 @@ Item regua(double y, report::LineStyle estilo, double x = 0, double w = kLargura
     return r;
 }
 
-Item campo(const QString& nome, double x, double w, const report::FontSpec& f = kTexto)
+Item campo(const QString& nome, double x, double w, const report::FontSpec& f = kTexto, double y = 0.8)
 {
-    Item it = report::textItem(QString(), x, 0.8, w, f);
+    Item it = report::textItem(QString(), x, y, w, f);
     it.kind = Item::Field;
     it.field = nome;
     return it;
@@ -114,9 +114,7 @@ report::PageList conferenciaExtra(Conferencia& c, data::Tdm& dm)
     tipo.field = QStringLiteral("TIPO");
     tipo.keepTogether = true;
     tipo.header.height = 13;
-    Item t = campo(QStringLiteral("TIPO"), 0, 80, kNegrito);
-    t.rect.moveTop(1);
-    tipo.header.add(t);
+    tipo.header.add(campo(QStringLiteral("TIPO"), 0, 80, kNegrito, 1));
     const std::pair<const char*, double> titulos[] = {{"FICHA", 0}, {"COD", 16}, {"DISCRIMINAÇÃO DA FICHA", 50}, {"PLANO", 128}, {"PLANO NOME", 152}};
     for (const auto& [texto, x] : titulos)
         tipo.header.add(report::textItem(QString::fromUtf8(texto), x, 7, 40, kNegrito));
@@ -141,12 +139,8 @@ report::PageList conferenciaExtra(Conferencia& c, data::Tdm& dm)
     plano.field = QStringLiteral("BALCO");
     plano.header.height = 14;
     plano.header.add(report::textItem(QStringLiteral("PLANO:"), 0, 1, 14, kNegrito));
-    Item balco = campo(QStringLiteral("BALCO"), 15, 25, kNegrito);
-    balco.rect.moveTop(1);
-    plano.header.add(balco);
-    Item titco = campo(QStringLiteral("TITCO"), 42, kLargura - 42, kNegrito);
-    titco.rect.moveTop(1);
-    plano.header.add(titco);
+    plano.header.add(campo(QStringLiteral("BALCO"), 15, 25, kNegrito, 1));
+    plano.header.add(campo(QStringLiteral("TITCO"), 42, kLargura - 42, kNegrito, 1));
     plano.header.add(report::textItem(QStringLiteral("RECEITA"), 0, 7, 98, kNegrito, report::Align::Center));
     plano.header.add(report::textItem(QStringLiteral("|"), 99, 7, 4, kNegrito, report::Align::Center));
     plano.header.add(report::textItem(QStringLiteral("DESPESA"), 104, 7, 98, kNegrito, report::Align::Center));

@@ -473,12 +473,7 @@ private slots:
     void demoChecks()
     {
         QFETCH(bool, pendencias);
-        QTemporaryDir dir;
-        demo::Options opt;
-        opt.dir = dir.path();
-        opt.pendencias = pendencias;
-        const demo::Paths p = demo::createInstallation(opt);
-        qputenv("DIARIO_DIR", dir.path().toUtf8());
+        const testing::DemoInstallation demo(pendencias);
         {
             data::Tdm dm;
             ui::MessageRecorder rec;
@@ -500,7 +495,6 @@ private slots:
                 QCOMPARE(arquivo(path), esperado);
             }
         }
-        qunsetenv("DIARIO_DIR");
     }
 };
 

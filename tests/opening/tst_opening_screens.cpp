@@ -341,12 +341,7 @@ private slots:
     void reload()
     {
         QFETCH(bool, falha);
-        QTemporaryDir dir;
-        demo::Options opt;
-        opt.dir = dir.path();
-        opt.pendencias = false;
-        const demo::Paths p = demo::createInstallation(opt);
-        qputenv("DIARIO_DIR", dir.path().toUtf8());
+        const testing::DemoInstallation demo(false);
         {
             data::Tdm dm;
             auto retrato = [&dm] {
@@ -365,7 +360,7 @@ private slots:
             const QStringList antes = retrato();
             QVERIFY(antes.contains(QStringLiteral("5001-2=11111010000")));
             if (falha)
-                QVERIFY(QFile::remove(p.auditDb));
+                QVERIFY(QFile::remove(demo.paths.auditDb));
             ui::MessageRecorder rec;
             TFrmInicialDiario w(dm);
             w.show();
@@ -394,7 +389,6 @@ private slots:
                 QCOMPARE(links, linksAntes);
             }
         }
-        qunsetenv("DIARIO_DIR");
     }
 };
 
