@@ -9,60 +9,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace historicos {
-
-Exclusao exclui(data::Tdm& dm)
-{
-    auto& ds = dm.cdsconhis;
-    if (!ds.isActive() || ds.isEmpty())
-        return Exclusao::Desistiu;
-    if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Histórico?"), true))
-        return Exclusao::Desistiu;
-    const qint64 histo = ds.fieldByName(QStringLiteral("histo")).asInteger();
-    dm.qrAtualiza.close();
-    dm.qrAtualiza.open(QStringLiteral("select * from condia where histo=") + QString::number(histo));
-    const bool usado = !dm.qrAtualiza.eof();
-    dm.qrAtualiza.close();
-    if (usado) {
-        ui::Messages::plain(QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
-        return Exclusao::EmUso;
-    }
-    ds.remove();
-    dm.iniciaTransacao();
-    if (ds.applyUpdates(0) > 0)
-        return Exclusao::Falhou;
-    dm.Conexao.commit();
-    ds.close();
-    ds.open();
-    return Exclusao::Excluido;
-}
-
-bool salva(data::Tdm& dm)
-{
-    auto& ds = dm.cdsconhis;
-    ds.checkBrowseMode();
-    dm.iniciaTransacao();
-    if (ds.applyUpdates(0) > 0)
-        return false;
-    dm.Conexao.commit();
-    ds.close();
-    ds.open();
-    return true;
-}
-
-void cancela(data::Tdm& dm)
-{
-    auto& ds = dm.cdsconhis;
-    ds.cancel();
-    if (ds.isActive())
-        ds.cancelUpdates();
-    if (dm.Conexao.inTransaction())
-        dm.Conexao.rollback();
-}
-
-} // namespace historicos
-
-
 Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmcadhist"));
@@ -145,7 +91,16 @@ void Tfrmcadhist::BitBtn1Click()
     DBprodu->setFocus();
 }
 
-void Tfrmcadhist::btnAlterarClick() { historicos::exclui(m_dm); }
+void Tfrmcadhist::btnAlterarClick()
+{
+    auto& ds = m_dm.cdsconhis;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Histórico?"), true))
+        return;
+    if (historicos::exclui(m_dm, ds.fieldByName(QStringLiteral("histo")).asInteger()) == historicos::Exclusao::EmUso)
+        ui::Messages::plain(QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
+}
 
 void Tfrmcadhist::btnokClick()
 {

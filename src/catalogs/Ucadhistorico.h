@@ -2,6 +2,7 @@
 // Standard histories: include, change and delete (refused while journal
 // lines use the history); numbered max + 1 when written.
 
+#include "catalogs/HistoricosService.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAware.h"
 
@@ -10,15 +11,6 @@
 #include <functional>
 
 namespace data { class Tdm; }
-
-namespace historicos {
-enum class Exclusao { Desistiu, EmUso, Excluido, Falhou };
-// Asks, refuses a history in use, deletes and commits.
-Exclusao exclui(data::Tdm& dm);
-// Posts, applies (stopping at the first error) and commits when none failed.
-bool salva(data::Tdm& dm);
-void cancela(data::Tdm& dm);
-} // namespace historicos
 
 class Tfrmcadhist : public QWidget {
     Q_OBJECT

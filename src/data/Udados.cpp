@@ -52,6 +52,14 @@ db::ReconcileAction reconcile(db::ClientDataSet&, const QString& error, db::Upda
     return db::ReconcileAction::Skip;
 }
 
+// The database's text of an error, or the module's own.
+QString textoDoErro(const std::exception& e)
+{
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+        return dbError->text();
+    return QString::fromUtf8(e.what());
+}
+
 db::FieldSpec spec(const char* name)
 {
     db::FieldSpec s;
@@ -76,10 +84,8 @@ Tdm::Tdm()
         Conexao.open();
     } catch (const std::exception& e) {
         // without a path the before-connect handler has already said why
-        if (!Conexao.database.isEmpty()) {
-            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-            ui::Messages::error(QStringLiteral("Erro na Base de Dados"), dbError ? dbError->text() : QString::fromUtf8(e.what()));
-        }
+        if (!Conexao.database.isEmpty())
+            ui::Messages::error(QStringLiteral("Erro na Base de Dados"), textoDoErro(e));
         throw;
     }
     Transacao.TransactionID = 1;
@@ -214,20 +220,23 @@ void Tdm::configure()
     cdsLogo.tableName = QStringLiteral("LOGO");
 }
 
-void Tdm::iniciaTransacao()
+db::Transaction Tdm::iniciaTransacao()
 {
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
-    if (!Conexao.inTransaction())
-        Conexao.startTransaction();
+    return db::Transaction(Conexao);
+}
+
+bool Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
+{
+    db::Transaction tr = iniciaTransacao();
+    const int falhas = ds.applyUpdates(maxErros);
+    tr.commit();
+    return falhas == 0;
 }
 
 bool Tdm::ImportaPlanoContas()
 {
-    auto falha = [this](const QString& texto) {
-        qratualiza_esolvar.close();
-        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + texto);
-    };
     const bool propria = !Conexao.inTransaction();
     try {
         const QList<ContaUnica> plano = lePlanoUnico(esolvar);
@@ -249,15 +258,10 @@ bool Tdm::ImportaPlanoContas()
                                                  "(contas bancárias, fichas, empenhos ou lançamentos):\n\n")
                                       + r.mantidas.join(QLatin1Char('\n')));
         return true;
-    } catch (const db::DbError& e) {
-        if (propria && Conexao.inTransaction())
-            Conexao.rollback();
-        falha(e.text());
-        throw;
     } catch (const std::exception& e) {
         if (propria && Conexao.inTransaction())
             Conexao.rollback();
-        falha(QString::fromUtf8(e.what()));
+        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + textoDoErro(e));
         throw;
     }
 }

@@ -13,13 +13,12 @@ const QString kAtencao = QStringLiteral("Atenção");
 // Writes the journal dataset's changes or, when refused, forgets them.
 bool aplica(data::Tdm& dm)
 {
-    dm.iniciaTransacao();
+    db::Transaction t(dm.Conexao);
     if (dm.cdscondia.applyUpdates(0) > 0) {
         dm.cdscondia.cancelUpdates();
-        dm.Conexao.rollback();
         return false;
     }
-    dm.Conexao.commit();
+    t.commit();
     return true;
 }
 

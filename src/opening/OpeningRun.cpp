@@ -124,8 +124,9 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
         }
     }
     EscritorDiario w(m_dm, CDSCONDIA);
+    bool eventosOk = true, recusada = false;
     try {
-        m_dm.iniciaTransacao();
+        db::Transaction t(m_dm.Conexao);
         db::Query cli(m_dm.Conexao);
         cli.open(QStringLiteral("select * from cadcli"));
         w.data = QDate(inteiro(cli.text(QStringLiteral("MEXER"))), 1, 1);
@@ -134,30 +135,29 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
             m_dm.Conexao.execute(QStringLiteral("Delete from condia_TCE where ie=2"));
         if (opcoes.saldos)
             lancaSaldos(w);
-        const bool eventosOk = !opcoes.eventos || lancaEventos(w);
-        // A refused line undoes the whole opening: the year never keeps half of it.
-        if (CDSCONDIA.applyUpdates(0) > 0) {
-            m_dm.Conexao.rollback();
-            abreBuffer();
-            if (opcoes.saldos)
-                passo(Passo::Saldos, false, r);
-            if (opcoes.eventos)
-                passo(Passo::Eventos, false, r);
-            r.erro = QStringLiteral("Lançamentos iniciais não gravados.");
-            return r;
-        }
-        if (m_dm.Conexao.inTransaction())
-            m_dm.Conexao.commit();
-        if (opcoes.saldos)
-            passo(Passo::Saldos, true, r);
         if (opcoes.eventos)
-            passo(Passo::Eventos, eventosOk, r);
+            eventosOk = lancaEventos(w);
+        // A refused line undoes the whole opening: the year never keeps half of it.
+        recusada = CDSCONDIA.applyUpdates(0) > 0;
+        if (!recusada)
+            t.commit();
     } catch (...) {
-        if (m_dm.Conexao.inTransaction())
-            m_dm.Conexao.rollback();
         CDSCONDIA.cancelUpdates();
         throw;
     }
+    if (recusada) {
+        abreBuffer();
+        if (opcoes.saldos)
+            passo(Passo::Saldos, false, r);
+        if (opcoes.eventos)
+            passo(Passo::Eventos, false, r);
+        r.erro = QStringLiteral("Lançamentos iniciais não gravados.");
+        return r;
+    }
+    if (opcoes.saldos)
+        passo(Passo::Saldos, true, r);
+    if (opcoes.eventos)
+        passo(Passo::Eventos, eventosOk, r);
     if (opcoes.plano) {
         const bool ok = atualizaPlano(m_dm);
         passo(Passo::Plano, ok, r);

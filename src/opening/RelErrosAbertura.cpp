@@ -71,7 +71,7 @@ report::Report erros(const QString& texto)
     Item memo = report::textItem(QString(), 0, 1, kLargura, {QStringLiteral("Courier New"), 9, false});
     memo.kind = Item::Memo;
     memo.stretch = true;
-    memo.value = [texto] { return texto; };
+    memo.value = [texto](const report::Row&) { return texto; };
     r.detail.add(memo);
     fim(r);
     return r;
@@ -108,7 +108,7 @@ report::PageList conferenciaExtra(Conferencia& c, data::Tdm& dm)
         dm.cdsConpla.open();
     report::Report fichas;
     fichas.name = QStringLiteral("Conferência Extra");
-    fichas.data = &c.QFICHAS;
+    fichas.rows = report::rowsOf(c.QFICHAS);
     cabecalho(fichas.pageHeader, QStringLiteral("CLASSIFIÇÕES DO PLANO DE CONTAS DAS FICHAS EXTRAS PARA CONFERÊNCIA"));
     report::Group tipo;
     tipo.field = QStringLiteral("TIPO");
@@ -126,14 +126,14 @@ report::PageList conferenciaExtra(Conferencia& c, data::Tdm& dm)
     fichas.detail.add(campo(QStringLiteral("nomre"), 50, 76));
     fichas.detail.add(campo(QStringLiteral("balco"), 128, 23));
     Item titulo = campo(QString(), 152, kLargura - 152);
-    titulo.value = [&c, &dm] {
-        return dm.cdsConpla.lookup(QStringLiteral("BALCO"), {c.QFICHAS.fieldByName(QStringLiteral("balco")).asString()}, QStringLiteral("TITCO")).toString();
+    titulo.value = [&dm](const report::Row& row) {
+        return dm.cdsConpla.lookup(QStringLiteral("BALCO"), {row.asString(QStringLiteral("balco"))}, QStringLiteral("TITCO")).toString();
     };
     fichas.detail.add(titulo);
 
     report::Report cruzada;
     cruzada.name = QStringLiteral("Relação cruzada");
-    cruzada.data = &c.QFICHAS_REC_DES;
+    cruzada.rows = report::rowsOf(c.QFICHAS_REC_DES);
     cabecalho(cruzada.pageHeader, QStringLiteral("RELAÇÃO CRUZADA ENTRE AS FICHAS E O PLANO DE CONTAS"));
     report::Group plano;
     plano.field = QStringLiteral("BALCO");

@@ -222,6 +222,35 @@ private slots:
         QCOMPARE(area.subWindowList().size(), 1);
     }
 
+    // A row another user deleted cannot be written: the save fails, says why,
+    // keeps the change and leaves no transaction open.
+    void failedSaveLeavesNoTransaction_data()
+    {
+        QTest::addColumn<bool>("chart");
+        QTest::newRow("chart title") << true;
+        QTest::newRow("history deletion") << false;
+    }
+    void failedSaveLeavesNoTransaction()
+    {
+        QFETCH(bool, chart);
+        ui::MessageRecorder rec;
+        db::ClientDataSet& ds = chart ? m_dm->cdsConpla : m_dm->cdsconhis;
+        ds.open();
+        if (chart) {
+            ds.locate(QStringLiteral("BALCO"), QStringLiteral("33390300200"));
+            m_year->execute(QStringLiteral("DELETE FROM CONPLA_TCE WHERE BALCO = '33390300200'"));
+            ds.edit();
+            ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("GAS"));
+            QVERIFY(!plano::salva(*m_dm));
+        } else {
+            m_year->execute(QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
+            QVERIFY(historicos::exclui(*m_dm, 12) == historicos::Exclusao::Falhou);
+        }
+        QVERIFY(!m_dm->Conexao.inTransaction());
+        QCOMPARE(ds.changeCount(), 1);
+        QVERIFY(rec.texts().last().contains(QStringLiteral("Registro não encontrado")));
+    }
+
     void chartEmptyTitleRefused()
     {
         ui::MessageRecorder rec;
