@@ -192,6 +192,10 @@ private slots:
         QCOMPARE(l[0].balco, QString());
         QCOMPARE(l[0].debit, 75.0);
         QCOMPARE(l[1].credi, 75.0);
+        // run again: replaced, not doubled
+        rec.answers = {true, true};
+        roda(so(true, false));
+        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), 2);
     }
 
     void eventStep()
