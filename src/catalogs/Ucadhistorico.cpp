@@ -16,10 +16,10 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     resize(546, 422);
     auto* v = new QVBoxLayout(this);
     btnincluir = ui::pushButton(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Cadastra novo Histórico"));
-    BitBtn1 = ui::pushButton(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
-    btnAlterar = ui::pushButton(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
+    btnAlterar = ui::pushButton(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
+    btnExcluir = ui::pushButton(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
     btnImprimir = ui::pushButton(this, "btnImprimir", QStringLiteral("Im&primir"), QStringLiteral("Imprime Lista de Históricos"));
-    v->addLayout(ui::buttonRow({btnincluir, BitBtn1, btnAlterar, btnImprimir}, false));
+    v->addLayout(ui::buttonRow({btnincluir, btnAlterar, btnExcluir, btnImprimir}, false));
     auto* rec = new QHBoxLayout;
     auto* cod = new QVBoxLayout;
     cod->addWidget(new QLabel(QStringLiteral("Codigo"), this));
@@ -47,8 +47,8 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
 
     connect(btnincluir, &QPushButton::clicked, this, &Tfrmcadhist::btnincluirClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmcadhist::BitBtn1Click);
     connect(btnAlterar, &QPushButton::clicked, this, &Tfrmcadhist::btnAlterarClick);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrmcadhist::btnExcluirClick);
     connect(btnok, &QPushButton::clicked, this, &Tfrmcadhist::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &Tfrmcadhist::btncancelClick);
     connect(btnImprimir, &QPushButton::clicked, this, &Tfrmcadhist::btnImprimirClick);
@@ -80,7 +80,7 @@ void Tfrmcadhist::btnincluirClick()
     DBprodu->setFocus();
 }
 
-void Tfrmcadhist::BitBtn1Click()
+void Tfrmcadhist::btnAlterarClick()
 {
     if (!m_dm.cdsconhis.isActive())
         m_dm.cdsconhis.open();
@@ -91,7 +91,7 @@ void Tfrmcadhist::BitBtn1Click()
     DBprodu->setFocus();
 }
 
-void Tfrmcadhist::btnAlterarClick()
+void Tfrmcadhist::btnExcluirClick()
 {
     auto& ds = m_dm.cdsconhis;
     if (!ds.isActive() || ds.isEmpty())

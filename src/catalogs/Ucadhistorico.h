@@ -17,8 +17,10 @@ class Tfrmcadhist : public QWidget {
 public:
     explicit Tfrmcadhist(data::Tdm& dm, QWidget* parent = nullptr);
     QPushButton* btnincluir;
-    QPushButton* BitBtn1;   // "&Alterar"
-    QPushButton* btnAlterar; // "&Excluir"
+    // Object names as the screen's description gives them: "BitBtn1" for
+    // Alterar and "btnAlterar" for Excluir.
+    QPushButton* btnAlterar;
+    QPushButton* btnExcluir;
     QPushButton* btnImprimir;
     ui::DBText* DBText1;
     ui::DBRichEdit* DBprodu;
@@ -29,8 +31,8 @@ public:
 
 public slots:
     void btnincluirClick();
-    void BitBtn1Click();
     void btnAlterarClick();
+    void btnExcluirClick();
     void btnokClick();
     void btncancelClick();
     void btnImprimirClick();

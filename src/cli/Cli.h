@@ -6,12 +6,13 @@
 // its commands with a static cli::Registro; the build picks up every
 // src/cli/Cmd*.cpp, so adding a group touches no shared file.
 
+#include "data/Configuracao.h"
+
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace data { class Tdm; }
@@ -25,13 +26,10 @@ constexpr int kOk = 0;        // done
 constexpr int kAchados = 1;   // ran and found problems
 constexpr int kFalha = 2;     // did not run: bad usage, no installation, an error
 
-// A usage mistake: reported with a pointer to --help, exit 2.
-class ErroDeUso : public std::runtime_error {
+// A usage mistake: reported with the command's usage, exit 2.
+class ErroDeUso : public data::SystemError {
 public:
-    explicit ErroDeUso(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString text() const { return m_text; }
-private:
-    QString m_text;
+    using data::SystemError::SystemError;
 };
 
 // A command's options, taken one by one; whatever is left is an error.

@@ -314,16 +314,16 @@ private slots:
         screen.show();
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {false};
-        screen.btnAlterar->click(); // "&Excluir", answered No
+        screen.btnExcluir->click(); // answered No
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         rec.answers = {true};
-        screen.btnAlterar->click();
+        screen.btnExcluir->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         m_year->execute(QStringLiteral("DELETE FROM CONDIA"));
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {true};
-        screen.btnAlterar->click();
+        screen.btnExcluir->click();
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1);
         QCOMPARE(rec.boxes.first().title, QStringLiteral("Confirma"));
         QVERIFY(rec.boxes.first().defaultNo);
