@@ -6,6 +6,8 @@
 #include "catalogs/UimprimePlano.h"
 #include "opening/UDiarioInicio.h"
 #include "opening/UInicialManutencao.h"
+#include "opening/UGRUPOS.h"
+#include "opening/URelacionamento.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "principal.h"
@@ -28,5 +30,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     });
     principal.registraTela(Tela::InicialAutomatico, [&dm](QWidget* parent) { return new TFrmInicialDiario(dm, parent); });
     principal.registraTela(Tela::InicialManual, [&dm](QWidget* parent) { return new Tfrminicialmanual(dm, parent); });
+    principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
+    principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
 }

@@ -1,520 +1,466 @@
-// The opening services on real databases: the checks and their error file,
-// the current-account and event steps, confirmations, block numbers and
-// the all-or-nothing write of a run.
+// Relationships, the events table with its preview and printout, and the
+// events check, on demo installations.
 #include "TestDatabases.h"
 
+#include "catalogs/Ulocalizabalco.h"
+#include "data/Credentials.h"
 #include "data/Udados.h"
 #include "demo/Demo.h"
-#include "opening/OpeningChecks.h"
-#include "opening/OpeningRun.h"
+#include "opening/ConfereEventos.h"
+#include "opening/EventosService.h"
+#include "opening/RelEventos.h"
+#include "opening/UGRUPOS.h"
+#include "opening/URelacionamento.h"
+#include "platform/report/PageList.h"
 #include "platform/ui/Messages.h"
 
-#include <QFile>
-#include <QStringDecoder>
+#include <QHeaderView>
 #include <QtTest>
 
+using relacao::Pagina;
+
 namespace {
+const QString kSintetica = QStringLiteral("Essa conta é sintética! Escolha uma conta analitica! Tecle F1 para consultar!");
+const QString kNaoEncontrada = QStringLiteral("Conta não encontrada no plano! Tecle F1 para consultar!");
 
-const char* kBase =
-    "INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA MUNICIPAL DE TESTE', '2008');"
-    "INSERT INTO BANCOS VALUES ('001', 'BANCO DO BRASIL');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO DO BRASIL S.A. - MOVIMENTO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111020000', 'F', 'CAIXA ECONOMICA FEDERAL - MOVIMENTO COM UM TITULO LONGO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11112010000', 'F', 'BANCO DO BRASIL - VINCULADA');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11211000000', 'F', 'CREDITOS A RECEBER');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11121010000', 'F', 'APLICACOES');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21810010000', 'F', 'INSS');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21810020000', 'F', 'IRRF');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24320000000', 'F', 'SALDO PATRIMONIAL');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('19110010000', 'F', 'RECEITA A REALIZAR');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('29110010000', 'F', 'PREVISAO INICIAL DA RECEITA');"
-    "INSERT INTO TABUNIDADE VALUES ('020201', '02', '02', '01', 'SECRETARIA DE FINANCAS');";
-
-const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
-const QString k57 = QString(57, QLatin1Char('-'));
-const QString k50 = QString(50, QLatin1Char('-'));
-const QString k70 = QString(70, QLatin1Char('-'));
-
-struct Linha {
-    QString balco, vg, vc, discri, imp, evento, grupo;
-    double debit, credi;
-    int ie, ug;
-    QDate data;
-};
-
-QList<Linha> linhas(db::Connection& c, const QString& where)
-{
-    db::Query q(c);
-    q.open(QStringLiteral("SELECT * FROM CONDIA_TCE WHERE ") + where + QStringLiteral(" ORDER BY SEQ"));
-    QList<Linha> out;
-    for (; !q.eof(); q.next())
-        out.append({q.text(QStringLiteral("BALCO")), q.text(QStringLiteral("VINGRUPO")), q.text(QStringLiteral("VINCODIGO")),
-                    q.text(QStringLiteral("DISCRI")), q.text(QStringLiteral("IMP")), q.text(QStringLiteral("EVENTO")), q.text(QStringLiteral("GRUPO")),
-                    q.field(QStringLiteral("DEBIT")).toDouble(), q.field(QStringLiteral("CREDI")).toDouble(), q.field(QStringLiteral("IE")).toInt(),
-                    q.field(QStringLiteral("UG")).toInt(), q.field(QStringLiteral("DATAE")).toDateTime().date()});
-    return out;
-}
-
-// Sections 3 and 4, each with one finding.
-QStringList cruzadas(const QString& soReceita, const QString& soDespesa)
-{
-    return {QString(), kProblema, QStringLiteral("CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA RECEITA"),
-            QStringLiteral("          E NÃO ENCONTRADO NAS DA DESPESA"), k57, soReceita,
-            QStringLiteral("SOLUÇÃO: ENCONTRE A FICHA DA DESPESA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA."),
-            QString(), kProblema, QStringLiteral("CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA DESPESA"),
-            QStringLiteral("          E NÃO ENCONTRADO NAS DA RECEITA"), k57, soDespesa,
-            QStringLiteral("SOLUÇÃO: ENCONTRE A FICHA DA RECEITA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA.")};
-}
-
-QStringList arquivo(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QStringDecoder dec("windows-1252");
-    QString t = dec(bytes);
-    if (!t.endsWith(QLatin1String("\r\n")))
-        return {QStringLiteral("<sem CR LF final>")};
-    t.chop(2);
-    return t.split(QStringLiteral("\r\n"));
-}
-
+// Expense fichas 9001..9003 and revenue fichas 9101..9104 sharing BALCO by pairs.
+const char* kFichas =
+    "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) VALUES (9001, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%1', 'S');"
+    "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) VALUES (9002, (SELECT MIN(CODLO) FROM TABUNIDADE), '9B', '%2', 'S');"
+    "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) VALUES (9003, (SELECT MIN(CODLO) FROM TABUNIDADE), '9C', '%1', 'S');"
+    "INSERT INTO RECDIS (FICHA, CODRE, BALCO, EXTRA) VALUES (9101, (SELECT MIN(CODRE) FROM RECTAB), '9A', 'S');"
+    "INSERT INTO RECDIS (FICHA, CODRE, BALCO, EXTRA) VALUES (9102, (SELECT MIN(CODRE) FROM RECTAB), '9A', 'S');"
+    "INSERT INTO RECDIS (FICHA, CODRE, BALCO, EXTRA) VALUES (9103, (SELECT MIN(CODRE) FROM RECTAB), '9B', 'S');"
+    "INSERT INTO RECDIS (FICHA, CODRE, BALCO, EXTRA) VALUES (9104, (SELECT MIN(CODRE) FROM RECTAB), '9C', 'S');";
 } // namespace
 
 class TstOpening : public QObject {
     Q_OBJECT
-    std::unique_ptr<testing::Installation> m_inst;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    demo::Paths m_paths;
+    std::unique_ptr<db::Connection> m_year, m_events;
     std::unique_ptr<data::Tdm> m_dm;
-    std::unique_ptr<db::Connection> m_events;
-    db::Connection* m_year = nullptr;
 
-    void evento(const QString& evento, int grupo, const QString& dc, const QString& conta, const QString& desdobrar, const QString& nome,
-                const QString& sql)
+    QString texto(const char* sql) { return m_year->scalar(QString::fromUtf8(sql)).toString(); }
+    QString analitica(const char* prefixo)
     {
-        m_events->execute(QStringLiteral("UPDATE OR INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES (%1, 'EVENTO INICIAL', 'I') MATCHING (EVENTO)")
-                              .arg(db::quoted(evento)));
-        m_events->execute(QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, SISTEMA, DESDOBRAR, D_C, CONTA, NOME, SQL) VALUES (%1, %2, 4, %3, %4, %5, %6, %7)")
-                              .arg(grupo)
-                              .arg(db::quoted(evento), desdobrar.isNull() ? QStringLiteral("NULL") : db::quoted(desdobrar), db::quoted(dc),
-                                   db::quoted(conta), db::quoted(nome), db::quoted(sql)));
+        return m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '%1%' AND GRUPO <> ' '").arg(QLatin1String(prefixo))).toString();
     }
-    void conta(const QString& conta, const QString& balco, const QString& vg, const QString& vc, double saldo, int empresa = 1)
+    QString sintetica(const char* prefixo)
     {
-        m_year->execute(QStringLiteral("INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA, VINGRUPO, VINCODIGO, SALDOINICIAL) "
-                                       "VALUES (%1, '211201', %2, 'TESOURO', '001', %3, %4, %5, %6)")
-                            .arg(db::quoted(conta), balco.isEmpty() ? QStringLiteral("NULL") : db::quoted(balco))
-                            .arg(empresa)
-                            .arg(db::quoted(vg), db::quoted(vc))
-                            .arg(saldo, 0, 'f', 2));
+        return m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '%1%' AND GRUPO = ' '").arg(QLatin1String(prefixo))).toString();
     }
-    abertura::Resultado roda(abertura::Opcoes o)
+    // Selects the cell of a grid and types `text` into it, closing with Enter.
+    static void digita(ui::DBGrid* g, int row, int col, const QString& text)
     {
-        abertura::OpeningRun run(*m_dm);
-        run.abreBuffer();
-        return run.executa(o);
-    }
-    static abertura::Opcoes so(bool saldos, bool eventos)
-    {
-        abertura::Opcoes o;
-        o.saldos = saldos;
-        o.eventos = eventos;
-        o.plano = false;
-        o.conferencia = false;
-        return o;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(row, col));
+        g->edit(g->currentIndex());
+        QWidget* editor = g->focusWidget();
+        QVERIFY(editor && editor != g);
+        if (auto* le = qobject_cast<QLineEdit*>(editor))
+            le->clear();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits through a queued call
     }
 
 private slots:
+    QStringList arquivos() const { return {m_paths.yearDb, m_paths.eventsDb, m_paths.auditDb}; }
+
+    // One demo installation; each test starts from fresh copies of its databases.
+    void initTestCase()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        demo::Options opt;
+        opt.dir = m_dir->path();
+        opt.pendencias = false;
+        m_paths = demo::createInstallation(opt);
+        for (const QString& f : arquivos())
+            QVERIFY(QFile::copy(f, f + QStringLiteral(".modelo")));
+        qputenv("DIARIO_DIR", m_dir->path().toUtf8());
+    }
+    void cleanupTestCase() { qunsetenv("DIARIO_DIR"); }
+
     void init()
     {
-        m_inst = std::make_unique<testing::Installation>();
-        m_year = m_inst->year.get();
-        testing::exec(*m_year, QString::fromUtf8(kBase));
-        m_events = testing::connect(m_inst->base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+        for (const QString& f : arquivos()) {
+            QFile::remove(f);
+            QVERIFY(QFile::copy(f + QStringLiteral(".modelo"), f));
+        }
+        m_year = testing::connect(m_paths.yearDb, data::yearCredential());
+        m_events = testing::connect(m_paths.eventsDb, data::auxiliaryCredential());
         m_dm = std::make_unique<data::Tdm>();
     }
     void cleanup()
     {
         m_dm.reset();
+        m_year.reset();
         m_events.reset();
-        m_inst.reset();
     }
 
-    void currentAccountsBalancePerVinculo()
+    // ---------------------------------------------------------------- relationships
+
+    void linkThroughSearch_data()
     {
-        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
-        conta(QStringLiteral("B"), QStringLiteral("11111020000"), QStringLiteral("001"), QStringLiteral("001"), 50);
-        conta(QStringLiteral("C"), QStringLiteral("11111010000"), QStringLiteral("002"), QStringLiteral("005"), 30, 2);
-        conta(QStringLiteral("Z"), QStringLiteral("11111010000"), QStringLiteral("003"), QStringLiteral("001"), 0);
+        QTest::addColumn<int>("pagina");
+        QTest::newRow("bank accounts") << int(Pagina::ContaCorrente);
+        QTest::newRow("revenue fichas") << int(Pagina::FichaReceita);
+    }
+    void linkThroughSearch()
+    {
+        QFETCH(int, pagina);
         ui::MessageRecorder rec;
-        const abertura::Resultado r = roda(so(true, false));
-        QVERIFY(r.concluido);
-        QVERIFY(!r.falhou);
-        QCOMPARE(rec.boxes.size(), 2); // the two warnings, no question
-        QVERIFY(rec.texts()[0].startsWith(QStringLiteral("Balanço patrimonial do ano anterior inexistente!")));
-        QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 1"));
-        QCOMPARE(l.size(), 5);
-        // accounts of one vínculo come in the order the server returns them
-        std::stable_sort(l.begin(), l.end(), [](const Linha& a, const Linha& b) {
-            return std::tie(a.vg, a.vc, a.credi, a.balco) < std::tie(b.vg, b.vc, b.credi, b.balco);
-        });
-        const QList<std::tuple<QString, QString, QString, double, double, int>> esperado = {
-            {"11111010000", "001", "001", 100, 0, 1}, {"11111020000", "001", "001", 50, 0, 1}, {"24320000000", "001", "001", 0, 150, 1},
-            {"11111010000", "002", "005", 30, 0, 2}, {"24320000000", "002", "005", 0, 30, 2}};
-        for (int i = 0; i < l.size(); ++i) {
-            const auto& [balco, vg, vc, d, c, ug] = esperado[i];
-            QCOMPARE(l[i].balco, balco);
-            QCOMPARE(l[i].vg, vg);
-            QCOMPARE(l[i].vc, vc);
-            QCOMPARE(l[i].debit, d);
-            QCOMPARE(l[i].credi, c);
-            QCOMPARE(l[i].ug, ug);
-            QCOMPARE(l[i].data, QDate(2008, 1, 1));
-            QCOMPARE(l[i].imp, QStringLiteral("401"));
-            QCOMPARE(l[i].evento, QStringLiteral("0"));
-            QCOMPARE(l[i].grupo.toDouble(), 0.0);
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        tela.PAGE->setCurrentIndex(pagina);
+        const Pagina p = Pagina(pagina);
+        db::ClientDataSet& ds = tela.servico.dados(p);
+        QVERIFY(ds.recordCount() > 0);
+        ds.setRecNo(1);
+        const QString chave = ds.field(ds.fieldIndex(p == Pagina::ContaCorrente ? QStringLiteral("CONTA") : QStringLiteral("FICHA"))).asString();
+        const QString escolhida = analitica(p == Pagina::ContaCorrente ? "111" : "218");
+        QStringList listadas;
+        tela.executaBusca = [&](Tfrmlocalizabalco& dlg) {
+            dlg.show();
+            for (int i = 0; i < dlg.Query1.recordCount(); ++i)
+                listadas << dlg.Query1.valueAt(i, dlg.Query1.fieldIndex(QStringLiteral("BALCO"))).toString();
+            return dlg.Query1.locate(QStringLiteral("BALCO"), escolhida);
+        };
+        QTest::keyClick(tela.grade(p), Qt::Key_F1);
+        QVERIFY(!listadas.isEmpty());
+        for (const QString& b : listadas) {
+            const bool aceita = p == Pagina::ContaCorrente ? b.startsWith(QLatin1String("111"))
+                                                           : (b.startsWith(QLatin1Char('1')) || b.startsWith(QLatin1Char('2')))
+                                                                 && (!b.startsWith(QLatin1String("111")) || b.startsWith(QLatin1String("11113")));
+            QVERIFY2(aceita, qPrintable(b));
         }
-        QCOMPARE(l[0].discri, QStringLiteral("SALDO DE BALANÇO - A"));
-        QCOMPARE(l[1].discri, QStringLiteral("SALDO DE BALANÇO - B"));
-        QCOMPARE(l[2].discri, QStringLiteral("SALDO DE BALANÇO"));
-        QCOMPARE(m_year->scalar(QStringLiteral("SELECT TITCO FROM CONDIA_TCE WHERE BALCO = '11111020000'")).toString(),
-                 QStringLiteral("CAIXA ECONOMICA FEDERAL - MOVI"));
+        QVERIFY(rec.boxes.isEmpty());
+        const QString sql = p == Pagina::ContaCorrente ? QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '%1'")
+                                                       : QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = %1");
+        QCOMPARE(m_year->scalar(sql.arg(chave)).toString(), escolhida);
+        QCOMPARE(ds.fieldByName(QStringLiteral("TITCO")).asString(),
+                 m_year->scalar(QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = '%1'").arg(escolhida)).toString());
     }
 
-    void accountWithoutLinkIsWrittenWithoutAccount()
+    void typedCodeRefused_data()
     {
-        conta(QStringLiteral("SEM-LINK"), QString(), QStringLiteral("001"), QStringLiteral("001"), 75);
+        QTest::addColumn<bool>("sintetica");
+        QTest::newRow("synthetic") << true;
+        QTest::newRow("not in the chart") << false;
+    }
+    void typedCodeRefused()
+    {
+        QFETCH(bool, sintetica);
         ui::MessageRecorder rec;
-        roda(so(true, false));
-        QVERIFY(rec.texts().contains(QStringLiteral("Conta não encontrada no plano de contas para lançamento! ")));
-        const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 1"));
-        QCOMPARE(l.size(), 2);
-        QCOMPARE(l[0].balco, QString());
-        QCOMPARE(l[0].debit, 75.0);
-        QCOMPARE(l[1].credi, 75.0);
-        // run again: replaced, not doubled
-        rec.answers = {true, true};
-        roda(so(true, false));
-        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), 2);
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        db::ClientDataSet& ds = tela.servico.QRDESCON;
+        ds.setRecNo(1);
+        const QString conta = ds.fieldByName(QStringLiteral("CONTA")).asString();
+        const QString antes = texto(qPrintable(QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '%1'").arg(conta)));
+        const QString codigo = sintetica ? this->sintetica("111") : QStringLiteral("11199999999");
+        digita(tela.DBGrid1, 0, 0, codigo);
+        QCOMPARE(rec.texts(), QStringList{sintetica ? kSintetica : kNaoEncontrada});
+        QCOMPARE(rec.boxes.first().title, QStringLiteral("Atenção"));
+        QCOMPARE(ds.state(), db::DataSetState::Edit); // the row stays in edit
+        QCOMPARE(texto(qPrintable(QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '%1'").arg(conta))), antes);
     }
 
-    void eventStep()
+    void clearWritesNull()
     {
-        m_year->execute(QStringLiteral("INSERT INTO RECTAB VALUES ('1112.02.00', 'IPTU')"));
-        // DESDOBRAR from the result, DESCRICAO in lower case, a zero VALOR, the group's name as history
-        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QStringLiteral("S"), QStringLiteral("RECEITA A REALIZAR"),
-               QStringLiteral("SELECT CAST(250.5 AS DOUBLE PRECISION) AS VALOR, 3 AS EMPRESA, '001' AS VINGRUPO, '002' AS VINCODIGO, "
-                              "'21810010000' AS DESDOBRAR, 'texto do resultado' AS descricao FROM RDB$DATABASE "
-                              "UNION ALL SELECT 0, 3, '001', '002', '21810020000', 'zero' FROM RDB$DATABASE"));
-        evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("PREVISAO INICIAL"),
-               QStringLiteral("SELECT CAST(250.5 AS DOUBLE PRECISION) AS VALOR, 3 AS EMPRESA, '001' AS VINGRUPO, '002' AS VINCODIGO, '' AS DESCRICAO FROM RDB$DATABASE"));
-        evento(QStringLiteral("101"), 3, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("VAZIO"), QString());
         ui::MessageRecorder rec;
-        const abertura::Resultado r = roda(so(false, true));
-        QVERIFY(!r.falhou);
-        QCOMPARE(rec.boxes.size(), 0);
-        const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 2"));
-        QCOMPARE(l.size(), 2);
-        QCOMPARE(l[0].balco, QStringLiteral("21810010000"));
-        QCOMPARE(l[0].debit, 250.5);
-        QCOMPARE(l[0].discri, QStringLiteral("texto do resultado"));
-        QCOMPARE(l[0].ug, 3);
-        QCOMPARE(l[0].vc, QStringLiteral("002"));
-        QCOMPARE(l[0].evento, QStringLiteral("101"));
-        QCOMPARE(l[0].grupo.toDouble(), 1.0);
-        QCOMPARE(l[0].imp, QStringLiteral("1"));
-        QCOMPARE(l[1].balco, QStringLiteral("29110010000"));
-        QCOMPARE(l[1].credi, 250.5);
-        QCOMPARE(l[1].discri, QStringLiteral("PREVISAO INICIAL"));
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        db::ClientDataSet& ds = tela.servico.QRDESCON;
+        QVERIFY(ds.locate(QStringLiteral("BALCO_TCE"), analitica("111")) || !ds.fieldByName(QStringLiteral("BALCO_TCE")).isNull());
+        const QString conta = ds.fieldByName(QStringLiteral("CONTA")).asString();
+        tela.Excluir1->trigger();
+        QVERIFY(rec.boxes.isEmpty());
+        QVERIFY(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '%1'").arg(conta)).isNull());
+        QVERIFY(ds.fieldByName(QStringLiteral("BALCO_TCE")).isNull());
     }
 
-    void failingEventStatementMarksError()
+    void copyStopsAtFirstInvalidCode()
     {
-        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("BOA"),
-               QStringLiteral("SELECT 10 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
-        evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("RUIM"),
-               QStringLiteral("SELECT VALOR FROM TABELA_QUE_NAO_EXISTE"));
+        const QString a = analitica("218"), s = sintetica("2");
+        testing::exec(*m_year, QString::fromLatin1(kFichas).arg(a, s));
         ui::MessageRecorder rec;
-        QList<std::pair<abertura::Passo, bool>> passos;
-        abertura::OpeningRun run(*m_dm);
-        run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
-        run.abreBuffer();
-        const abertura::Resultado r = run.executa(so(false, true));
-        QVERIFY(r.falhou);
-        QVERIFY(r.concluido);
-        QCOMPARE(rec.boxes.size(), 0); // silently
-        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Eventos, false}}));
-        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 2")).size(), 1); // the lines before the error stay
+        rec.answers << true;
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        tela.PAGE->setCurrentIndex(int(Pagina::FichaReceita));
+        QVERIFY(tela.menureceita->isVisible());
+        QVERIFY(!tela.menudespesa->isVisible());
+        tela.menureceita->trigger();
+        QCOMPARE(rec.boxes.size(), 2);
+        QVERIFY(rec.boxes[0].question && rec.boxes[0].defaultNo);
+        QCOMPARE(rec.boxes[0].text, relacao::perguntaCopia(Pagina::FichaReceita));
+        QCOMPARE(rec.boxes[1].text, kSintetica);
+        auto codigo = [&](int ficha) { return m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = %1").arg(ficha)); };
+        QCOMPARE(codigo(9101).toString(), a);   // first ficha with the BALCO
+        QVERIFY(codigo(9102).isNull());         // the second one is left alone
+        QVERIFY(codigo(9103).isNull());         // refused: synthetic
+        QVERIFY(codigo(9104).isNull());         // the walk stopped before it
     }
 
-    void confirmations_data()
+    void copyAnsweredNo()
     {
-        QTest::addColumn<bool>("kind1");
-        QTest::addColumn<bool>("kind2");
-        QTest::addColumn<QList<bool>>("answers");
-        QTest::addColumn<int>("questions");
-        QTest::addColumn<bool>("changed");
-        QTest::newRow("empty journal: no question") << false << false << QList<bool>{} << 0 << true;
-        QTest::newRow("kind 2 only: no question, regenerated") << false << true << QList<bool>{} << 0 << true;
-        QTest::newRow("kind 1 present, both Yes") << true << true << QList<bool>{true, true} << 2 << true;
-        QTest::newRow("kind 1 present, first No") << true << true << QList<bool>{false} << 1 << false;
-        QTest::newRow("kind 1 present, second No") << true << true << QList<bool>{true, false} << 2 << false;
-    }
-    void confirmations()
-    {
-        QFETCH(bool, kind1);
-        QFETCH(bool, kind2);
-        QFETCH(QList<bool>, answers);
-        QFETCH(int, questions);
-        QFETCH(bool, changed);
-        if (kind1)
-            m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '3', 1, 10)"));
-        if (kind2)
-            m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 2, 99, 'ANTIGA')"));
-        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("NOVA"),
-               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
-        ui::MessageRecorder rec;
-        rec.answers = answers;
-        const abertura::Resultado r = roda(so(false, true));
-        int asked = 0;
-        for (const ui::MessageBox& b : rec.boxes) {
-            if (b.question) {
-                ++asked;
-                QCOMPARE(b.title, QStringLiteral("Continua?"));
-                QVERIFY(b.defaultNo);
-            }
-        }
-        QCOMPARE(asked, questions);
-        QCOMPARE(r.recusado, !changed);
-        const QList<Linha> l2 = linhas(*m_year, QStringLiteral("IE = 2"));
-        if (changed) {
-            QCOMPARE(l2.size(), 1);
-            QCOMPARE(l2[0].discri, QStringLiteral("NOVA"));
-            QCOMPARE(l2[0].imp, QStringLiteral("1"));
-        } else {
-            QCOMPARE(l2.size(), kind2 ? 1 : 0);
-            if (kind2)
-                QCOMPARE(l2[0].discri, QStringLiteral("ANTIGA"));
-        }
-        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), kind1 ? 1 : 0); // kind 1 kept
+        testing::exec(*m_year, QString::fromLatin1(kFichas).arg(analitica("218"), analitica("218")));
+        ui::MessageRecorder rec; // answers No
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        tela.PAGE->setCurrentIndex(int(Pagina::FichaDespesa));
+        QCOMPARE(tela.servico.copia(Pagina::FichaReceita), 0);
+        QVERIFY(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 9101")).isNull());
     }
 
-    void blockOfExistingLinesCarries()
+    void noRowAdded()
     {
-        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '7', 1, 10)"));
-        // an earlier automatic line: replaced
-        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11111010000', 1, '9', 2, 55)"));
-        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
-        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
-               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
-        ui::MessageRecorder rec;
-        rec.answers = {true, true};
-        roda(so(true, true));
-        const QList<Linha> novas = linhas(*m_year, QStringLiteral("BALCO <> '11211000000'"));
-        QCOMPARE(novas.size(), 3);
-        for (const Linha& l : novas)
-            QCOMPARE(l.imp, QStringLiteral("7"));
-        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE BALCO = '11111010000'")), 100.0);
-        QCOMPARE(linhas(*m_year, QStringLiteral("BALCO = '11211000000'")).size(), 1);
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        db::ClientDataSet& ds = tela.servico.QRDESCON;
+        const int n = ds.recordCount();
+        tela.DBGrid1->setFocus();
+        tela.DBGrid1->setCurrentIndex(tela.DBGrid1->model()->index(n - 1, 1));
+        QTest::keyClick(tela.DBGrid1, Qt::Key_Down);
+        ds.append();
+        QCOMPARE(ds.state(), db::DataSetState::Browse);
+        QCOMPARE(ds.recordCount(), n);
+        QCOMPARE(tela.DBGrid1->model()->rowCount(), n);
     }
 
-    void refusedLineUndoesTheOpening()
+    void titleClickSorts()
     {
-        // earlier kind-2 lines and the ones this run writes
-        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 1, 99, 'ANTIGA')"));
-        m_year->execute(QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE_VALOR CHECK (CREDI IS NULL OR CREDI < 1000)"));
-        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
-        conta(QStringLiteral("B"), QStringLiteral("11111020000"), QStringLiteral("001"), QStringLiteral("001"), 600);
-        conta(QStringLiteral("C"), QStringLiteral("11111010000"), QStringLiteral("002"), QStringLiteral("001"), 10);
-        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
-               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
-        m_dm = std::make_unique<data::Tdm>(); // sees the constraint
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        emit tela.DBGrid1->titleClicked(tela.servico.QRDESCON.fieldIndex(QStringLiteral("BANCO")));
+        db::ClientDataSet& ds = tela.servico.QRDESCON;
+        QCOMPARE(ds.recNo(), 1);
+        QStringList bancos;
+        for (int i = 0; i < ds.recordCount(); ++i)
+            bancos << ds.valueAt(i, ds.fieldIndex(QStringLiteral("BANCO"))).toString();
+        QStringList ordenados = bancos;
+        std::sort(ordenados.begin(), ordenados.end());
+        QCOMPARE(bancos, ordenados);
+    }
+
+    // ---------------------------------------------------------------- events table
+
+    void groupNumbering()
+    {
+        testing::exec(*m_events, QStringLiteral("INSERT INTO EVENTO VALUES ('990', 'TESTE', 'D');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA) VALUES (1, '990', '30000000000');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA) VALUES (2, '990', '30000000000');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA) VALUES (5, '990', '30000000000');"
+                                                "INSERT INTO EVENTO VALUES ('991', 'VAZIO', 'D');"));
         ui::MessageRecorder rec;
-        QList<std::pair<abertura::Passo, bool>> passos;
-        abertura::OpeningRun run(*m_dm);
-        run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
-        run.abreBuffer();
-        const abertura::Resultado r = run.executa(so(true, true));
-        QVERIFY(!r.concluido);
-        QVERIFY(r.falhou);
-        bool mensagem = false;
-        for (const QString& t : rec.texts())
-            mensagem = mensagem
-                       || (t.startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: ")) && t.contains(QStringLiteral("CK_TESTE_VALOR"))
-                           && t.endsWith(QStringLiteral("Operação Cancelada !!!")));
-        QVERIFY2(mensagem, qPrintable(rec.texts().join(QLatin1Char('|'))));
-        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Saldos, false}, {abertura::Passo::Eventos, false}}));
-        const QList<Linha> l = linhas(*m_year, QStringLiteral("IE IN (1, 2)"));
-        QCOMPARE(l.size(), 1);
-        QCOMPARE(l[0].discri, QStringLiteral("ANTIGA"));
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        QVERIFY(tela.servico.cdsEvento.locate(QStringLiteral("EVENTO"), QStringLiteral("990")));
+        QCOMPARE(tela.servico.cdsGrupo.recordCount(), 3);
+        tela.DBGrid4->setFocus();
+        QTest::keyClick(tela.DBGrid4, Qt::Key_Insert);
+        QCOMPARE(tela.servico.cdsGrupo.fieldByName(QStringLiteral("GRUPO")).asInteger(), 6);
+        QCOMPARE(tela.servico.cdsGrupo.recordCount(), 4);
+        QVERIFY(tela.servico.cdsEvento.locate(QStringLiteral("EVENTO"), QStringLiteral("991")));
+        QCOMPARE(eventos::proximoGrupo(m_dm->Conexao_TABELA_EVENTOS, QStringLiteral("991")), 1);
+    }
+
+    void groupSavedWithNameFromChart()
+    {
+        ui::MessageRecorder rec;
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        db::ClientDataSet& g = tela.servico.cdsGrupo;
+        const QString conta = m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '2%'")).toString();
+        const QString evento = tela.servico.eventoAtual();
+        const int grupo = int(g.fieldByName(QStringLiteral("GRUPO")).asInteger());
+        digita(tela.DBGrid4, 0, 5, conta);
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        auto audit = testing::connect(m_paths.auditDb, data::auxiliaryCredential());
+        const QString nome = audit->scalar(QStringLiteral("SELECT DESCRICAO FROM AUX_PLANOUNICO WHERE CONTA = '%1'").arg(conta)).toString();
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT CONTA FROM GRUPO WHERE EVENTO = '%1' AND GRUPO = %2").arg(evento).arg(grupo)).toString(), conta);
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT NOME FROM GRUPO WHERE EVENTO = '%1' AND GRUPO = %2").arg(evento).arg(grupo)).toString(), nome);
+    }
+
+    void unknownAccountRefusedDeletionAllowed()
+    {
+        testing::exec(*m_events, QStringLiteral("INSERT INTO EVENTO VALUES ('990', 'TESTE', 'D');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, NOME) VALUES (1, '990', '30000000000', 'X');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, NOME) VALUES (2, '990', '99999999999', 'FORA DO PLANO');"));
+        ui::MessageRecorder rec;
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        QVERIFY(tela.servico.cdsEvento.locate(QStringLiteral("EVENTO"), QStringLiteral("990")));
+        digita(tela.DBGrid4, 0, 5, QStringLiteral("88888888888"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("CONTA NÃO ENCONTRADA!")});
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT CONTA FROM GRUPO WHERE EVENTO = '990' AND GRUPO = 1")).toString(), QStringLiteral("30000000000"));
+        QVERIFY(tela.servico.pendente());
+
+        rec.boxes.clear();
+        tela.servico.cdsGrupo.cancelUpdates();
+        QVERIFY(tela.servico.cdsGrupo.locate(QStringLiteral("GRUPO"), 2));
+        rec.answers << true;
+        tela.DBGrid4->setFocus();
+        QTest::keyClick(tela.DBGrid4, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rec.boxes.size(), 1); // only the confirmation
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE EVENTO = '990'")).toInt(), 1);
+    }
+
+    void previewTotalsAColumn()
+    {
+        ui::MessageRecorder rec;
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        tela.DBMemo1->setPlainText(QStringLiteral("SELECT 1.5 AS VALOR, 'A' AS T FROM RDB$DATABASE UNION ALL SELECT 2.255, 'B' FROM RDB$DATABASE"));
+        tela.BitBtn1->click();
+        QCOMPARE(tela.cdsPrevia.recordCount(), 2);
+        QCOMPARE(tela.DBGrid3->model()->rowCount(), 2);
+        emit tela.DBGrid3->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(tela.lbltotal->text(), QStringLiteral("TOTAL: 3,76"));
+        QVERIFY(rec.boxes.isEmpty());
+    }
+
+    void previewNeverWrites()
+    {
+        ui::MessageRecorder rec;
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        const QString uf = texto("SELECT EST FROM CADCLI");
+        tela.DBMemo1->setPlainText(QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN UPDATE CADCLI SET EST = 'ZZ'; "
+                                                  "DELETE FROM CONHIS; N = 1; SUSPEND; END"));
+        QApplication::setActiveWindow(&tela);
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QCOMPARE(tela.cdsPrevia.recordCount(), 1);
+        QCOMPARE(texto("SELECT EST FROM CADCLI"), uf);
+        QVERIFY(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt() > 0);
         QVERIFY(!m_dm->Conexao.inTransaction());
-    }
 
-    // ----------------------------------------------------------- the checks
-
-    void checksNothingFound()
-    {
-        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
-        const QString path = abertura::arquivoErros();
-        QVERIFY(path.endsWith(QStringLiteral("ARQ2008/erroini.txt")));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("antigo\r\n");
-        old.close();
-        ui::MessageRecorder rec;
-        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
-        QVERIFY(r.ok());
-        QVERIFY(!QFile::exists(path));
-        QCOMPARE(rec.boxes.size(), 0);
-    }
-
-    void checksSections_data()
-    {
-        QTest::addColumn<QString>("rows");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("extra expense ficha without link")
-            << "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"
-            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA DESPESA", "               NÃO FORAM ENCONTRADOS", k57,
-                           "FICHA:12 - 020201 SECRETARIA DE FINANCAS",
-                           "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA DESPESA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO DE CONTAS!"}
-                   + cruzadas("FICHA: -   ", "FICHA:12 - 020201 SECRETARIA DE FINANCAS ");
-        QTest::newRow("extra revenue ficha without link")
-            << "INSERT INTO RECTAB VALUES ('9.1.00', 'RETENÇÃO D''ÁGUA');"
-               "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA, BALCO_TCE) VALUES (4, 1, '9.1.00', '211301', 'S', NULL);"
-            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA RECEITA", "               NÃO FORAM ENCONTRADOS", k57,
-                           "FICHA 4 - 9.1.00 RETENÇÃO D'ÁGUA",
-                           "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA RECEITA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO!"}
-                   + cruzadas("FICHA:4 - 9.1.00 RETENÇÃO D'ÁGUA ", "FICHA: -   ");
-        QTest::newRow("revenue account without expense ficha; restos never in section 4")
-            << "INSERT INTO RECTAB VALUES ('9.1.00', 'RETENCAO INSS');"
-               "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA, BALCO_TCE) VALUES (4, 1, '9.1.00', '211301', 'S', '21810010000');"
-               "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, RESTOS, BALCO_TCE) VALUES (30, 1, '020201', '211301', 'S', 'S', '21810020000');"
-            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA RECEITA", "          E NÃO ENCONTRADO NAS DA DESPESA", k57,
-                           "FICHA:4 - 9.1.00 RETENCAO INSS 21810010000",
-                           "SOLUÇÃO: ENCONTRE A FICHA DA DESPESA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA."};
-        QTest::newRow("expense account without revenue ficha")
-            << "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, RESTOS, BALCO_TCE) VALUES (31, 1, '020201', '211301', 'S', 'N', '21810020000');"
-            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA DESPESA", "          E NÃO ENCONTRADO NAS DA RECEITA", k57,
-                           "FICHA:31 - 020201 SECRETARIA DE FINANCAS 21810020000",
-                           "SOLUÇÃO: ENCONTRE A FICHA DA RECEITA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA."};
-        QTest::newRow("current account on 1112: sections 5 and D")
-            << "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO) VALUES ('5010-0', '211201', '11121010000', 'EDUCAÇÃO', '001');"
-            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES CONTAS CORRENTES ESTÃO ", "               COM PROBLEMA DE CLASSIFICAÇÃO", k57,
-                           "CONTA:5010-0           RECURSO:EDUCAÇÃO             PLANO CONTA: 11121010000",
-                           "SOLUÇÃO: ENTRE ALTERANDO AS CONTAS CORRENTES ACIMA RELACIONADAS E ",
-                           "         CLASSIFIQUE UM CÓDIGO DO PLANO DE CONTA CORRENTE VÁLIDO PARA ELAS.",
-                           k70, "CÓDIGO PATRIMONIAL CLASSIFICADO INCORRETAMENTE NA", "                CONTA CORRENTE", k70,
-                           " Conta: 5010-0         Recurso: EDUCAÇÃO       Código: 11121010000", k70, " "};
-        // databases without the foreign keys on the links
-        QTest::newRow("ficha 7 on an account the chart lacks prints as 007")
-            << "ALTER TABLE DESDIS DROP CONSTRAINT FK_DESDIS_BALCO_TCE;"
-               "INSERT INTO RECTAB VALUES ('9.1.00', 'RETENCAO');"
-               "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA, BALCO_TCE) VALUES (8, 1, '9.1.00', '211301', 'S', '21810010000');"
-               "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, BALCO_TCE) VALUES (7, 1, '020201', '211301', 'S', '21899990000');"
-               "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, BALCO_TCE) VALUES (9, 1, '020201', '211301', 'S', '21810010000');"
-               "UPDATE DESDIS SET RESTOS = 'S' WHERE FICHA = 7;"
-            << QStringList{k50, "CÓDIGO PATRIMONIAL ENCONTRADO NA FICHA DA DESPESA", "     E NÃO CADASTRADO NO PLANO DE CONTAS", k50,
-                           "   Ficha: 007 Código: 21899990000", k50, " "};
-        QTest::newRow("current account on an account the chart lacks")
-            << "ALTER TABLE DESCON DROP CONSTRAINT FK_DESCON_BALCO_TCE;"
-               "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO) VALUES ('77', '211201', '11111990000', 'TESOURO', '001');"
-            << QStringList{k70, "CÓDIGO PATRIMONIAL ENCONTRADO NA CONTA CORRENTE", "     E NÃO CADASTRADO NO PLANO DE CONTAS", k70,
-                           "   Conta: 77               Recur: TESOURO        Código: 11111990000", k70, " "};
-    }
-    void checksSections()
-    {
-        QFETCH(QString, rows);
-        QFETCH(QStringList, expected);
-        testing::exec(*m_year, rows);
-        const QString path = abertura::arquivoErros();
-        ui::MessageRecorder rec;
-        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
-        QVERIFY(r.encontrou);
-        QVERIFY(r.falha.isEmpty());
-        QCOMPARE(arquivo(path), expected);
+        tela.DBMemo1->setPlainText(QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE"));
+        tela.BitBtn1->click();
         QCOMPARE(rec.boxes.size(), 1);
-        QCOMPARE(rec.boxes[0].title, QStringLiteral("ATENÇÃO!"));
-        QCOMPARE(rec.boxes[0].text, QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
+        QVERIFY(rec.boxes[0].text.contains(QLatin1String("TABELA_QUE_NAO_EXISTE")));
+        QVERIFY(!m_dm->Conexao.inTransaction());
+        tela.DBMemo1->setPlainText(QStringLiteral("SELECT 7 AS VALOR FROM RDB$DATABASE"));
+        tela.BitBtn1->click(); // still usable
+        QCOMPARE(tela.cdsPrevia.fieldByName(QStringLiteral("VALOR")).asInteger(), 7);
     }
 
-    void checksFileIsWindows1252()
+    void chartSearchBoxes()
     {
-        testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
-        const QString path = abertura::arquivoErros();
-        ui::MessageRecorder rec;
-        abertura::conferencia(*m_year, path);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray b = f.readAll();
-        QVERIFY(b.startsWith("\r\n---"));
-        QVERIFY(b.contains("C\xD3" "DIGO PATRIMONIAL")); // Ó in one byte
-        QVERIFY(!b.contains("\xC3\x93"));                // not UTF-8
-        QCOMPARE(b.count("\n"), b.count("\r\n"));
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        db::ClientDataSet& p = tela.servico.cdsPlano;
+        const int todas = p.recordCount();
+        QTest::keyClicks(tela.Edit1, QStringLiteral("111"));
+        QVERIFY(p.recordCount() > 0 && p.recordCount() < todas);
+        for (int i = 0; i < p.recordCount(); ++i)
+            QVERIFY(p.valueAt(i, p.fieldIndex(QStringLiteral("CONTA"))).toString().startsWith(QLatin1String("111")));
+        QTest::keyClicks(tela.Edit2, QStringLiteral("D'A"));
+        QCOMPARE(p.recordCount(), 0); // the last box typed in decides; the apostrophe is only text
+        QTest::keyClick(tela.Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(tela.Edit2, Qt::Key_Backspace);
+        QCOMPARE(p.recordCount(), todas);
     }
 
-    void checksFailureCountsAsError()
+    void printoutListsEventsWithGroups()
     {
-        m_year->execute(QStringLiteral("DROP VIEW VIEWVAPAG"));
-        m_year->execute(QStringLiteral("DROP VIEW VIEWDESDIS"));
-        ui::MessageRecorder rec;
-        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, abertura::arquivoErros());
-        QVERIFY(!r.ok());
-        QVERIFY(!r.falha.isEmpty());
-        QCOMPARE(rec.boxes.size(), 0);
-    }
-};
-
-// The demo installation, with and without its pending links.
-class TstOpeningDemo : public QObject {
-    Q_OBJECT
-private slots:
-    void demoChecks_data()
-    {
-        QTest::addColumn<bool>("pendencias");
-        QTest::newRow("default demo") << true;
-        QTest::newRow("--sem-pendencias") << false;
-    }
-    void demoChecks()
-    {
-        QFETCH(bool, pendencias);
-        const testing::DemoInstallation demo(pendencias);
-        {
-            data::Tdm dm;
-            ui::MessageRecorder rec;
-            const QString path = abertura::arquivoErros();
-            const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
-            QVERIFY(r.falha.isEmpty());
-            if (!pendencias) {
-                QVERIFY(r.ok());
-                QVERIFY(!QFile::exists(path));
-            } else {
-                QVERIFY(r.encontrou);
-                const QString ficha = dm.Conexao.scalar(QStringLiteral("SELECT FICHA FROM RECDIS WHERE EXTRA = 'S' AND BALCO_TCE IS NULL")).toString();
-                QVERIFY(!ficha.isEmpty());
-                const QStringList esperado =
-                    QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA RECEITA", "               NÃO FORAM ENCONTRADOS", k57,
-                                "FICHA " + ficha + " - 999 RETENCOES DIVERSAS",
-                                "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA RECEITA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO!"}
-                    + cruzadas("FICHA:" + ficha + " - 999 RETENCOES DIVERSAS ", "FICHA: -   ");
-                QCOMPARE(arquivo(path), esperado);
+        db::ClientDataSet dados(QStringLiteral("ppEventos"));
+        report::Report r = releventos::relatorio(m_dm->Conexao_TABELA_EVENTOS, m_dm->Conexao, dados);
+        QCOMPARE(r.paper, report::Paper::A4);
+        const report::PageList pl = report::layout(r);
+        QStringList textos;
+        for (int i = 0; i < pl.count(); ++i)
+            for (const report::Placed& it : pl.pages[size_t(i)].items)
+                if (it.kind == report::Placed::Text)
+                    textos << pl.textOf(it, i);
+        QVERIFY(textos.contains(QStringLiteral("EVENTOS DE LANÇAMENTO")));
+        QVERIFY(textos.contains(QStringLiteral("2008")));
+        // each event, then its groups' accounts, in order
+        db::Query q(*m_events);
+        int pos = 0;
+        for (q.open(QStringLiteral("SELECT E.EVENTO, E.LANCAMENTO, G.CONTA, G.GRUPO FROM EVENTO E JOIN GRUPO G ON G.EVENTO = E.EVENTO ORDER BY E.EVENTO, G.GRUPO"));
+             !q.eof(); q.next()) {
+            const QString ev = q.text(QStringLiteral("EVENTO"));
+            if (q.text(QStringLiteral("GRUPO")) == QLatin1String("1")) {
+                pos = int(textos.indexOf(ev, pos));
+                QVERIFY2(pos >= 0, qPrintable(ev));
+                const QString tipo = releventos::tipoLancamento(q.text(QStringLiteral("LANCAMENTO")));
+                QCOMPARE(textos.value(pos + 2), tipo);
             }
+            pos = int(textos.indexOf(q.text(QStringLiteral("CONTA")), pos));
+            QVERIFY2(pos >= 0, qPrintable(ev + QLatin1Char('/') + q.text(QStringLiteral("GRUPO"))));
         }
+        QVERIFY(textos.contains(QStringLiteral("DIÁRIO")) && textos.contains(QStringLiteral("INICIAL")) && textos.contains(QStringLiteral("FINAL")));
+    }
+
+    // ---------------------------------------------------------------- events check
+
+    void checkBalancesOnDemo()
+    {
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        const confere::Resultado r = confere::confere(*m_events, *m_year, ano2008);
+        QCOMPARE(r.codigoSaida(), 0);
+        QCOMPARE(int(r.eventos.size()), m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTO WHERE LANCAMENTO = 'D'")).toInt());
+        for (const confere::Evento& e : r.eventos)
+            QVERIFY2(e.ok() && e.linhas > 0, qPrintable(e.evento));
+        // commitments of the year, summed apart from the rule book
+        const double empenhado = m_year->scalar(QStringLiteral(
+            "SELECT SUM(E.VADEM) FROM DESPES E JOIN DESDIS D ON D.FICHA = E.FICHA WHERE D.EXTRA = 'N' AND E.TPEM IN ('OR', 'RD') "
+            "AND E.DATAE BETWEEN '2008-01-01' AND '2008-12-31'")).toDouble();
+        QCOMPARE(r.eventos.front().evento, QStringLiteral("001"));
+        QCOMPARE(r.eventos.front().debito, qint64(std::llround(empenhado * 100)));
+        QVERIFY(!m_year->inTransaction());
+    }
+
+    void checkFindsUnbalancedEvent()
+    {
+        testing::exec(*m_events, QStringLiteral("UPDATE GRUPO SET D_C = 'D' WHERE EVENTO = '003' AND GRUPO = 2"));
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        const confere::Resultado r = confere::confere(*m_events, *m_year, ano2008);
+        QCOMPARE(r.codigoSaida(), 1);
+        QStringList ruins;
+        for (const confere::Evento& e : r.eventos)
+            if (!e.ok())
+                ruins << e.evento;
+        QCOMPARE(ruins, QStringList{QStringLiteral("003")});
+        QVERIFY(r.linhas().join(QLatin1Char('\n')).contains(QStringLiteral("NÃO FECHA")));
+        // one event only
+        QCOMPARE(confere::confere(*m_events, *m_year, ano2008, QStringLiteral("001")).codigoSaida(), 0);
+        QCOMPARE(confere::confere(*m_events, *m_year, ano2008, QStringLiteral("001")).eventos.size(), size_t(1));
+    }
+
+    void checkReportsUnresolvedAndBrokenGroups()
+    {
+        testing::exec(*m_year, QStringLiteral("UPDATE DESCON SET BALCO_TCE = NULL"));
+        testing::exec(*m_events, QStringLiteral("INSERT INTO EVENTO VALUES ('950', 'SEM WHERE', 'D');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, D_C, CONTA, SQL, DATA) VALUES "
+                                                "(1, '950', 'D', '30000000000', 'SELECT 1 AS VALOR FROM RDB$DATABASE', 'X');"));
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        const confere::Resultado r = confere::confere(*m_events, *m_year, ano2008);
+        QCOMPARE(r.codigoSaida(), 1);
+        const auto ev = [&](const char* c) {
+            return *std::find_if(r.eventos.begin(), r.eventos.end(), [&](const confere::Evento& e) { return e.evento == QLatin1String(c); });
+        };
+        QVERIFY(ev("003").naoResolvidas.contains(QStringLiteral("00000000000 (GR 2)")));
+        QCOMPARE(ev("950").erros, QStringList{QStringLiteral("GR 1: ") + evento::SemWhere::texto()});
+    }
+
+    // the rollback that undoes the user's statements would also undo work in progress
+    void previewAndCheckRefuseInsideATransaction()
+    {
+        m_year->startTransaction();
+        m_year->execute(QStringLiteral("UPDATE CADCLI SET EST = 'ZZ'"));
+        db::ClientDataSet resultado(QStringLiteral("cdsPrevia"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, eventos::previa(*m_year, QStringLiteral("SELECT 1 AS N FROM RDB$DATABASE"), resultado));
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        QVERIFY_THROWS_EXCEPTION(db::DbError, confere::confere(*m_events, *m_year, ano2008));
+        QVERIFY(m_year->inTransaction());
+        QCOMPARE(texto("SELECT EST FROM CADCLI"), QStringLiteral("ZZ"));
+        m_year->rollback();
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int status = 0;
-    {
-        TstOpening t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstOpeningDemo t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    return status;
-}
-
+QTEST_MAIN(TstOpening)
 #include "tst_opening.moc"

@@ -407,4 +407,4 @@ int main(int argc, char** argv)
     return status;
 }
 
-#include "tst_opening_screens.moc"
+#include "tst_abertura_telas.moc"
