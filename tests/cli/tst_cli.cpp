@@ -317,7 +317,7 @@ private slots:
         QVERIFY(r.saida.contains(QStringLiteral("Uso: diario-cli [--dir DIR] COMANDO")));
         QVERIFY(r.saida.contains(QStringLiteral("plano imprime")));
         QVERIFY(r.saida.contains(QStringLiteral("historicos imprime")));
-        QVERIFY(r.saida.contains(QStringLiteral("abertura  [--saldos]")));
+        QVERIFY(r.saida.contains(QRegularExpression(QStringLiteral("abertura +\\[--saldos\\]"))));
         QVERIFY(r.saida.contains(QStringLiteral("eventos imprime (--pdf ARQ | --xlsx ARQ | --html DIR | --txt ARQ)")));
         QVERIFY(r.saida.contains(QStringLiteral("eventos confere --de DD/MM/AAAA --ate DD/MM/AAAA [--evento NNN]")));
     }
