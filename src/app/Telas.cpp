@@ -4,6 +4,8 @@
 #include "catalogs/HistoricosReport.h"
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
+#include "opening/UDiarioInicio.h"
+#include "opening/UInicialManutencao.h"
 #include "opening/UGRUPOS.h"
 #include "opening/URelacionamento.h"
 #include "journal/UManutencao.h"
@@ -31,6 +33,8 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         };
         return tela;
     });
+    principal.registraTela(Tela::InicialAutomatico, [&dm](QWidget* parent) { return new TFrmInicialDiario(dm, parent); });
+    principal.registraTela(Tela::InicialManual, [&dm](QWidget* parent) { return new Tfrminicialmanual(dm, parent); });
     principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
     principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::Manutencao, [&dm](QWidget* parent) { return new Tfrmmanutencao(dm, parent); });

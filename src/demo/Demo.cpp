@@ -608,6 +608,11 @@ void fillYear(db::Connection& c, const Options& opt)
         recdis.row({rf, 1, QStringLiteral("9%1").arg(QString::fromLatin1(balco).mid(5, 2)), S("211301"), S(balco), S("S"), S("001"), S("01"), S("001"), S("001")});
         rfichas.append({rf, 1, true, 0.0});
     }
+    if (opt.pendencias) {
+        // an extra-budget revenue ficha nobody linked, for the opening checks
+        rectab.row({S("999"), S("RETENCOES DIVERSAS")});
+        recdis.row({++rf, 1, S("999"), S("211301"), QVariant(), S("S"), S("001"), S("01"), S("001"), S("001")});
+    }
 
     // budget changes: supplements by annulment of another ficha of the same
     // entity (the budget stays balanced) and a few by excess of collection

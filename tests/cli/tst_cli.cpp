@@ -170,6 +170,35 @@ private slots:
         QVERIFY2(r.erros.contains(QStringLiteral("Instalação não encontrada")), qPrintable(r.erros));
     }
 
+    void opening()
+    {
+        QTemporaryDir dir;
+        demo::Options opt;
+        opt.dir = dir.path();
+        const demo::Paths paths = demo::createInstallation(opt);
+        // every step; the demo's unlinked extra revenue ficha is a finding
+        Resultado r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura")});
+        QCOMPARE(r.codigo, 1);
+        QVERIFY2(r.saida.trimmed().endsWith(QStringLiteral("ARQ2008/erroini.txt")), qPrintable(r.saida));
+        QVERIFY(QFile::exists(r.saida.trimmed()));
+        for (const char* t : {"Lançando Balanço Patrimonial do Exercício Anterior: OK", "Lançamentos Iniciais: OK", "Atualizar Plano de Contas: OK",
+                              "Conferencias de Contas: Erro", "LANÇAMENTOS EFETUADOS!", "Foram detectados alguns problemas"})
+            QVERIFY2(r.erros.contains(QString::fromUtf8(t)), qPrintable(r.erros));
+        auto year = testing::connect(paths.yearDb, data::yearCredential());
+        const double linhas = testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)"));
+        QVERIFY(linhas > 0);
+        year.reset();
+        // kind-1 lines exist: without --reinicializar the confirmations are answered No
+        r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura"), QStringLiteral("--saldos")});
+        QCOMPARE(r.codigo, 2);
+        QVERIFY2(r.erros.contains(QStringLiteral("Lançamentos iniciais já existentes no diário! Deseja Reinicializar? Não")), qPrintable(r.erros));
+        r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura"), QStringLiteral("--saldos"), QStringLiteral("--reinicializar")});
+        QCOMPARE(r.codigo, 0);
+        QVERIFY(r.saida.isEmpty());
+        year = testing::connect(paths.yearDb, data::yearCredential());
+        QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)")), linhas);
+    }
+
     void eventosConfereBalancedYear()
     {
         const auto eventos = eventosDaTabela(m_pathsSemPendencias.eventsDb, true);
@@ -288,6 +317,7 @@ private slots:
         QVERIFY(r.saida.contains(QStringLiteral("Uso: diario-cli [--dir DIR] COMANDO")));
         QVERIFY(r.saida.contains(QStringLiteral("plano imprime")));
         QVERIFY(r.saida.contains(QStringLiteral("historicos imprime")));
+        QVERIFY(r.saida.contains(QRegularExpression(QStringLiteral("abertura +\\[--saldos\\]"))));
         QVERIFY(r.saida.contains(QStringLiteral("eventos imprime (--pdf ARQ | --xlsx ARQ | --html DIR | --txt ARQ)")));
         QVERIFY(r.saida.contains(QStringLiteral("eventos confere --de DD/MM/AAAA --ate DD/MM/AAAA [--evento NNN]")));
     }

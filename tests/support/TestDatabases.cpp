@@ -102,6 +102,20 @@ Installation::~Installation()
     qunsetenv("DIARIO_DIR");
 }
 
+DemoInstallation::DemoInstallation(bool pendencias)
+{
+    demo::Options opt;
+    opt.dir = dir.path();
+    opt.pendencias = pendencias;
+    paths = demo::createInstallation(opt);
+    qputenv("DIARIO_DIR", dir.path().toUtf8());
+}
+
+DemoInstallation::~DemoInstallation()
+{
+    qunsetenv("DIARIO_DIR");
+}
+
 void exec(db::Connection& c, const QString& sql)
 {
     db::runScript(c, sql);

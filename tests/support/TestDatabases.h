@@ -4,6 +4,7 @@
 // the db/ scripts, so each fixture costs a file copy.
 
 #include "data/Credentials.h"
+#include "demo/Demo.h"
 #include "platform/db/Connection.h"
 
 #include <QTemporaryDir>
@@ -50,6 +51,16 @@ public:
     QString base;                           // Caminho_Base_Dados
     std::unique_ptr<db::Connection> year;
     QString yearFile() const { return base + QStringLiteral("ARQ2008/KVIR2008.FDB"); }
+};
+
+// The demo installation in a temporary directory, found through DIARIO_DIR
+// while the object lives.
+class DemoInstallation {
+public:
+    explicit DemoInstallation(bool pendencias = true);
+    ~DemoInstallation();
+    QTemporaryDir dir;
+    demo::Paths paths;
 };
 
 // Runs each statement of `sql` (separated by ";") and commits.

@@ -1,0 +1,84 @@
+// diario-cli abertura: the automatic opening of the fiscal year.
+#include "Cli.h"
+
+#include "data/Udados.h"
+#include "opening/OpeningChecks.h"
+#include "opening/OpeningRun.h"
+#include "platform/ui/Messages.h"
+
+#include <QFile>
+
+namespace {
+
+// Every box goes to the messages; the two confirmations take the answer
+// given on the command line.
+class Mensagens : public ui::MessageBackend {
+public:
+    Mensagens(cli::Contexto& ctx, bool sim) : m_ctx(ctx), m_sim(sim) { ui::Messages::setBackend(this); }
+    ~Mensagens() override { ui::Messages::setBackend(nullptr); }
+    bool show(const ui::MessageBox& box) override
+    {
+        m_ctx.mensagem((box.title.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(box.title)) + box.text
+                       + (box.question ? (m_sim ? QStringLiteral(" Sim") : QStringLiteral(" Não")) : QString()));
+        return m_sim;
+    }
+private:
+    cli::Contexto& m_ctx;
+    bool m_sim;
+};
+
+QString nome(abertura::Passo p)
+{
+    switch (p) {
+    case abertura::Passo::Saldos: return QStringLiteral("Lançando Balanço Patrimonial do Exercício Anterior");
+    case abertura::Passo::Eventos: return QStringLiteral("Lançamentos Iniciais");
+    case abertura::Passo::Plano: return QStringLiteral("Atualizar Plano de Contas");
+    case abertura::Passo::Conferencia: return QStringLiteral("Conferencias de Contas");
+    }
+    return QString();
+}
+
+int executa(cli::Contexto& ctx, cli::Argumentos& a)
+{
+    abertura::Opcoes o;
+    o.saldos = a.flag(QStringLiteral("--saldos"));
+    o.eventos = a.flag(QStringLiteral("--eventos"));
+    o.plano = a.flag(QStringLiteral("--plano"));
+    o.conferencia = a.flag(QStringLiteral("--conferencia"));
+    const bool reinicializa = a.flag(QStringLiteral("--reinicializar"));
+    a.fim();
+    if (!o.saldos && !o.eventos && !o.plano && !o.conferencia)
+        o.saldos = o.eventos = o.plano = o.conferencia = true;
+
+    Mensagens mensagens(ctx, reinicializa);
+    abertura::OpeningRun run(ctx.dm());
+    bool falhou = false;
+    run.onPasso = [&](abertura::Passo p, bool ok) {
+        ctx.mensagem(nome(p) + QStringLiteral(": ") + (ok ? QStringLiteral("OK") : QStringLiteral("Erro")));
+        if (!ok && p != abertura::Passo::Conferencia)
+            falhou = true;
+    };
+    run.abreBuffer();
+    const abertura::Resultado r = run.executa(o);
+    if (r.recusado) {
+        ctx.mensagem(QStringLiteral("Nada foi alterado (use --reinicializar para refazer os lançamentos iniciais existentes)."));
+        return cli::kFalha;
+    }
+    const QString arquivo = abertura::arquivoErros();
+    if (o.conferencia && QFile::exists(arquivo))
+        ctx.saida(arquivo);
+    if (!r.concluido || falhou)
+        return cli::kFalha;
+    ctx.mensagem(QStringLiteral("LANÇAMENTOS EFETUADOS!"));
+    if (!r.erro.isEmpty()) // the checks could not run
+        return cli::kFalha;
+    return r.problemas ? cli::kAchados : cli::kOk;
+}
+
+const cli::Registro registro{{QStringLiteral("abertura"), QString(),
+                              QStringLiteral("[--saldos] [--eventos] [--plano] [--conferencia] [--reinicializar]"),
+                              QStringLiteral("lançamentos iniciais do exercício, plano de contas e conferências (todos quando nenhum é "
+                                             "escolhido); o caminho do arquivo de erros vai para a saída padrão"),
+                              executa}};
+
+} // namespace

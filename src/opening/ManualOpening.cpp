@@ -1,0 +1,130 @@
+#include "ManualOpening.h"
+
+#include "data/Udados.h"
+#include "platform/db/Connection.h"
+
+#include <QLocale>
+
+namespace inicialmanual {
+
+namespace {
+const QString kAtencao = QStringLiteral("Atenção");
+
+// Writes the journal dataset's changes or, when refused, forgets them.
+bool aplica(data::Tdm& dm)
+{
+    db::Transaction t(dm.Conexao);
+    if (dm.cdscondia.applyUpdates(0) > 0) {
+        dm.cdscondia.cancelUpdates();
+        return false;
+    }
+    t.commit();
+    return true;
+}
+
+void poeSeDado(db::ClientDataSet& ds, const QString& campo, const QVariant& v)
+{
+    db::Field& f = ds.fieldByName(campo);
+    if (f.kind() == db::FieldKind::Data)
+        f.setValue(v);
+}
+} // namespace
+
+QString comandoLista()
+{
+    return QStringLiteral("SELECT CONDIA_TCE.*  FROM CONDIA_TCE WHERE IE=1 OR IE=2 ");
+}
+
+QString dataLancamento(db::Connection& year)
+{
+    db::Query q(year);
+    q.open(QStringLiteral("select * from cadcli"));
+    return QStringLiteral("01/01/") + q.text(QStringLiteral("mexer")).trimmed();
+}
+
+std::optional<double> valor(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    t.remove(QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<Falha> verifica(db::Connection& year, const Linha& l)
+{
+    if (l.balco.trimmed().isEmpty())
+        return Falha{Campo::Conta, kAtencao, QStringLiteral("Entre com o número da Conta!!!")};
+    if (!l.ug.isValid() || l.ug.isNull())
+        return Falha{Campo::Entidade, kAtencao, QStringLiteral("Entidade Obrigatório!")};
+    if (l.data.trimmed().isEmpty() || l.data.trimmed() == QLatin1String("/  /"))
+        return Falha{Campo::Data, kAtencao, QStringLiteral("Entre com Data do lançamento!!!")};
+    const std::optional<double> d = valor(l.debito), c = valor(l.credito);
+    if (!d || !c)
+        return Falha{Campo::Valor, kAtencao, QStringLiteral("Erro em um dos valores!!! Ou é Débito ou Crédito!!!")};
+    if (*d == 0 && *c == 0)
+        return Falha{Campo::Valor, kAtencao, QStringLiteral("Entre com o valor!!!")};
+    if (*d != 0 && *c != 0)
+        return Falha{Campo::Valor, kAtencao, QStringLiteral("Erro em um dos valores!!! Ou é Débito ou Crédito!!!")};
+    if (!l.vingrupo.isEmpty() || !l.vincodigo.isEmpty()) {
+        db::Query q(year);
+        q.open(QStringLiteral("SELECT VINGRUPO,VINCODIGO FROM VINCODIGO WHERE VINGRUPO=") + db::quoted(l.vingrupo) + QStringLiteral(" AND VINCODIGO=")
+               + db::quoted(l.vincodigo));
+        if (q.isEmpty())
+            return Falha{Campo::Vinculo, kAtencao, QStringLiteral("Vinculo não encontrado no cadastro de vínculo! Verifique")};
+    }
+    return std::nullopt;
+}
+
+bool grava(data::Tdm& dm, const Linha& l, const Destino& destino)
+{
+    db::ClientDataSet& ds = dm.cdscondia;
+    const bool achou = destino.sequencia.isValid() && !ds.isEmpty() && ds.locate(QStringLiteral("SEQUENCIA"), destino.sequencia);
+    if (destino.inclusao) {
+        const double seq = achou ? ds.fieldByName(QStringLiteral("seq")).asFloat() : 0;
+        const QString imp = achou ? ds.fieldByName(QStringLiteral("imp")).asString() : QString();
+        if (achou)
+            ds.next();
+        ds.insert();
+        ds.fieldByName(QStringLiteral("IE")).setValue(1);
+        ds.fieldByName(QStringLiteral("IMP")).setValue(imp);
+        ds.fieldByName(QStringLiteral("SEQ")).setValue(seq + 1);
+    } else {
+        if (!achou)
+            return false;
+        ds.edit();
+    }
+    ds.fieldByName(QStringLiteral("balco")).setValue(l.balco);
+    const QDate data = QDate::fromString(l.data.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    ds.fieldByName(QStringLiteral("datae")).setValue(QDateTime(data, QTime(0, 0)));
+    ds.fieldByName(QStringLiteral("VINGRUPO")).setValue(l.vingrupo);
+    ds.fieldByName(QStringLiteral("VINCODIGO")).setValue(l.vincodigo);
+    ds.fieldByName(QStringLiteral("debit")).setValue(valor(l.debito).value_or(0));
+    ds.fieldByName(QStringLiteral("credi")).setValue(valor(l.credito).value_or(0));
+    ds.fieldByName(QStringLiteral("UG")).setValue(l.ug);
+    if (!dm.cdsConpla.isActive())
+        dm.cdsConpla.open();
+    if (dm.cdsConpla.locate(QStringLiteral("BALCO"), l.balco)) {
+        poeSeDado(ds, QStringLiteral("titco"), dm.cdsConpla.fieldByName(QStringLiteral("TITCO")).asString().left(30));
+        ds.fieldByName(QStringLiteral("discri")).setValue(l.discri.left(180));
+    }
+    if (l.seq > 0)
+        ds.fieldByName(QStringLiteral("seq")).setValue(l.seq);
+    ds.post();
+    return aplica(dm);
+}
+
+bool exclui(data::Tdm& dm, const QVariant& sequencia)
+{
+    db::ClientDataSet& ds = dm.cdscondia;
+    if (!ds.isActive() || ds.isEmpty() || !ds.locate(QStringLiteral("SEQUENCIA"), sequencia))
+        return false;
+    ds.remove();
+    return aplica(dm);
+}
+
+} // namespace inicialmanual

@@ -1,0 +1,75 @@
+#pragma once
+// Editor of one opening line, for inclusion and change.
+
+#include "opening/ManualOpening.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/ui/MaskEdit.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <functional>
+
+namespace data { class Tdm; }
+
+class TFrmInicialManu : public QDialog {
+    Q_OBJECT
+public:
+    // modo: "INCLUSAO" or "ALTERACAO"; the line is the journal dataset's current one.
+    TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* parent = nullptr);
+
+    QSpinBox* editseq;
+    QLineEdit* edVingrupo;
+    QLineEdit* edVinCodigo;
+    QLabel* LGRUPO;
+    QLabel* LCODIGO;
+    QToolButton* btnconsultaPre;
+    QComboBox* DBENTIDADE;
+    ui::MaskEdit* dbbalco;
+    QLabel* titco;
+    QToolButton* btnconsulta;
+    ui::MaskEdit* dtlan;
+    QLineEdit* editdebito;
+    QLineEdit* editcredito;
+    QLineEdit* edithist;
+    QToolButton* btnpesqhist;
+    QPlainTextEdit* memo1;
+    QPushButton* btnok;
+    QPushButton* btncancel;
+
+    // The entity list (TABEMPRESA), reloaded by the list window.
+    db::ClientDataSet cdsEntidade{QStringLiteral("cdsEntidade")};
+    void recarregaEntidades();
+    // Runs the look-up dialogs; tests answer them.
+    std::function<int(QDialog&)> executaDialogo = [](QDialog& d) { return d.exec(); };
+
+public slots:
+    void dbbalcoExit();
+    void editdebitoExit();
+    void editcreditoExit();
+    void edithistExit();
+    void edVingrupoExit();
+    void edVinCodigoExit();
+    void btnconsultaClick();
+    void btnpesqhistClick();
+    void btnconsultaPreClick();
+    void btnokClick();
+    void btncancelClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    inicialmanual::Linha linha() const;
+    void mostraEntidade(const QVariant& ug);
+    data::Tdm& m_dm;
+    QString m_modo;
+    QVariant m_chave;
+    bool m_mostrado = false;
+};
