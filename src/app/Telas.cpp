@@ -4,6 +4,7 @@
 #include "catalogs/RelHistoricos.h"
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
+#include "journal/ULancRotina.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "principal.h"
@@ -24,5 +25,6 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         };
         return tela;
     });
+    principal.registraTela(Tela::LancRotina, [&dm](QWidget* parent) { return new TFrmlancRotina(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
 }
