@@ -5,6 +5,8 @@
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
 #include "journal/ULancRotina.h"
+#include "opening/UGRUPOS.h"
+#include "opening/URelacionamento.h"
 #include "platform/report/Preview.h"
 #include "reports/ParamImp.h"
 #include "principal.h"
@@ -25,6 +27,8 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         };
         return tela;
     });
+    principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
+    principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::LancRotina, [&dm](QWidget* parent) { return new TFrmlancRotina(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
 }
