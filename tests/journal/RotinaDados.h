@@ -75,12 +75,14 @@ inline void gravaEventos(db::Connection& eventos, const QList<Evento>& lista)
         QString sql = QStringLiteral("INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES (%1, %2, %3);")
                           .arg(db::quoted(e.codigo), db::quoted(e.nome), db::quoted(e.lancamento));
         int n = 0;
-        for (const Evento::G& g : e.grupos)
+        for (const Evento::G& g : e.grupos) {
+            ++n;
             sql += QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, D_C, CONTA, DESDOBRAR, NOME, SQL, DATA) VALUES (%1, %2, %3, %4, %5, %6, %7, %8);")
-                       .arg(++n)
+                       .arg(n)
                        .arg(db::quoted(e.codigo), db::quoted(g.dc), db::quoted(g.conta),
                             g.desdobrar.isEmpty() ? QStringLiteral("NULL") : db::quoted(g.desdobrar),
                             db::quoted(QStringLiteral("GRUPO %1").arg(n)), db::quoted(g.sql), db::quoted(g.data));
+        }
         testing::exec(eventos, sql);
     }
 }

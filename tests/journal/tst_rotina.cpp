@@ -114,9 +114,9 @@ private slots:
         for (const char* ev : {"001", "002"})
             QCOMPARE(testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE %1 AND EVENTO = '%2'").arg(novas, QLatin1String(ev))),
                      testing::number(ano(), QStringLiteral("SELECT SUM(CREDI) FROM CONDIA_TCE WHERE %1 AND EVENTO = '%2'").arg(novas, QLatin1String(ev))));
-        QVERIFY(primeira.contains(QStringLiteral("41112300000|IMPOSTO SOBRE A PROPRIEDADE PR|25/01/2008 15:30:00|CONTRIBUICAO||30|3|100|001|2.00|001|101|100|5")));
-        QVERIFY(primeira.contains(QStringLiteral("11111010000|BANCO CONTA MOVIMENTO|15/02/2008|RECEITA ARRECADADA|200||3|100|001|1.00|001|100|1|2")));
-        QVERIFY(primeira.contains(QStringLiteral("21810000000|CONSIGNACOES|20/01/2008|TAXA D'AGUA|50||3|100|002|1.00|002|200|2|3")));
+        QVERIFY(primeira.contains(QStringLiteral("41112300000|IMPOSTO SOBRE A PROPRIEDADE PR|2008-01-25T15:30:00.000|CONTRIBUICAO||30|3|100|001|2|001|101|100|5")));
+        QVERIFY(primeira.contains(QStringLiteral("11111010000|BANCO CONTA MOVIMENTO|2008-02-15T00:00:00.000|RECEITA ARRECADADA|200||3|100|001|1|001|100|1|2")));
+        QVERIFY(primeira.contains(QStringLiteral("21810000000|CONSIGNACOES|2008-01-20T00:00:00.000|TAXA D'AGUA|50||3|100|002|1|002|200|2|3")));
         // line numbers go on from the journal's row count when the run began
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MIN(SEQ) FROM CONDIA_TCE WHERE ") + novas), 6.0);
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE WHERE ") + novas), 25.0);
