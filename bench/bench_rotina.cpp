@@ -61,15 +61,24 @@ double servidor(db::Connection& ano, db::Connection& eventos, const evento::Esco
         const bool debito = g.text(QStringLiteral("D_C")) == QLatin1String("D");
         const QString conta = desd ? QStringLiteral("RPAD(COALESCE(S.DESDOBRAR, ''), 11, '0')") : db::quoted(g.text(QStringLiteral("CONTA")));
         const QString sql = evento::comandoGrupo(g.text(QStringLiteral("SQL")), g.text(QStringLiteral("DATA")), escopo).sql;
+        // optional columns the statement does not bring stay null, empty ones too
+        QString descricao = db::quoted(g.text(QStringLiteral("NOME")));
+        QStringList opcionais;
+        {
+            db::Statement s(ano, sql);
+            if (s.columnIndex(QStringLiteral("DESCRICAO")) >= 0)
+                descricao = QStringLiteral("SUBSTRING(COALESCE(NULLIF(S.DESCRICAO, ''), %1) FROM 1 FOR 180)").arg(descricao);
+            for (const char* col : {"TIPO", "NDOC", "EXTRA", "CODLO", "PKEMP", "RECEIT", "EMPRESA"})
+                opcionais << (s.columnIndex(QLatin1String(col)) >= 0 ? QStringLiteral("NULLIF(TRIM(S.%1), '')").arg(QLatin1String(col)) : QStringLiteral("NULL"));
+        }
         ano.startTransaction();
         ano.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, BALCO, TITCO, DATAE, DISCRI, DEBIT, CREDI, IE, IMP, EVENTO, GRUPO, VINGRUPO, VINCODIGO, "
                                    "TIPO, NDOC, EXTRA, CODLO, PKEMP, RECEIT, UG) "
-                                   "SELECT 0, 0, P.BALCO, SUBSTRING(P.TITCO FROM 1 FOR 30), S.DTLAN, SUBSTRING(COALESCE(NULLIF(S.DESCRICAO, ''), %2) FROM 1 FOR 180), "
-                                   "%3, %4, 3, '100', %5, %6, S.VINGRUPO, S.VINCODIGO, S.TIPO, S.NDOC, S.EXTRA, S.CODLO, S.PKEMP, S.RECEIT, S.EMPRESA "
-                                   "FROM (%7) S LEFT JOIN CONPLA_TCE P ON P.BALCO = %1")
-                        .arg(conta, db::quoted(g.text(QStringLiteral("NOME"))), debito ? QStringLiteral("S.VALOR") : QStringLiteral("NULL"),
+                                   "SELECT 0, 0, P.BALCO, SUBSTRING(P.TITCO FROM 1 FOR 30), S.DTLAN, %2, %3, %4, 3, '100', %5, %6, S.VINGRUPO, S.VINCODIGO, %7 "
+                                   "FROM (%8) S LEFT JOIN CONPLA_TCE P ON P.BALCO = %1")
+                        .arg(conta, descricao, debito ? QStringLiteral("S.VALOR") : QStringLiteral("NULL"),
                              debito ? QStringLiteral("NULL") : QStringLiteral("S.VALOR"), db::quoted(g.text(QStringLiteral("EVENTO"))),
-                             g.text(QStringLiteral("GRUPO")), sql));
+                             g.text(QStringLiteral("GRUPO")), opcionais.join(QStringLiteral(", ")), sql));
         ano.commit();
     }
     return t.elapsed() / 1000.0;

@@ -5,6 +5,7 @@
 #include "TestDatabases.h"
 
 #include "data/Udados.h"
+#include "demo/Demo.h"
 #include "journal/RoutineRun.h"
 #include "platform/ui/Messages.h"
 
@@ -347,6 +348,48 @@ private slots:
         maximos.clear();
         roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
         QCOMPARE(maximos, QList<int>{4});
+    }
+
+    // The demo municipality's year: every event balances per date, vínculo
+    // and entity, every line lands on an analytic account, and a second run
+    // leaves the same lines.
+    void anoDeDemonstracao()
+    {
+        QTemporaryDir dir;
+        demo::Options opt;
+        opt.dir = dir.path();
+        opt.pendencias = false;
+        const demo::Paths p = demo::createInstallation(opt);
+        qputenv("DIARIO_DIR", dir.path().toUtf8());
+        auto dm = std::make_unique<data::Tdm>();
+        db::Connection& c = dm->Conexao;
+        c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
+        ui::MessageRecorder msgs;
+        const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        const rotina::Resultado r = rotina::executa(*dm, ano);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QVERIFY(r.linhas > 1000);
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(r.linhas));
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT EVENTO FROM CONDIA_TCE WHERE IE = 3 "
+                                                   "GROUP BY EVENTO, DATAE, VINGRUPO, VINCODIGO, UG "
+                                                   "HAVING ABS(SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0))) > 0.005)")), 0.0);
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE L LEFT JOIN CONPLA_TCE P ON P.BALCO = L.BALCO "
+                                                   "WHERE L.IE = 3 AND (P.BALCO IS NULL OR P.GRUPO = ' ')")), 0.0);
+        const QString resumo = QStringLiteral("SELECT COUNT(*) || '|' || SUM(COALESCE(DEBIT, 0)) || '|' || SUM(COALESCE(CREDI, 0)) AS R FROM CONDIA_TCE "
+                                              "WHERE IE = 3 GROUP BY EVENTO, GRUPO, BALCO ORDER BY EVENTO, GRUPO, BALCO");
+        auto lista = [&] {
+            QStringList l;
+            db::Query q(c);
+            for (q.open(resumo); !q.eof(); q.next())
+                l << q.field(QStringLiteral("R")).toString();
+            return l;
+        };
+        const QStringList primeira = lista();
+        const QSet<qint64> chavesAntes = chaves(c, QStringLiteral("IE = 3"));
+        rotina::executa(*dm, ano);
+        QCOMPARE(lista(), primeira);
+        QVERIFY(!chaves(c, QStringLiteral("IE = 3")).intersects(chavesAntes));
+        Q_UNUSED(p);
     }
 
     // A group without WHERE is named and skipped; a line the database
