@@ -53,7 +53,9 @@ public:
     // Sets Transacao and starts a transaction on Conexao when none is active.
     void iniciaTransacao();
 
-    // Replaces the chart with the audit court's unified chart.
+    // Brings the chart up to date with the audit court's unified chart, all
+    // or nothing (mesclaPlanoContas); accounts kept because they are in use
+    // are listed in one message. On a failure shows it once and passes it on.
     bool ImportaPlanoContas();
 
     // The reconcile message every dataset of the module shows.
