@@ -139,23 +139,19 @@ int main(int argc, char** argv)
             out.flush();
             return std::make_pair(r.linhas, s);
         };
+        // both replace a year of lines left by the previous phase (or run)
         const long antes = bench::residentKb("VmRSS:");
-        gera("generation (warm-up)");
-        const long pico1 = bench::residentKb("VmHWM:");
-        const QString primeira = resumo(dm.Conexao);
-
         const double base = servidor(dm.Conexao, dm.Conexao_TABELA_EVENTOS, escopo);
         const long linhasServidor = dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")).toLongLong();
         out << QStringLiteral("server-side DELETE + INSERT ... SELECT: %1 lines in %2 s (%3 lines/s)\n")
                    .arg(linhasServidor).arg(base, 0, 'f', 2).arg(qRound(linhasServidor / base));
-        out << QStringLiteral("same lines as the generation: %1\n").arg(resumo(dm.Conexao) == primeira ? QStringLiteral("yes") : QStringLiteral("NO"));
         out.flush();
+        const QString doServidor = resumo(dm.Conexao);
 
         const auto [linhas, tempo] = gera("generation");
         out << QStringLiteral("ratio generation / server-side: %1 (target <= 3)\n").arg(tempo / base, 0, 'f', 2);
-        out << QStringLiteral("second run leaves the same lines: %1\n").arg(resumo(dm.Conexao) == primeira ? QStringLiteral("yes") : QStringLiteral("NO"));
-        out << QStringLiteral("memory: resident before %1 MB, peak after the first run %2 MB, peak now %3 MB\n")
-                   .arg(antes / 1024).arg(pico1 / 1024).arg(bench::residentKb("VmHWM:") / 1024);
+        out << QStringLiteral("same lines as the server-side statements: %1\n").arg(resumo(dm.Conexao) == doServidor ? QStringLiteral("yes") : QStringLiteral("NO"));
+        out << QStringLiteral("memory: resident before the runs %1 MB, peak %2 MB\n").arg(antes / 1024).arg(bench::residentKb("VmHWM:") / 1024);
         Q_UNUSED(linhas);
         ui::Messages::setBackend(nullptr);
     } catch (const db::DbError& e) {
