@@ -20,6 +20,18 @@ long residentKb(const char* key)
     return -1;
 }
 
+Argumentos argumentos(const QStringList& args, const QString& dir, int tamanho)
+{
+    Argumentos a{dir, tamanho};
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
+            a.tamanho = args[++i].toInt();
+        else
+            a.dir = args[i];
+    }
+    return a;
+}
+
 namespace {
 // Journal lines from every routine group, written server-side.
 void fillJournal(db::Connection& year, db::Connection& events)

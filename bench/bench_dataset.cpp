@@ -21,15 +21,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString dir = QStringLiteral("bench-data");
-    int tamanho = 470;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
-            tamanho = args[++i].toInt();
-        else
-            dir = args[i];
-    }
+    const auto [dir, tamanho] = bench::argumentos(app.arguments(), QStringLiteral("bench-data"), 470);
     try {
         const demo::Paths p = bench::year(dir, tamanho);
         db::Connection c;

@@ -90,15 +90,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString dir = QStringLiteral("bench-data-rotina");
-    int tamanho = 260;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
-            tamanho = args[++i].toInt();
-        else
-            dir = args[i];
-    }
+    const auto [dir, tamanho] = bench::argumentos(app.arguments(), QStringLiteral("bench-data-rotina"), 260);
     try {
         demo::Options opt;
         opt.dir = dir;
