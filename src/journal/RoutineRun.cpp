@@ -390,6 +390,8 @@ public:
             m_res.fim = Fim::Interrompida;
             return m_res;
         }
+        if (m_ac.concluida)
+            m_ac.concluida();
         m_diario.fecha();
         m_dm.cdscondia.close();
         ui::Messages::plain(QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!"));

@@ -45,6 +45,7 @@ struct Acompanhamento {
     std::function<void(const QString&)> grupo;    // one text per group started
     std::function<void(const Posicao&)> posicao;  // before each group and each row
     std::function<bool()> parar;                  // asked after each group and row
+    std::function<void()> concluida;              // all groups ran; the closing message follows
 };
 
 enum class Fim {

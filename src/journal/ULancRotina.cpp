@@ -133,7 +133,8 @@ TFrmlancRotina::TFrmlancRotina(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     v->addWidget(REG);
     v->addWidget(LISTA, 1);
     auto* rodape = new QHBoxLayout;
-    rodape->addWidget(labelesc, 1);
+    rodape->addWidget(labelesc);
+    rodape->addStretch(1);
     rodape->addWidget(btnok);
     rodape->addWidget(btncancel);
     v->addLayout(rodape);
@@ -307,13 +308,16 @@ void TFrmlancRotina::btnokClick()
     m_rodando = true;
     bool iniciada = false;
     travaNavegacao(true);
-    AoSair guarda{[&] {
-        m_rodando = false;
-        travaNavegacao(false);
+    auto fechar = [&] {
         if (iniciada) {
             labelesc->hide();
             btncancel->setText(QStringLiteral("Fechar"));
         }
+    };
+    AoSair guarda{[&] {
+        m_rodando = false;
+        travaNavegacao(false);
+        fechar();
     }};
     rotina::Acompanhamento ac;
     ac.iniciada = [&] {
@@ -337,6 +341,7 @@ void TFrmlancRotina::btnokClick()
     };
     ac.posicao = [&](const rotina::Posicao& p) { mostraRegistro(rotina::textoRegistro(p), p.linha == 0); };
     ac.parar = [&] { return processaPendentes(); };
+    ac.concluida = fechar;
     rotina::executa(m_dm, pedido(), ac);
     repaint();
 }

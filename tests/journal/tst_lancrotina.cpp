@@ -119,9 +119,20 @@ private slots:
         periodo(*t, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
         QList<int> valores;
         connect(t->progresso, &QProgressBar::valueChanged, this, [&](int v) { valores << v; });
-        ui::MessageRecorder msgs;
+        // the screen is in its closing state when the last message shows
+        struct Estado : ui::MessageRecorder {
+            TFrmlancRotina* t;
+            bool escondido = false;
+            bool show(const ui::MessageBox& b) override
+            {
+                escondido = t->labelesc->isHidden() && t->btncancel->text() == QStringLiteral("Fechar");
+                return ui::MessageRecorder::show(b);
+            }
+        } msgs;
+        msgs.t = t.get();
         QTest::mouseClick(t->btnok, Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QVERIFY(msgs.escondido);
         QCOMPARE(t->progresso->maximum(), 1);
         QCOMPARE(valores, QList<int>{1});
         QCOMPARE(t->progresso->value(), 1);

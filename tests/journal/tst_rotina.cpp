@@ -375,7 +375,8 @@ private slots:
                                                    "HAVING ABS(SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0))) > 0.005)")), 0.0);
         QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE L LEFT JOIN CONPLA_TCE P ON P.BALCO = L.BALCO "
                                                    "WHERE L.IE = 3 AND (P.BALCO IS NULL OR P.GRUPO = ' ')")), 0.0);
-        const QString resumo = QStringLiteral("SELECT COUNT(*) || '|' || SUM(COALESCE(DEBIT, 0)) || '|' || SUM(COALESCE(CREDI, 0)) AS R FROM CONDIA_TCE "
+        const QString resumo = QStringLiteral("SELECT COUNT(*) || '|' || CAST(SUM(COALESCE(DEBIT, 0)) AS NUMERIC(18, 2)) || '|' || CAST(SUM(COALESCE(CREDI, 0)) AS NUMERIC(18, 2)) AS R "
+                                              "FROM CONDIA_TCE "
                                               "WHERE IE = 3 GROUP BY EVENTO, GRUPO, BALCO ORDER BY EVENTO, GRUPO, BALCO");
         auto lista = [&] {
             QStringList l;
