@@ -39,7 +39,7 @@ void fillJournal(db::Connection& year, db::Connection& events)
     db::Query g(events);
     g.open(QStringLiteral("SELECT EVENTO.EVENTO, GRUPO.GRUPO, GRUPO.D_C, GRUPO.DESDOBRAR, GRUPO.CONTA, GRUPO.SQL, EVENTO.NOME "
                           "FROM EVENTO JOIN GRUPO ON GRUPO.EVENTO = EVENTO.EVENTO WHERE EVENTO.LANCAMENTO = 'D'"));
-    year.startTransaction();
+    db::Transaction tr(year);
     for (; !g.eof(); g.next()) {
         const bool desd = !g.text(QStringLiteral("DESDOBRAR")).trimmed().isEmpty();
         const bool debit = g.text(QStringLiteral("D_C")) == QLatin1String("D");
@@ -52,7 +52,7 @@ void fillJournal(db::Connection& year, db::Connection& events)
                               g.text(QStringLiteral("GRUPO")), g.text(QStringLiteral("SQL"))));
     }
     year.execute(QStringLiteral("UPDATE CONDIA_TCE SET SEQ = SEQUENCIA"));
-    year.commit();
+    tr.commit();
 }
 
 } // namespace

@@ -92,10 +92,10 @@ int main(int argc, char** argv)
             if (app100.field(to).name() != QLatin1String("SEQUENCIA"))
                 cols << app100.field(to).name();
         t.restart();
-        c.startTransaction();
+        db::Transaction tr(c);
         c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, %1) SELECT FIRST %2 0, %1 FROM CONDIA_TCE WHERE SEQUENCIA >= %3 ORDER BY SEQUENCIA")
                       .arg(cols.join(QLatin1Char(','))).arg(n).arg(firstKey));
-        c.commit();
+        tr.commit();
         const double server = t.elapsed() / 1000.0;
         c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
         out << QStringLiteral("apply: %1 lines in %2 s (%3 errors), INSERT ... SELECT %4 s, ratio %5 (target <= 3)\n")

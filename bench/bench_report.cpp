@@ -8,7 +8,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/PageList.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QString dir = QStringLiteral("bench-data");
     int paginas = 10000;
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 
         using report::Item;
         report::Report r;
-        r.data = &ds;
+        r.rows = report::rowsOf(ds);
         const report::FontSpec f8{QStringLiteral("Roman 20cpi"), 8, false};
         auto item = [&](Item::Kind k, const QString& t, double x, double w, report::Align a = report::Align::Left) {
             Item it;
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         rule.rect = QRectF(10, 12, 190, 0);
         r.pageHeader.add(rule);
         report::Group g;
-        g.key = [&] { return ds.fieldByName(QStringLiteral("DATAE")).asDateTime().date().toString(Qt::ISODate); };
+        g.key = [](const report::Row& row) { return row.value(QStringLiteral("DATAE")).toDateTime().date().toString(Qt::ISODate); };
         g.header.height = 4.5;
         g.header.add(item(Item::Field, QStringLiteral("DATAE"), 10, 40));
         g.footer.height = 4.5;

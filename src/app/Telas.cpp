@@ -1,7 +1,7 @@
 #include "Telas.h"
 
 #include "catalogs/UBalco.h"
-#include "catalogs/RelHistoricos.h"
+#include "catalogs/HistoricosReport.h"
 #include "catalogs/Ucadhistorico.h"
 #include "catalogs/UimprimePlano.h"
 #include "journal/ULancRotina.h"

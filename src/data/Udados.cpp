@@ -220,17 +220,23 @@ void Tdm::configure()
     cdsLogo.tableName = QStringLiteral("LOGO");
 }
 
-void Tdm::iniciaTransacao()
+db::Transaction Tdm::iniciaTransacao()
 {
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
-    if (!Conexao.inTransaction())
-        Conexao.startTransaction();
+    return db::Transaction(Conexao);
+}
+
+bool Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
+{
+    db::Transaction tr = iniciaTransacao();
+    const int falhas = ds.applyUpdates(maxErros);
+    tr.commit();
+    return falhas == 0;
 }
 
 bool Tdm::ImportaPlanoContas()
 {
-    const bool propria = !Conexao.inTransaction();
     try {
         const QList<ContaUnica> plano = lePlanoUnico(esolvar);
         const QStringList longas = contasLongas(plano);
@@ -239,10 +245,9 @@ bool Tdm::ImportaPlanoContas()
                                              "Nenhuma conta foi importada.")
                                   .arg(kTamanhoConta)
                                   .arg(longas.join(QStringLiteral(", "))));
-        iniciaTransacao();
+        db::Transaction tr = iniciaTransacao();
         const ResultadoMescla r = mesclaPlanoContas(Conexao, plano);
-        if (propria)
-            Conexao.commit();
+        tr.commit();
         cdsConpla.close();
         cdsConpla.open();
         if (!r.mantidas.isEmpty())
@@ -252,8 +257,6 @@ bool Tdm::ImportaPlanoContas()
                                       + r.mantidas.join(QLatin1Char('\n')));
         return true;
     } catch (const std::exception& e) {
-        if (propria && Conexao.inTransaction())
-            Conexao.rollback();
         ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + textoDoErro(e));
         throw;
     }

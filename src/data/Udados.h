@@ -50,8 +50,12 @@ public:
     TTransactionDesc Transacao;
     int ContadorSeq = 0;
 
-    // Sets Transacao and starts a transaction on Conexao when none is active.
-    void iniciaTransacao();
+    // Sets Transacao and guards a transaction on Conexao: begins one, or
+    // joins the one already active.
+    [[nodiscard]] db::Transaction iniciaTransacao();
+    // Applies a dataset's change log inside that transaction and commits what
+    // was written; failed rows stay in the log. True when none failed.
+    bool gravaAlteracoes(db::ClientDataSet& ds, int maxErros);
 
     // Brings the chart up to date with the audit court's unified chart, all
     // or nothing (mesclaPlanoContas); accounts kept because they are in use

@@ -304,11 +304,11 @@ Paths pathsFor(const Options& opt)
 
 void fillAudit(db::Connection& audit)
 {
-    audit.startTransaction();
+    db::Transaction tr(audit);
     Inserter ins(audit, QStringLiteral("AUX_PLANOUNICO"), {QStringLiteral("CONTA"), QStringLiteral("DESCRICAO"), QStringLiteral("GRUPO")});
     for (const Account& a : chart())
         ins.row({a.code, a.title, a.grupo});
-    audit.commit();
+    tr.commit();
 }
 
 void fillEvents(db::Connection& events)
@@ -328,7 +328,7 @@ void fillYear(db::Connection& c, const Options& opt)
     auto money = [&](int lo, int hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * 100.0) / 100.0; };
     auto S = [](const char* s) { return QVariant(QString::fromUtf8(s)); };
 
-    c.startTransaction();
+    db::Transaction tr(c);
 
     Inserter(c, QStringLiteral("CADCLI"), {"CLNT1", "ENDERE", "CIDADE", "EST", "CGC", "MEXER", "RODAPE"})
         .row({S("PREFEITURA MUNICIPAL DE SANTA CLARA DO OESTE"), S("RUA XV DE NOVEMBRO, 100 - CENTRO"), S("SANTA CLARA DO OESTE"),
@@ -789,7 +789,7 @@ void fillYear(db::Connection& c, const Options& opt)
             movbem.row({++mb, i, natur, dt(ano, rnd(0, 360)), S("B"), rnd(0, 2) == 0 ? QVariant() : S("D")});
     }
 
-    c.commit();
+    tr.commit();
 }
 
 Paths createInstallation(const Options& opt, const std::function<void(const QString&)>& progress)

@@ -240,13 +240,16 @@ public:
         CDSCONDIA.post();
     }
 
-    // Sends the group's lines in one batch; refused ones are left out.
+    // Sends the group's lines in one batch, one transaction; refused ones
+    // are left out.
     void envia()
     {
         const long n = CDSCONDIA.changeCount();
         if (n == 0)
             return;
+        db::Transaction tr = m_dm.iniciaTransacao();
         const int falhas = CDSCONDIA.applyUpdates(-1);
+        tr.commit();
         m_res.linhas += n - falhas;
         CDSCONDIA.emptyDataSet();
     }
@@ -373,9 +376,8 @@ public:
         }
         if (!m_p.todasEntidades)
             m_escopo.entidade = m_p.entidade.trimmed();
-        remove(codigo);
-
         try {
+            remove(codigo);
             geraGrupos();
         } catch (const db::DbError& e) {
             ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + e.text());

@@ -222,6 +222,35 @@ private slots:
         QCOMPARE(area.subWindowList().size(), 1);
     }
 
+    // A row another user deleted cannot be written: the save fails, says why,
+    // keeps the change and leaves no transaction open.
+    void failedSaveLeavesNoTransaction_data()
+    {
+        QTest::addColumn<bool>("chart");
+        QTest::newRow("chart title") << true;
+        QTest::newRow("history deletion") << false;
+    }
+    void failedSaveLeavesNoTransaction()
+    {
+        QFETCH(bool, chart);
+        ui::MessageRecorder rec;
+        db::ClientDataSet& ds = chart ? m_dm->cdsConpla : m_dm->cdsconhis;
+        ds.open();
+        if (chart) {
+            ds.locate(QStringLiteral("BALCO"), QStringLiteral("33390300200"));
+            m_year->execute(QStringLiteral("DELETE FROM CONPLA_TCE WHERE BALCO = '33390300200'"));
+            ds.edit();
+            ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("GAS"));
+            QVERIFY(!plano::salva(*m_dm));
+        } else {
+            m_year->execute(QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
+            QVERIFY(historicos::exclui(*m_dm, 12) == historicos::Exclusao::Falhou);
+        }
+        QVERIFY(!m_dm->Conexao.inTransaction());
+        QCOMPARE(ds.changeCount(), 1);
+        QVERIFY(rec.texts().last().contains(QStringLiteral("Registro não encontrado")));
+    }
+
     void chartEmptyTitleRefused()
     {
         ui::MessageRecorder rec;
@@ -285,16 +314,16 @@ private slots:
         screen.show();
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {false};
-        screen.btnAlterar->click(); // "&Excluir", answered No
+        screen.btnExcluir->click(); // answered No
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         rec.answers = {true};
-        screen.btnAlterar->click();
+        screen.btnExcluir->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         m_year->execute(QStringLiteral("DELETE FROM CONDIA"));
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {true};
-        screen.btnAlterar->click();
+        screen.btnExcluir->click();
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1);
         QCOMPARE(rec.boxes.first().title, QStringLiteral("Confirma"));
         QVERIFY(rec.boxes.first().defaultNo);

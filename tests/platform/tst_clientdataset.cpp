@@ -311,6 +311,55 @@ private slots:
         plan->post();
         QCOMPARE(ds.fieldByName(QStringLiteral("TITCO")).asString(), QStringLiteral("GASOLINA"));
     }
+
+    // A calculated-field handler that throws while the grid reads another row
+    // must not leave field reads pointing at that row.
+    void failedGridReadKeepsTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::newRow("display text") << int(Qt::DisplayRole);
+        QTest::newRow("edit value") << int(Qt::EditRole);
+    }
+    void failedGridReadKeepsTheCurrentRow()
+    {
+        QFETCH(int, role);
+        db::ClientDataSet ds(QStringLiteral("cdsConpla"));
+        ds.connection = m_c.get();
+        ds.commandText = QStringLiteral("select CONPLA_TCE.* from CONPLA_TCE order by BALCO");
+        ds.tableName = QStringLiteral("CONPLA_TCE");
+        ds.updateMode = db::UpdateMode::WhereKeyOnly;
+        db::FieldSpec calc;
+        calc.name = QStringLiteral("ROTULO");
+        calc.kind = db::FieldKind::Calculated;
+        calc.size = 20;
+        ds.declareField(calc);
+        ds.onCalcFields = [](db::ClientDataSet& d) {
+            if (d.fieldByName(QStringLiteral("BALCO")).asString() == QLatin1String("41112020000"))
+                throw db::DbError(QStringLiteral("falha no campo calculado"));
+            d.fieldByName(QStringLiteral("ROTULO")).setValue(d.fieldByName(QStringLiteral("GRUPO")).asString());
+        };
+        ds.open();
+        ds.fieldByName(QStringLiteral("BALCO")).spec().inKey = true;
+        ds.first();
+        db::DataSetModel model(&ds);
+        model.setColumns({QStringLiteral("BALCO"), QStringLiteral("ROTULO")});
+        bool threw = false;
+        try {
+            model.data(model.index(5, 1), role);
+        } catch (const db::DbError&) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(ds.fieldByName(QStringLiteral("BALCO")).asString(), QStringLiteral("11100000000"));
+        ds.edit();
+        ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("DISPONIBILIDADES"));
+        ds.post();
+        QCOMPARE(ds.applyUpdates(0), 0);
+        QCOMPARE(m_c->scalar(QStringLiteral("select TITCO from CONPLA_TCE where BALCO = '11100000000'")).toString(),
+                 QStringLiteral("DISPONIBILIDADES"));
+        QCOMPARE(m_c->scalar(QStringLiteral("select TITCO from CONPLA_TCE where BALCO = '41112020000'")).toString(),
+                 QStringLiteral("IPTU"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstClientDataSet)

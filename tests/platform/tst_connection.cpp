@@ -63,6 +63,36 @@ private slots:
         QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1);
     }
 
+    void transactionGuard()
+    {
+        TestDatabases dbs;
+        auto c = dbs.year();
+        auto count = [&] { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(); };
+        try {
+            db::Transaction tr(*c);
+            QVERIFY(!tr.joined());
+            c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
+            throw db::DbError(QStringLiteral("falha"));
+        } catch (const db::DbError&) {
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(count(), 0);
+        {
+            db::Transaction outer(*c);
+            {
+                db::Transaction inner(*c);
+                QVERIFY(inner.joined());
+                c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
+                inner.commit(); // the outer guard decides
+                QVERIFY(c->inTransaction());
+            }
+            QVERIFY(c->inTransaction()); // a joined guard does not roll back either
+            outer.commit();
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(count(), 1);
+    }
+
     void serverMessageIsTheErrorText()
     {
         TestDatabases dbs;

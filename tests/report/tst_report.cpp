@@ -2,7 +2,7 @@
 // the print parameters and the chart and histories printouts.
 #include "TestDatabases.h"
 
-#include "catalogs/RelHistoricos.h"
+#include "catalogs/HistoricosReport.h"
 #include "catalogs/UimprimePlano.h"
 #include "data/Udados.h"
 #include "platform/dotmatrix/DotMatrix.h"
@@ -113,7 +113,7 @@ private slots:
     {
         auto ds = lines();
         report::Report r;
-        r.data = ds.get();
+        r.rows = report::rowsOf(*ds);
         r.pageHeader.height = 20;
         Item pg = label(QStringLiteral("Pag. 00 de 00"), 150, 5);
         pg.kind = Item::PageNumber;
@@ -146,19 +146,75 @@ private slots:
         QVERIFY(textsOf(pl, 2).contains(QStringLiteral("2.550,00")));
     }
 
+    // A dataset shown in a grid stays on its row, and its grid hears nothing,
+    // while the report walks every row.
+    void printingLeavesTheDataSetAlone()
+    {
+        auto ds = lines();
+        ds->setRecNo(7);
+        struct Listener : db::DataSetObserver {
+            int told = 0;
+            void dataSetReset() override { ++told; }
+            void rowChanged(int) override { ++told; }
+            void cursorMoved(int) override { ++told; }
+            void dataSetDestroyed() override {}
+        } listener;
+        ds->addObserver(&listener);
+        int scrolls = 0;
+        ds->afterScroll = [&](db::ClientDataSet&) { ++scrolls; };
+        report::Report r;
+        r.rows = report::rowsOf(*ds);
+        r.detail.height = 5;
+        r.detail.add(field("SEQ", 10));
+        Item discri;
+        discri.kind = Item::Field;
+        discri.rect = QRectF(60, 0, 60, 0);
+        discri.value = [](const report::Row& row) { return row.asString(QStringLiteral("DISCRI")).toLower(); };
+        r.detail.add(discri);
+        const report::PageList pl = report::layout(r);
+        QStringList all;
+        for (int pg = 0; pg < pl.count(); ++pg)
+            all += textsOf(pl, pg);
+        QVERIFY(all.contains(QStringLiteral("1")) && all.contains(QStringLiteral("30")));
+        QVERIFY(all.contains(QStringLiteral("linha 30")));
+        QCOMPARE(ds->recNo(), 7);
+        QCOMPARE(ds->fieldByName(QStringLiteral("SEQ")).asInteger(), 7);
+        QCOMPARE(listener.told, 0);
+        QCOMPARE(scrolls, 0);
+        ds->removeObserver(&listener);
+    }
+
+    void plainTableRows()
+    {
+        report::Report r;
+        r.rows = std::make_shared<report::TableRows>(QStringList{QStringLiteral("CONTA"), QStringLiteral("VALOR")},
+                                                     std::vector<std::vector<QVariant>>{{QStringLiteral("111"), 10.5}, {QStringLiteral("112"), 3.0}});
+        r.detail.height = 5;
+        r.detail.add(field("CONTA", 10));
+        r.detail.add(field("VALOR", 60, QStringLiteral("#,##0.00")));
+        r.summary.height = 5;
+        Item sum = field("VALOR", 60, QStringLiteral("#,##0.00"));
+        sum.kind = Item::Sum;
+        r.summary.add(sum);
+        const report::PageList pl = report::layout(r);
+        QCOMPARE(textsOf(pl, 0), (QStringList{"111", "10,50", "112", "3,00", "13,50"}));
+        QVERIFY(pl.pages[0].items[1].numeric);
+        QCOMPARE(pl.pages[0].items[1].value, 10.5);
+    }
+
     void stretchingMemoPushesDetails()
     {
         auto ds = lines();
         report::Report r;
-        r.data = ds.get();
+        r.rows = report::rowsOf(*ds);
         r.detail.height = 5;
         r.detail.add(field("SEQ", 10));
         Item memo;
         memo.kind = Item::Memo;
         memo.rect = QRectF(30, 0, 40, 0);
         memo.stretch = true;
-        memo.value = [&] {
-            return ds->fieldByName(QStringLiteral("SEQ")).asInteger() == 2 ? QString(600, QLatin1Char('x')).replace(QRegularExpression(QStringLiteral("(x{9})")), QStringLiteral("\\1 "))
+        memo.value = [](const report::Row& row) {
+            return row.asInteger(QStringLiteral("SEQ")) == 2 ? QString(600, QLatin1Char('x')).replace(QRegularExpression(QStringLiteral("(x{9})")), QStringLiteral("\\1 "))
                                                                            : QStringLiteral("curto");
         };
         r.detail.add(memo);
@@ -176,11 +232,11 @@ private slots:
         QVERIFY2(third.second - second.second > 30, qPrintable(QString::number(third.second - second.second)));
         // with a memo taller than what is left of the page, it moves to the next page
         report::Report tall;
-        tall.data = ds.get();
+        tall.rows = report::rowsOf(*ds);
         tall.detail.height = 5;
         tall.detail.add(field("SEQ", 10));
         Item big = memo;
-        big.value = [&] { return ds->fieldByName(QStringLiteral("SEQ")).asInteger() == 20 ? QString(5000, QLatin1Char('y')).replace(QRegularExpression(QStringLiteral("(y{9})")), QStringLiteral("\\1 ")) : QString(); };
+        big.value = [](const report::Row& row) { return row.asInteger(QStringLiteral("SEQ")) == 20 ? QString(5000, QLatin1Char('y')).replace(QRegularExpression(QStringLiteral("(y{9})")), QStringLiteral("\\1 ")) : QString(); };
         tall.detail.add(big);
         const report::PageList pl2 = report::layout(tall);
         QVERIFY(pl2.count() >= 2);

@@ -415,11 +415,11 @@ QVariant ClientDataSet::computed(int row, const Field& f)
         if (!f.m_spec.lookupDataSet)
             return QVariant();
         QVariantList keys;
-        const int saved = m_readRow;
-        m_readRow = row;
-        for (const QString& k : splitFields(f.m_spec.keyFields))
-            keys << fieldByName(k).value();
-        m_readRow = saved;
+        {
+            ReadRowScope read(*this, row);
+            for (const QString& k : splitFields(f.m_spec.keyFields))
+                keys << fieldByName(k).value();
+        }
         return f.m_spec.lookupDataSet->lookup(f.m_spec.lookupKeyFields, keys, f.m_spec.lookupResultField);
     }
     if (m_inCalc && row == m_calcTarget)
@@ -427,22 +427,10 @@ QVariant ClientDataSet::computed(int row, const Field& f)
     if (m_calcRow != row || m_calcVersion != m_version) {
         m_calcValues.assign(m_fields.size(), QVariant());
         if (onCalcFields) {
-            const int savedTarget = m_calcTarget;
-            const int savedRead = m_readRow;
-            m_calcTarget = row;
-            m_readRow = -1;
-            m_inCalc = true;
-            try {
-                onCalcFields(*this);
-            } catch (...) {
-                m_inCalc = false;
-                m_calcTarget = savedTarget;
-                m_readRow = savedRead;
-                throw;
-            }
-            m_inCalc = false;
-            m_calcTarget = savedTarget;
-            m_readRow = savedRead;
+            ReadRowScope read(*this, -1);
+            const ScopedValue<int> target(m_calcTarget, row);
+            const ScopedValue<bool> inCalc(m_inCalc, true);
+            onCalcFields(*this);
         }
         m_calcRow = row;
         m_calcVersion = m_version;
@@ -666,11 +654,8 @@ bool ClientDataSet::rowPasses(int row)
 {
     if (!m_filtered || !m_filter)
         return true;
-    const int saved = m_readRow;
-    m_readRow = row;
-    const bool ok = m_filter->matches([&](int fi) { return m_fields[size_t(fi)]->value(); });
-    m_readRow = saved;
-    return ok;
+    ReadRowScope read(*this, row);
+    return m_filter->matches([&](int fi) { return m_fields[size_t(fi)]->value(); });
 }
 
 void ClientDataSet::rebuildView(int keepRow)
@@ -1029,11 +1014,7 @@ void ClientDataSet::emptyDataSet()
 
 QString ClientDataSet::applyRow(int row, UpdateKind kind)
 {
-    m_applyRow = row;
-    struct Reset {
-        int& r;
-        ~Reset() { r = -1; }
-    } reset{m_applyRow};
+    const ScopedValue<int> applying(m_applyRow, row);
     try {
         if (beforeUpdateRecord)
             beforeUpdateRecord(*this, kind);
@@ -1132,9 +1113,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         throw DbError(QStringLiteral("%1: tabela de atualização não informada").arg(name));
     if (m_changes.empty())
         return 0;
-    const bool own = !connection->inTransaction();
-    if (own)
-        connection->startTransaction();
+    Transaction tr(*connection);
     int errors = 0;
     std::vector<int> done;
     const std::vector<int> pending = m_changes;
@@ -1151,26 +1130,14 @@ int ClientDataSet::applyUpdates(int maxErrors)
         ++errors;
         ReconcileAction action = ReconcileAction::Skip;
         if (onReconcileError) {
-            const int saved = m_readRow;
-            m_readRow = row;
+            ReadRowScope read(*this, row);
             action = onReconcileError(*this, err, kind);
-            m_readRow = saved;
         }
         if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
             break;
     }
     m_statements.clear();
-    if (own) {
-        try {
-            connection->commit();
-        } catch (...) {
-            try {
-                connection->rollback();
-            } catch (...) {
-            }
-            throw;
-        }
-    }
+    tr.commit();
     for (int row : done) {
         quint8& s = m_status[size_t(row)];
         s = s == Deleted ? Hidden : Unmodified;
@@ -1269,30 +1236,22 @@ QVariant ClientDataSet::lookup(const QString& keyFields, const QVariantList& val
     return rf.m_col >= 0 ? cell(it.value(), rf) : computed(it.value(), rf);
 }
 
+// The stored row behind a visible row; the edit buffer for the row being edited.
+int ClientDataSet::storedRowAt(int recIndex) const
+{
+    return (m_state != DataSetState::Browse && recIndex == m_cursor) ? m_buffer : m_view[size_t(recIndex)];
+}
+
 QVariant ClientDataSet::valueAt(int recIndex, int fi)
 {
-    const int row = m_view[size_t(recIndex)];
-    const int saved = m_readRow;
-    m_readRow = (m_state != DataSetState::Browse && recIndex == m_cursor) ? m_buffer : row;
-    const QVariant v = m_fields[size_t(fi)]->value();
-    m_readRow = saved;
-    return v;
+    ReadRowScope read(*this, storedRowAt(recIndex));
+    return m_fields[size_t(fi)]->value();
 }
 
 QString ClientDataSet::displayTextAt(int recIndex, int fi)
 {
-    const int row = m_view[size_t(recIndex)];
-    const int saved = m_readRow;
-    m_readRow = (m_state != DataSetState::Browse && recIndex == m_cursor) ? m_buffer : row;
-    QString t;
-    try {
-        t = m_fields[size_t(fi)]->displayText();
-    } catch (...) {
-        m_readRow = saved;
-        throw;
-    }
-    m_readRow = saved;
-    return t;
+    ReadRowScope read(*this, storedRowAt(recIndex));
+    return m_fields[size_t(fi)]->displayText();
 }
 
 // ---------------------------------------------------------------- observers

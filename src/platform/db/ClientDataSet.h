@@ -211,7 +211,32 @@ private:
     struct Column;
     enum RowStatus : quint8 { Unmodified, Inserted, Modified, Deleted, Hidden };
 
+    // Points field reads at `row` for its lifetime, restoring the previous
+    // row even when a read throws.
+    class ReadRowScope {
+    public:
+        ReadRowScope(ClientDataSet& ds, int row) : m_ds(ds), m_saved(ds.m_readRow) { ds.m_readRow = row; }
+        ~ReadRowScope() { m_ds.m_readRow = m_saved; }
+        ReadRowScope(const ReadRowScope&) = delete;
+        ReadRowScope& operator=(const ReadRowScope&) = delete;
+    private:
+        ClientDataSet& m_ds;
+        int m_saved;
+    };
+    template <class T>
+    class ScopedValue {
+    public:
+        ScopedValue(T& slot, T value) : m_slot(slot), m_saved(slot) { slot = value; }
+        ~ScopedValue() { m_slot = m_saved; }
+        ScopedValue(const ScopedValue&) = delete;
+        ScopedValue& operator=(const ScopedValue&) = delete;
+    private:
+        T& m_slot;
+        T m_saved;
+    };
+
     int activeRow() const;
+    int storedRowAt(int recIndex) const;
     QVariant cell(int row, const Field& f) const;
     bool cellIsNull(int row, const Field& f) const;
     void setCell(int row, const Field& f, const QVariant& v);

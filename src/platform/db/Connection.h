@@ -1,6 +1,8 @@
 #pragma once
 // Thin RAII layer over the Firebird client library. Nothing above this layer
-// includes a Firebird header.
+// includes a Firebird header. This header brings the whole layer: connection
+// and transaction guard here, statements and queries in Statement.h, scripts
+// in Script.h.
 
 #include <QByteArray>
 #include <QDate>
@@ -77,90 +79,26 @@ private:
     unsigned int m_tr = 0;
 };
 
-enum class ColumnType { Text, Integer, Numeric, Double, Date, Time, Timestamp, TextBlob, Blob, Boolean, Unknown };
-
-// A prepared statement, executed as often as needed. Parameters are "?" or
-// ":name" (named ones are rewritten to "?" outside quotes).
-class Statement {
+// Transaction guard. Begins a transaction on the connection, or joins the
+// one already active there (the shared transaction of a data module).
+// A guard that began its transaction commits it on commit() and rolls it back
+// when destroyed uncommitted (an exception, an early return). A joined guard
+// never ends what it did not start: its commit() and destructor leave the
+// transaction to whoever began it, so nested saves commit together or not at all.
+class Transaction {
 public:
-    Statement(Connection& conn, const QString& sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
 
-    bool isSelect() const;
-    int paramCount() const;
-    // Positions (0-based) of a named parameter; empty when unknown.
-    std::vector<int> paramIndexes(const QString& name) const;
-
-    void setNull(int i);
-    void setInt(int i, qint64 v);
-    void setDouble(int i, double v);
-    void setString(int i, const QString& v);
-    void setDate(int i, const QDate& v);
-    void setDateTime(int i, const QDateTime& v);
-    void setValue(int i, const QVariant& v);
-    void setValue(const QString& name, const QVariant& v);
-    void clearParams();
-
-    // Opens the cursor of a select, or runs any other statement.
-    void execute();
-    bool fetch();
-    void close();
-    long rowsAffected();
-
-    int columnCount() const;
-    QString columnName(int i) const;   // the alias, as the server reports it
-    int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
-    ColumnType columnType(int i) const;
-    int columnSize(int i) const;       // characters for text, else bytes
-    int columnScale(int i) const;
-
-    bool isNull(int i) const;
-    qint64 asInt64(int i) const;
-    double asDouble(int i) const;
-    QString asString(int i) const;
-    QDate asDate(int i) const;
-    QDateTime asDateTime(int i) const;
-    QByteArray asBlob(int i) const;
-    bool asBool(int i) const;
-    // Date and time as milliseconds since Julian day 0 (dates at midnight).
-    qint64 asJulianMsecs(int i) const;
-    QVariant value(int i) const;
-    // UTF-8 bytes of a text column without copying into a QString.
-    const char* textData(int i, int& len) const;
+    void commit();
+    bool joined() const { return !m_owner; }
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
-
-// Forward-only convenience: open a select, walk it by column name.
-class Query {
-public:
-    explicit Query(Connection& conn) : m_conn(conn) {}
-    QString sql;
-    void open();                     // runs `sql`, positions on the first row
-    void open(const QString& text) { sql = text; open(); }
-    void execSql();                  // runs `sql` as a command
-    void execSql(const QString& text) { sql = text; execSql(); }
-    void close();
-    bool isOpen() const { return m_stmt != nullptr; }
-    bool eof() const { return m_eof; }
-    bool isEmpty() const { return m_eof && m_rowNo == 0; }
-    void next();
-    QVariant field(const QString& name) const;
-    QString text(const QString& name) const;
-    bool hasField(const QString& name) const;
-    Statement* statement() { return m_stmt.get(); }
-    void setParam(const QString& name, const QVariant& v) { m_params.emplace_back(name, v); }
-private:
-    void bindParams(Statement& s) const;
     Connection& m_conn;
-    std::unique_ptr<Statement> m_stmt;
-    std::vector<std::pair<QString, QVariant>> m_params;
-    bool m_eof = true;
-    long m_rowNo = 0;
+    bool m_owner;
+    bool m_done = false;
 };
 
 // Text with its apostrophes doubled, between apostrophes.
@@ -168,9 +106,12 @@ QString quoted(const QString& text);
 // Text with its apostrophes doubled, for splicing inside an existing literal.
 QString escaped(const QString& text);
 
-// Splits a script into statements; understands SET TERM, comments and quotes.
-QStringList splitScript(const QString& script);
-// Runs every statement of a script (CREATE DATABASE excluded) and commits.
-void runScript(Connection& conn, const QString& script);
+// The client library ends every connection of the process on SIGINT or
+// SIGTERM. A program that takes them as a stop request calls this: the first
+// signal calls `pedeParada` and the connections stay; a later one ends them.
+void keepConnectionsOnInterrupt(void (*pedeParada)());
 
 } // namespace db
+
+#include "Statement.h"
+#include "Script.h"

@@ -12,11 +12,14 @@ struct FilterExpr::Node {
     enum Kind { And, Or, Not, Compare, IsNull } kind = Compare;
     std::unique_ptr<Node> a, b;
     int field = -1;
-    QString op;       // = <> < > <= >=
+    enum Op { Eq, Ne, Lt, Gt, Le, Ge } op = Eq;
     QString literal;
-    bool literalIsString = true;
     bool prefix = false;
     bool negate = false; // IS NOT NULL
+    // The literal read once as a number and as a date, for typed fields.
+    bool isNumber = false;
+    double number = 0;
+    QDate date;
 };
 
 namespace {
@@ -89,6 +92,17 @@ std::vector<Token> tokenize(const QString& s)
     }
     out.push_back({Token::End, {}});
     return out;
+}
+
+FilterExpr::Node::Op opOf(const QString& t)
+{
+    static const std::pair<const char*, FilterExpr::Node::Op> ops[] = {
+        {"=", FilterExpr::Node::Eq}, {"<>", FilterExpr::Node::Ne}, {"<", FilterExpr::Node::Lt},
+        {">", FilterExpr::Node::Gt}, {"<=", FilterExpr::Node::Le}, {">=", FilterExpr::Node::Ge}};
+    for (const auto& [text, op] : ops)
+        if (t == QLatin1String(text))
+            return op;
+    throw DbError(QStringLiteral("Operador inválido no filtro: %1").arg(t));
 }
 
 class Parser {
@@ -170,20 +184,20 @@ private:
         }
         if (peek().type != Token::Op)
             fail();
-        n->op = take().text;
+        n->op = opOf(take().text);
+        const bool equality = n->op == FilterExpr::Node::Eq || n->op == FilterExpr::Node::Ne;
         const Token lit = take();
-        if (lit.type == Token::String) {
+        if (lit.type == Token::String || lit.type == Token::Number) {
             n->literal = lit.text;
-            if ((n->op == QLatin1String("=") || n->op == QLatin1String("<>")) && n->literal.endsWith(QLatin1Char('*'))) {
+            if (lit.type == Token::String && equality && n->literal.endsWith(QLatin1Char('*'))) {
                 n->prefix = true;
                 n->literal.chop(1);
             }
-        } else if (lit.type == Token::Number) {
-            n->literal = lit.text;
-            n->literalIsString = false;
+            n->number = QString(n->literal).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&n->isNumber);
+            n->date = QDate::fromString(n->literal.trimmed(), QStringLiteral("dd/MM/yyyy"));
         } else if (lit.type == Token::Ident && lit.text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
             n->kind = FilterExpr::Node::IsNull;
-            n->negate = n->op == QLatin1String("<>");
+            n->negate = n->op == FilterExpr::Node::Ne;
         } else {
             fail();
         }
@@ -196,42 +210,42 @@ private:
     const FilterExpr::Resolver& m_resolve;
 };
 
-int cmpResult(int c, const QString& op)
+bool cmpResult(int c, FilterExpr::Node::Op op)
 {
-    if (op == QLatin1String("=")) return c == 0;
-    if (op == QLatin1String("<>")) return c != 0;
-    if (op == QLatin1String("<")) return c < 0;
-    if (op == QLatin1String(">")) return c > 0;
-    if (op == QLatin1String("<=")) return c <= 0;
-    return c >= 0;
+    switch (op) {
+    case FilterExpr::Node::Eq: return c == 0;
+    case FilterExpr::Node::Ne: return c != 0;
+    case FilterExpr::Node::Lt: return c < 0;
+    case FilterExpr::Node::Gt: return c > 0;
+    case FilterExpr::Node::Le: return c <= 0;
+    case FilterExpr::Node::Ge: return c >= 0;
+    }
+    return false;
 }
 
 bool compare(const FilterExpr::Node& n, const QVariant& v)
 {
     const int t = v.typeId();
     if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Bool) {
-        bool ok = false;
-        const double lit = QString(n.literal).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-        if (ok && !n.prefix) {
+        if (n.isNumber && !n.prefix) {
             if (v.isNull())
-                return n.op == QLatin1String("<>");
+                return n.op == FilterExpr::Node::Ne;
             const double x = v.toDouble();
-            return cmpResult(x < lit ? -1 : x > lit ? 1 : 0, n.op);
+            return cmpResult(x < n.number ? -1 : x > n.number ? 1 : 0, n.op);
         }
     }
     if (t == QMetaType::QDateTime || t == QMetaType::QDate) {
-        const QDate lit = QDate::fromString(n.literal.trimmed(), QStringLiteral("dd/MM/yyyy"));
-        if (lit.isValid() && !n.prefix) {
+        if (n.date.isValid() && !n.prefix) {
             if (v.isNull())
-                return n.op == QLatin1String("<>");
+                return n.op == FilterExpr::Node::Ne;
             const QDate x = t == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-            return cmpResult(x < lit ? -1 : x > lit ? 1 : 0, n.op);
+            return cmpResult(x < n.date ? -1 : x > n.date ? 1 : 0, n.op);
         }
     }
     const QString s = v.isNull() ? QString() : v.toString();
     if (n.prefix) {
         const bool m = s.startsWith(n.literal);
-        return n.op == QLatin1String("=") ? m : !m;
+        return n.op == FilterExpr::Node::Eq ? m : !m;
     }
     return cmpResult(QString::compare(s, n.literal), n.op);
 }

@@ -1,17 +1,13 @@
 #pragma once
 // Character pages for dot-matrix printers: 66 lines x 96 columns written at
 // (line, column) in N (normal), B (bold) or C (compressed); accents removed.
-// Output as plain text or Epson ESC/P, after a preview on screen.
+// Output as plain text or Epson ESC/P; the preview is in DotMatrixPreview.h.
 
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
-
-class QPlainTextEdit;
-class QSpinBox;
 
 namespace dotmatrix {
 
@@ -42,17 +38,6 @@ private:
     };
     int m_lines, m_cols;
     std::vector<std::vector<Cell>> m_pages;
-};
-
-// The on-screen preview; "Imprimir" writes the job to a file or device.
-class PreviewDialog : public QDialog {
-    Q_OBJECT
-public:
-    PreviewDialog(const Document& doc, const QString& title, QWidget* parent = nullptr);
-    QPlainTextEdit* texto;
-    QSpinBox* pagina;
-private:
-    const Document& m_doc;
 };
 
 } // namespace dotmatrix

@@ -1,6 +1,5 @@
 #include "PageList.h"
 
-#include "platform/db/ClientDataSet.h"
 #include "platform/text/Formats.h"
 
 #include <QFontMetricsF>
@@ -137,7 +136,6 @@ public:
 
     PageList run()
     {
-        db::ClientDataSet* ds = m_r.data;
         newPage();
         if (!m_r.title.isEmpty())
             print(m_r.title);
@@ -145,15 +143,17 @@ public:
         bool first = true;
         bool stopped = false;
         auto records = [&](auto&& each) {
-            if (!ds) {
+            if (!m_r.rows) {
                 each();
                 return;
             }
-            for (ds->first(); !ds->eof(); ds->next()) {
+            const int n = m_r.rows->rowCount();
+            for (m_row = 0; m_row < n; ++m_row) {
                 each();
                 if (stopped)
                     return;
             }
+            m_row = n - 1; // footers and summary see the last record
         };
         records([&] {
             // group breaks, outermost first
@@ -181,7 +181,7 @@ public:
                 }
             }
             first = false;
-            if (!m_r.detail.beforePrint || m_r.detail.beforePrint()) {
+            if (!m_r.detail.beforePrint || m_r.detail.beforePrint(row())) {
                 print(m_r.detail);
                 accumulate();
             }
@@ -202,22 +202,25 @@ private:
     QString keyOf(const Group& g)
     {
         if (g.key)
-            return g.key();
-        return m_r.data ? m_r.data->fieldByName(g.field).asString() : QString();
+            return g.key(row());
+        return m_r.rows ? row().asString(g.field) : QString();
     }
+
+    Row row() const { return Row(m_r.rows.get(), m_row); }
 
     QString fieldText(const Item& it)
     {
         if (it.value)
-            return it.value();
-        if (!m_r.data || it.field.isEmpty())
+            return it.value(row());
+        if (!m_r.rows || it.field.isEmpty())
             return it.text;
-        db::Field& f = m_r.data->fieldByName(it.field);
-        if (f.isNull())
+        const Row r = row();
+        const QVariant v = r.value(it.field);
+        if (v.isNull())
             return QString();
-        if (!it.format.isEmpty() && (f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer))
-            return text::formatFloat(it.format, f.asFloat());
-        return f.displayText();
+        if (!it.format.isEmpty() && isNumber(v))
+            return text::formatFloat(it.format, v.toDouble());
+        return r.displayText(it.field);
     }
 
     double itemHeight(const Item& it, const QString& t)
@@ -235,7 +238,7 @@ private:
             return 0;
         double h = b.height;
         for (const Item& it : b.items)
-            if (it.kind == Item::Memo && it.stretch && (!it.visible || it.visible()))
+            if (it.kind == Item::Memo && it.stretch && (!it.visible || it.visible(row())))
                 h = std::max(h, it.rect.top() + itemHeight(it, fieldText(it)));
         return h;
     }
@@ -251,9 +254,9 @@ private:
     {
         for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
             const Item* item = it.key();
-            if (!m_r.data || item->field.isEmpty())
+            if (!m_r.rows || item->field.isEmpty())
                 continue;
-            it.value() += m_r.data->fieldByName(item->field).asFloat();
+            it.value() += row().asFloat(item->field);
         }
     }
 
@@ -270,7 +273,7 @@ private:
     void place(Band& b, double top)
     {
         for (const Item& it : b.items) {
-            if (it.visible && !it.visible())
+            if (it.visible && !it.visible(row()))
                 continue;
             Placed p;
             QString text;
@@ -308,11 +311,11 @@ private:
             default: {
                 text = it.kind == Item::Label ? it.text : fieldText(it);
                 p.wrap = it.kind == Item::Memo && it.wrap;
-                if (it.kind == Item::Field && m_r.data && !it.field.isEmpty() && !it.value) {
-                    db::Field& f = m_r.data->fieldByName(it.field);
-                    if ((f.type() == db::FieldType::Float || f.type() == db::FieldType::Integer) && !f.isNull()) {
+                if (it.kind == Item::Field && m_r.rows && !it.field.isEmpty() && !it.value) {
+                    const QVariant v = row().value(it.field);
+                    if (isNumber(v)) {
                         p.numeric = true;
-                        p.value = f.asFloat();
+                        p.value = v.toDouble();
                     }
                 }
                 p.rect = QRectF(x, y, it.rect.width(), itemHeight(it, text));
@@ -327,7 +330,7 @@ private:
 
     void print(Band& b)
     {
-        if (b.isEmpty() || (b.beforePrint && &b != &m_r.detail && !b.beforePrint()))
+        if (b.isEmpty() || (b.beforePrint && &b != &m_r.detail && !b.beforePrint(row())))
             return;
         registerSums();
         const double h = heightOf(b);
@@ -362,6 +365,7 @@ private:
     std::function<bool(int)> m_progress;
     PageList m_out;
     Measure m_measure;
+    int m_row = -1;              // the record being printed
     double m_y = 0;
     double m_bottom = 0;
     bool m_pageFresh = false;

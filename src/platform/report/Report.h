@@ -2,6 +2,18 @@
 // Banded report definitions: paper and margins in millimetres, bands with
 // items at millimetre positions. A report is laid out once into a PageList
 // that preview, printing and every export read.
+//
+// Rows: `Report::rows` is a read-only RowSource walked by index, never a
+// dataset's cursor. Wrap a dataset with `r.rows = report::rowsOf(ds);` (the
+// dataset's filter and index apply; its cursor and grids stay put), or give a
+// plain table with std::make_shared<report::TableRows>(fields, values).
+// Callbacks get the record being printed as a `const report::Row&`:
+//     item.value = [](const report::Row& row) { return row.asString("BALCO"); };
+//     band.beforePrint = [](const report::Row& row) { return row.asFloat("DEBIT") != 0; };
+// Read fields through that row, not through the dataset: the dataset's
+// current record is not the one being printed.
+
+#include "RowSource.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,8 +22,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace db { class ClientDataSet; }
 
 namespace report {
 
@@ -38,9 +48,9 @@ struct Item {
     LineStyle line = LineStyle::Plain;
     QImage image;
     // computes the text instead of a field (Field and Memo)
-    std::function<QString()> value;
-    // hides the item for the current record
-    std::function<bool()> visible;
+    std::function<QString(const Row&)> value;
+    // hides the item for the record being printed
+    std::function<bool(const Row&)> visible;
     bool stretch = false;        // Memo: grows downward with its text
     bool wrap = true;            // Memo: word wrap
 };
@@ -48,15 +58,15 @@ struct Item {
 struct Band {
     double height = 0;           // mm
     std::vector<Item> items;
-    // false skips the band for the current record
-    std::function<bool()> beforePrint;
+    // false skips the band for the record being printed
+    std::function<bool(const Row&)> beforePrint;
     bool isEmpty() const { return items.empty() && height <= 0; }
     Item& add(Item it) { items.push_back(std::move(it)); return items.back(); }
 };
 
 struct Group {
     QString field;               // breaks when its value changes
-    std::function<QString()> key;// or a computed key
+    std::function<QString(const Row&)> key; // or a computed key
     bool newPage = false;
     bool keepTogether = false;
     Band header, footer;
@@ -66,7 +76,8 @@ struct Report {
     Paper paper = Paper::Letter;
     bool landscape = false;
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
-    db::ClientDataSet* data = nullptr; // walked from first to last; none prints one detail
+    // walked from first to last; none prints the detail once
+    std::shared_ptr<const RowSource> rows;
     Band pageHeader, detail, pageFooter, summary, title;
     std::vector<Group> groups;
     QString name;

@@ -1,0 +1,16 @@
+#pragma once
+// SQL scripts as isql reads them.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Connection;
+
+// Splits a script into statements; understands SET TERM, comments and quotes.
+QStringList splitScript(const QString& script);
+// Runs every statement of a script (CREATE DATABASE excluded) and commits.
+void runScript(Connection& conn, const QString& script);
+
+} // namespace db
