@@ -1,6 +1,6 @@
 #include "ConfereEventos.h"
 
-#include "TransacaoDesfeita.h"
+#include "EventosService.h"
 #include "journal/ContaLancamento.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/text/Formats.h"
@@ -139,7 +139,7 @@ Resultado confere(db::Connection& eventos, db::Connection& ano, const evento::Es
     const std::vector<Grupo> grupos = gruposRotina(eventos, evento);
     const QSet<QString> contas = plano(ano);
     // the user's statements run as typed: whatever they write is undone
-    const opening::TransacaoDesfeita desfeita(ano);
+    const db::Transaction desfeita = eventos::transacaoDesfeita(ano);
     int feitos = 0;
     for (const Grupo& g : grupos) {
         if (progresso && !progresso(feitos, int(grupos.size()), g.evento)) {

@@ -1,6 +1,5 @@
 #include "EventosService.h"
 
-#include "TransacaoDesfeita.h"
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
@@ -37,12 +36,19 @@ double totalColuna(db::ClientDataSet& ds, int campo)
 
 QString textoTotal(double total) { return QStringLiteral("TOTAL: ") + text::formatFloat(QStringLiteral("#,##0.00"), total); }
 
+db::Transaction transacaoDesfeita(db::Connection& ano)
+{
+    if (ano.inTransaction())
+        throw db::DbError(QStringLiteral("Há uma transação em andamento na base do exercício; conclua-a antes."));
+    return db::Transaction(ano);
+}
+
 void previa(db::Connection& ano, const QString& sql, db::ClientDataSet& resultado)
 {
     resultado.close();
     resultado.connection = &ano;
     resultado.commandText = sql;
-    const opening::TransacaoDesfeita desfeita(ano);
+    const db::Transaction desfeita = transacaoDesfeita(ano);
     resultado.open();
 }
 

@@ -17,6 +17,12 @@ QString filtroPlano(const QString& coluna, const QString& texto);
 double totalColuna(db::ClientDataSet& ds, int campo);
 QString textoTotal(double total);
 
+// A transaction guard for the user's own statements, never committed: what
+// they write is rolled back when it goes. Throws db::DbError while another
+// transaction is active on `ano`, which the guard would join and could not undo
+// apart from the work it would throw away.
+[[nodiscard]] db::Transaction transacaoDesfeita(db::Connection& ano);
+
 // Runs `sql` on the year database into `resultado` inside a transaction that
 // is always rolled back, so a preview never changes data. Throws db::DbError
 // with the database's text; refuses while another transaction is active.

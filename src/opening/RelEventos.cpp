@@ -55,7 +55,7 @@ report::Report relatorio(db::Connection& eventos, db::Connection& ano, db::Clien
     report::Report r;
     r.name = QStringLiteral("Eventos de Lançamento");
     r.paper = report::Paper::A4;
-    r.data = &dados;
+    r.rows = report::rowsOf(dados);
     const report::FontSpec titulo{QStringLiteral("Arial"), 12, true};
     const report::FontSpec cab{QStringLiteral("Arial"), 10, true};
     const report::FontSpec coluna{QStringLiteral("Arial"), 9, false};
@@ -65,8 +65,9 @@ report::Report relatorio(db::Connection& eventos, db::Connection& ano, db::Clien
     r.pageHeader.add(textItem(QStringLiteral("EVENTOS DE LANÇAMENTO"), 5.3, 3.8, 68, titulo));
     r.pageHeader.add(textItem(QStringLiteral("UF :"), 75.7, 4.3, 9, cab));
     r.pageHeader.add(textItem(uf, 84.7, 4.3, 25, cab));
-    r.pageHeader.add(textItem(QStringLiteral("ANO :"), 112.2, 4.3, 9, cab));
-    r.pageHeader.add(textItem(exercicio, 121.4, 4.3, 25, cab));
+    // the year moves right of its caption, which is wider than the space it was given
+    r.pageHeader.add(textItem(QStringLiteral("ANO :"), 112.2, 4.3, 12, cab));
+    r.pageHeader.add(textItem(exercicio, 124.7, 4.3, 25, cab));
     r.pageHeader.add(regua(0, 9.5, largura));
     r.pageHeader.add(textItem(QStringLiteral("EVENTO"), 5.3, 10.0, 18, coluna));
     r.pageHeader.add(textItem(QStringLiteral("DESCRIÇÃO"), 24.3, 10.0, 100, coluna));
@@ -81,7 +82,7 @@ report::Report relatorio(db::Connection& eventos, db::Connection& ano, db::Clien
     ev.header.add(campo("EVENTO", 5.3, 18, 9));
     ev.header.add(campo("NOME", 24.3, 113.5, 9, true));
     report::Item tipo = campo("LANCAMENTO", 146.1, 50, 9);
-    tipo.value = [&dados] { return tipoLancamento(dados.fieldByName(QStringLiteral("LANCAMENTO")).asString()); };
+    tipo.value = [](const report::Row& row) { return tipoLancamento(row.asString(QStringLiteral("LANCAMENTO"))); };
     ev.header.add(tipo);
     ev.header.add(regua(16.9, 6.0, largura - 16.9));
     for (auto [texto, x] : {std::pair{"D/C", 16.9}, {"CONTA", 26.5}, {"SIST", 59.8}, {"NOME CONTA", 70.9}, {"GRUPO", 151.3}, {"DESDOBRA", 170.4}})
@@ -91,7 +92,7 @@ report::Report relatorio(db::Connection& eventos, db::Connection& ano, db::Clien
     r.groups.push_back(std::move(ev));
 
     r.detail.height = 4.0;
-    r.detail.beforePrint = [&dados] { return !dados.fieldByName(QStringLiteral("GRUPO")).isNull(); };
+    r.detail.beforePrint = [](const report::Row& row) { return !row.isNull(QStringLiteral("GRUPO")); };
     r.detail.add(campo("D_C", 16.9, 9, 8));
     r.detail.add(campo("CONTA", 26.5, 33, 8));
     r.detail.add(campo("SISTEMA", 59.8, 10, 8));

@@ -1,6 +1,7 @@
 #include "RelacionamentoService.h"
 
 #include "data/Udados.h"
+#include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
 
 namespace relacao {
@@ -114,8 +115,12 @@ void Relacionamentos::configura(db::ClientDataSet& ds, Pagina p)
         f.inKey = key;
         f.inUpdate = written;
         f.readOnly = QLatin1String(nome) != QLatin1String("BALCO_TCE");
-        if (!f.readOnly)
+        if (!f.readOnly) {
             f.editMask = QStringLiteral("!99999.99.99.99;0;_");
+            f.onGetText = [](const db::Field& campo) {
+                return campo.isNull() ? QString() : text::formatMask(campo.spec().editMask, campo.asString());
+            };
+        }
         ds.declareField(f);
     };
     const QString conta = p == Pagina::ContaCorrente ? QStringLiteral("CONTA") : QStringLiteral("FICHA");
@@ -134,15 +139,7 @@ void Relacionamentos::configura(db::ClientDataSet& ds, Pagina p)
         campo("CODLO", 8, false, false, false);
         campo("NOME", 60, false, false, false);
     }
-    db::FieldSpec titco;
-    titco.name = QStringLiteral("TITCO");
-    titco.kind = db::FieldKind::Lookup;
-    titco.size = 100;
-    titco.keyFields = QStringLiteral("BALCO_TCE");
-    titco.lookupDataSet = &m_plano;
-    titco.lookupKeyFields = QStringLiteral("BALCO");
-    titco.lookupResultField = QStringLiteral("TITCO");
-    titco.readOnly = true;
+    const db::FieldSpec titco = data::tituloDoPlano(m_plano, QStringLiteral("BALCO_TCE"), 100);
     ds.declareField(titco);
     // rows come only from the other modules
     ds.afterInsert = [](db::ClientDataSet& d) { d.cancel(); };

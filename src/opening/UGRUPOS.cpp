@@ -31,8 +31,6 @@ TFRMTABELAEVENTOS::TFRMTABELAEVENTOS(data::Tdm& dm, QWidget* parent)
     DBGrid4 = grade("DBGrid4");
     DBGrid3 = grade("DBGrid3");
     DBGrid2 = grade("DBGrid2");
-    DBGrid1->model()->editable = true;
-    DBGrid4->model()->editable = true;
     DBGrid2->setToolTip(QStringLiteral("Plano único do Tribunal de Contas"));
     DBMemo1 = new ui::DBMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
@@ -115,16 +113,19 @@ void TFRMTABELAEVENTOS::showEvent(QShowEvent* e)
     DBGrid4->setDataSet(&servico.cdsGrupo, {"GRUPO", "EVENTO", "SISTEMA", "DESDOBRAR", "D_C", "CONTA", "NOME", "SQL", "DATA"});
     DBGrid2->setDataSet(&servico.cdsPlano);
     DBGrid3->setDataSet(&cdsPrevia);
+    DBGrid1->model()->editable = true;
+    DBGrid4->model()->editable = true;
     for (ui::DBGrid* g : {DBGrid1, DBGrid4, DBGrid2, DBGrid3}) {
         g->setStyleHook(cores);
         g->setEditTriggers(g->model()->editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                                 : QAbstractItemView::NoEditTriggers);
     }
     DBGrid1->setColumnWidth(1, 420);
-    DBGrid4->setColumnWidth(6, 260);
-    DBGrid4->setColumnWidth(7, 160);
-    DBGrid2->setColumnWidth(0, 110);
-    DBGrid2->setColumnWidth(1, 300);
+    const int larguras[] = {50, 55, 60, 85, 40, 100, 260, 160, 80};
+    for (int c = 0; c < 9; ++c)
+        DBGrid4->setColumnWidth(c, larguras[c]);
+    DBGrid2->setColumnWidth(0, 95);
+    DBGrid2->setColumnWidth(1, 260);
     DBMemo1->link.bind(&servico.cdsGrupo, QStringLiteral("SQL"));
     // an edit is written when its cell closes
     connect(DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { servico.gravaEvento(); });

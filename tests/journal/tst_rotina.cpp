@@ -102,6 +102,7 @@ private slots:
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008")));
         QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QVERIFY(!m_dm->Conexao.inTransaction());
         QCOMPARE(chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'")), mantidas);
 
         const int fontes = recebimentos(QStringLiteral("R.DTLAN BETWEEN '2008-01-01' AND '2008-03-31 23:59:59'"));
@@ -414,7 +415,8 @@ private slots:
         QVERIFY2(t[2].startsWith(QStringLiteral("O seguinte erro ocorreu:")) && t[2].contains(QStringLiteral("VALOR")), qPrintable(t[2]));
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO = 2")),
                  double(recebimentos(QStringLiteral("1=1")) - 1));
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO <> 2")), 0.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO <> 2")), 0.0);        // the refused line and the error left no transaction open
+        QVERIFY(!m_dm->Conexao.inTransaction());
     }
 };
 
