@@ -20,18 +20,6 @@ long residentKb(const char* key)
     return -1;
 }
 
-Argumentos argumentos(const QStringList& args, const QString& dir, int tamanho)
-{
-    Argumentos a{dir, tamanho};
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
-            a.tamanho = args[++i].toInt();
-        else
-            a.dir = args[i];
-    }
-    return a;
-}
-
 namespace {
 // Journal lines from every routine group, written server-side.
 void fillJournal(db::Connection& year, db::Connection& events)
@@ -56,6 +44,26 @@ void fillJournal(db::Connection& year, db::Connection& events)
 }
 
 } // namespace
+
+void args(const QStringList& args, QString& dir, int& tamanho)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
+            tamanho = args[++i].toInt();
+        else
+            dir = args[i];
+    }
+}
+
+std::unique_ptr<db::Connection> connectYear(const demo::Paths& p)
+{
+    auto c = std::make_unique<db::Connection>();
+    c->database = p.yearDb;
+    c->user = data::yearCredential().user;
+    c->password = data::yearCredential().password;
+    c->open();
+    return c;
+}
 
 demo::Paths year(const QString& dir, int tamanho)
 {

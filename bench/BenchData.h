@@ -6,15 +6,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace db { class Connection; }
 
 namespace bench {
 long residentKb(const char* key);
-// "[DIR] [--tamanho N]": the installation's directory and size.
-struct Argumentos {
-    QString dir;
-    int tamanho;
-};
-Argumentos argumentos(const QStringList& args, const QString& dir, int tamanho);
 // Builds the installation in `dir` when it is not there yet.
 demo::Paths year(const QString& dir, int tamanho);
+// "[DIR] [--tamanho N]" of the benchmarks' command lines.
+void args(const QStringList& args, QString& dir, int& tamanho);
+// An open connection to the year database as the module's user.
+std::unique_ptr<db::Connection> connectYear(const demo::Paths& p);
 } // namespace bench

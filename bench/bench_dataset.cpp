@@ -21,14 +21,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const auto [dir, tamanho] = bench::argumentos(app.arguments(), QStringLiteral("bench-data"), 470);
+    QString dir = QStringLiteral("bench-data");
+    int tamanho = 470;
+    bench::args(app.arguments(), dir, tamanho);
     try {
         const demo::Paths p = bench::year(dir, tamanho);
-        db::Connection c;
-        c.database = p.yearDb;
-        c.user = data::yearCredential().user;
-        c.password = data::yearCredential().password;
-        c.open();
+        const std::unique_ptr<db::Connection> conn = bench::connectYear(p);
+        db::Connection& c = *conn;
         const long lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong();
         out << "journal lines: " << lines << "\n";
         out.flush();

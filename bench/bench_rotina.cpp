@@ -90,7 +90,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const auto [dir, tamanho] = bench::argumentos(app.arguments(), QStringLiteral("bench-data-rotina"), 260);
+    QString dir = QStringLiteral("bench-data-rotina");
+    int tamanho = 260;
+    bench::args(app.arguments(), dir, tamanho);
     try {
         demo::Options opt;
         opt.dir = dir;

@@ -13,12 +13,15 @@
 
 namespace {
 
-// "plano imprime [--classe N] ...", or "rotina --de ..." without an action word
-QString linhaDeUso(const cli::Comando& c)
+// "plano imprime", or "final" for a command without an action.
+QString nome(const cli::Comando& c) { return c.acao.isEmpty() ? c.grupo : c.grupo + QLatin1Char(' ') + c.acao; }
+
+const cli::Comando* acha(const QString& grupo, const QString& acao)
 {
-    QStringList partes{c.grupo, c.acao, c.opcoes};
-    partes.removeAll(QString());
-    return partes.join(QLatin1Char(' '));
+    for (const cli::Comando& c : cli::comandos())
+        if (c.grupo == grupo && c.acao == acao)
+            return &c;
+    return nullptr;
 }
 
 QString ajuda()
@@ -35,7 +38,7 @@ QString ajuda()
         "\n"
         "Comandos:\n");
     for (const cli::Comando& c : cli::comandos())
-        t += QStringLiteral("  %1\n      %2\n").arg(linhaDeUso(c), c.resumo);
+        t += QStringLiteral("  %1 %2\n      %3\n").arg(nome(c), c.opcoes, c.resumo);
     t += QStringLiteral(
         "\n"
         "Saídas dos relatórios:\n"
@@ -109,15 +112,11 @@ int main(int argc, char** argv)
         return cli::kFalha;
     }
     const QString grupo = args.takeFirst();
-    // a command alone in its group ("abertura") takes no action word
-    bool semAcao = false;
-    for (const cli::Comando& c : cli::comandos())
-        semAcao = semAcao || (c.grupo == grupo && c.acao.isEmpty());
-    const QString acao = semAcao || args.isEmpty() ? QString() : args.takeFirst();
-    const cli::Comando* comando = nullptr;
-    for (const cli::Comando& c : cli::comandos())
-        if (c.grupo == grupo && c.acao == acao)
-            comando = &c;
+    // a command without an action ("final --data ...") takes its options right away
+    const cli::Comando* comando = acha(grupo, QString());
+    const QString acao = comando || args.isEmpty() ? QString() : args.takeFirst();
+    if (!comando)
+        comando = acha(grupo, acao);
     if (!comando) {
         erro(QStringLiteral("Comando desconhecido: %1 %2\nUse diario-cli --help.").arg(grupo, acao));
         return cli::kFalha;
@@ -130,7 +129,7 @@ int main(int argc, char** argv)
         cli::Argumentos a(args);
         return comando->executa(ctx, a);
     } catch (const cli::ErroDeUso& e) {
-        ctx.mensagem(e.text() + QStringLiteral("\nUso: diario-cli ") + linhaDeUso(*comando));
+        ctx.mensagem(e.text() + QStringLiteral("\nUso: diario-cli %1 %2").arg(nome(*comando), comando->opcoes));
     } catch (const std::exception& e) {
         ctx.mensagem(QString::fromUtf8(e.what()));
     }

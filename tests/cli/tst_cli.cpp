@@ -121,6 +121,13 @@ private slots:
         QTest::newRow("bad class") << QStringList{QStringLiteral("plano"), QStringLiteral("imprime"), QStringLiteral("--classe"), QStringLiteral("9"), QStringLiteral("--pdf"), pdf}
                                    << QStringLiteral("Classe inválida");
         QTest::newRow("unknown command") << QStringList{QStringLiteral("plano"), QStringLiteral("apaga")} << QStringLiteral("Comando desconhecido");
+        QTest::newRow("closing: entity not a number") << QStringList{QStringLiteral("final"), QStringLiteral("--data"), QStringLiteral("31/12/2008"),
+                                                                     QStringLiteral("--escopo"), QStringLiteral("entidade"), QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}
+                                                      << QStringLiteral("O código da Entidade deve conter somente números!");
+        QTest::newRow("closing: no date") << QStringList{QStringLiteral("final")} << QStringLiteral("Entre com a data de finalização do diário");
+        QTest::newRow("trial balance: no start date") << QStringList{QStringLiteral("balancete"), QStringLiteral("--ate"), QStringLiteral("31/12/2008"),
+                                                                     QStringLiteral("--pdf"), pdf}
+                                                      << QStringLiteral("Informe a data inicial!");
         QTest::newRow("no dot-matrix layout") << QStringList{QStringLiteral("historicos"), QStringLiteral("imprime"), QStringLiteral("--matricial"), pdf}
                                               << QStringLiteral("não tem leiaute matricial");
     }
@@ -132,6 +139,26 @@ private slots:
         QCOMPARE(r.codigo, 2);
         QVERIFY2(r.erros.contains(mensagem), qPrintable(r.erros));
         QVERIFY(r.saida.isEmpty());
+    }
+
+    void trialBalancePdf()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("balancete.pdf"));
+        const Resultado r = roda({QStringLiteral("--dir"), m_demo, QStringLiteral("balancete"), QStringLiteral("--de"), QStringLiteral("01/01/2008"),
+                                  QStringLiteral("--ate"), QStringLiteral("31/12/2008"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.codigo == 0, qPrintable(r.erros));
+        const QString text = saidaDe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.contains(QStringLiteral("BALANCETE CONSOLIDADO SINTÉTICO")));
+        QVERIFY(text.contains(QStringLiteral("PERIODO:01/01/2008 A 31/12/2008")));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("T O T A L\\s+\\. \\. \\.\\s+[-(0-9.,)]+\\s+[0-9.,]+\\s+[0-9.,]+\\s+[-(0-9.,)]+"))));
+    }
+
+    void closingRecordsAndShowsTheBanner()
+    {
+        const Resultado r = roda({QStringLiteral("--dir"), m_demo, QStringLiteral("final"), QStringLiteral("--data"), QStringLiteral("31/12/2008")});
+        QVERIFY2(r.codigo == 0, qPrintable(r.erros));
+        QVERIFY(r.erros.contains(QStringLiteral("Lançamentos finais efetuados! Diário Razão finalizado até 31/12/2008")));
+        QCOMPARE(r.saida.trimmed(), QStringLiteral("Diário está finalizado em 31/12/2008 CONSOLIDADO"));
     }
 
     void missingInstallation()
