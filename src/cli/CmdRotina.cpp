@@ -62,17 +62,29 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
     data::Tdm& dm = ctx.dm();
     Mensagens mensagens(ctx);
     int maximo = 0, feitos = 0;
+    rotina::Posicao atual;
     QElapsedTimer relogio;
+    auto mostra = [&] {
+        relogio.start();
+        // groups done; the total is known only for a run of every event
+        const QString grupos = maximo > 1 ? QStringLiteral("%1/%2").arg(feitos).arg(maximo) : QString::number(feitos);
+        ctx.progresso(QStringLiteral("[%1] EV:%2 - GR:%3 - REGISTRO").arg(grupos, atual.evento, atual.grupo), int(atual.linha));
+    };
     rotina::Acompanhamento ac;
     ac.maximo = [&](int m) { maximo = m; };
-    ac.progresso = [&](int f) { feitos = f; };
-    ac.grupo = [&](const QString& g) { ctx.mensagem(g); };
+    ac.progresso = [&](int f) {
+        feitos = f;
+        mostra();
+    };
+    ac.grupo = [&](const QString& g) {
+        ctx.mensagem(g);
+        mostra();
+    };
     ac.posicao = [&](const rotina::Posicao& pos) {
-        // a terminal is slow: a row now and then, every group start
-        if (pos.linha != 0 && relogio.isValid() && relogio.elapsed() < 100)
-            return;
-        relogio.start();
-        ctx.progresso(QStringLiteral("[%1/%2] EV:%3 - GR:%4 - REGISTRO").arg(feitos).arg(maximo).arg(pos.evento, pos.grupo), int(pos.linha));
+        atual = pos;
+        // a terminal is slow: a row now and then
+        if (pos.linha != 0 && relogio.elapsed() >= 100)
+            mostra();
     };
     ac.parar = [] { return cli::Contexto::pararPedido(); };
 
@@ -94,9 +106,9 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
 
 const cli::Registro registro{{QStringLiteral("rotina"), QString(),
                               QStringLiteral("--de DD/MM/AAAA --ate DD/MM/AAAA [--evento NNN] [--vinculo GGG[/CCC]] [--entidade N]"),
-                              QStringLiteral("gera os lançamentos de rotina do período pela tabela de eventos (todos os eventos, "
-                                             "ou um; prefixos do vínculo; entidade pelo código inteiro); Ctrl-C para depois do "
-                                             "registro atual, gravando as linhas do grupo em curso"),
+                              QStringLiteral("gera os lançamentos de rotina do período pela tabela de eventos (todos ou um\n"
+                                             "      evento; prefixos do vínculo; entidade pelo código inteiro); Ctrl-C para depois\n"
+                                             "      do registro atual e grava as linhas do grupo em curso"),
                               rotina}};
 
 } // namespace
