@@ -6,6 +6,7 @@
 #include "catalogs/UimprimePlano.h"
 #include "opening/UDiarioInicio.h"
 #include "opening/UInicialManutencao.h"
+#include "journal/ULancRotina.h"
 #include "opening/UGRUPOS.h"
 #include "opening/URelacionamento.h"
 #include "journal/UManutencao.h"
@@ -37,6 +38,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     principal.registraTela(Tela::InicialManual, [&dm](QWidget* parent) { return new Tfrminicialmanual(dm, parent); });
     principal.registraTela(Tela::ConfigIniciais, [&dm](QWidget* parent) { return new TfrmRelacao(dm, parent); });
     principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
+    principal.registraTela(Tela::LancRotina, [&dm](QWidget* parent) { return new TFrmlancRotina(dm, parent); });
     principal.registraTela(Tela::Manutencao, [&dm](QWidget* parent) { return new Tfrmmanutencao(dm, parent); });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
     for (Tela t : {Tela::Diario, Tela::RascunhoPeriodo, Tela::RascunhoRegistro})

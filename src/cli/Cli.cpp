@@ -103,7 +103,7 @@ bool Contexto::pararPedido() { return g_parar.load(); }
 bool Contexto::progresso(const QString& what, int n)
 {
     if (isatty(fileno(stderr))) {
-        escreve(stderr, QStringLiteral("\r%1: %2").arg(what).arg(n));
+        escreve(stderr, QStringLiteral("\r\033[K%1: %2").arg(what).arg(n));
         m_progressoAberto = true;
     }
     return !pararPedido();

@@ -3,6 +3,7 @@
 #include "Cli.h"
 
 #include "data/Configuracao.h"
+#include "platform/db/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
     }
 
     std::signal(SIGINT, aoInterromper);
+    db::keepConnectionsOnInterrupt(cli::pedeParada);
     cli::Contexto ctx(data::configDir());
     try {
         cli::Argumentos a(args);

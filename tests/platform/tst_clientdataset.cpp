@@ -202,6 +202,26 @@ private slots:
         QVERIFY(!m_c->inTransaction());
     }
 
+    // Emptying forgets the rows without touching the table; appending goes on.
+    void emptyDataSet()
+    {
+        auto ds = chart();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("NOT WRITTEN"));
+        ds->emptyDataSet();
+        QCOMPARE(ds->recordCount(), 0);
+        QCOMPARE(ds->changeCount(), 0);
+        QVERIFY(ds->eof());
+        ds->append();
+        ds->fieldByName(QStringLiteral("BALCO")).setValue(QStringLiteral("11111030000"));
+        ds->fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("BANCO NOVO"));
+        ds->post();
+        QCOMPARE(ds->recordCount(), 1);
+        QCOMPARE(ds->applyUpdates(-1), 0);
+        QCOMPARE(m_c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE")).toInt(), 7);
+        QCOMPARE(m_c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE WHERE TITCO = 'NOT WRITTEN'")).toInt(), 0);
+    }
+
     void reconcile_data()
     {
         QTest::addColumn<int>("maxErrors");

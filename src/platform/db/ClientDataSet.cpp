@@ -986,6 +986,32 @@ void ClientDataSet::mergeChangeLog()
     m_changes.clear();
 }
 
+void ClientDataSet::emptyDataSet()
+{
+    requireActive();
+    if (m_state != DataSetState::Browse)
+        cancel();
+    for (auto& c : m_cols) {
+        c->i.clear();
+        c->d.clear();
+        c->off.clear();
+        c->len.clear();
+        c->arena.clear();
+        c->null.clear();
+    }
+    m_status.clear();
+    m_original.clear();
+    m_changes.clear();
+    m_view.clear();
+    m_rows = 0;
+    m_buffer = newRow();
+    m_cursor = -1;
+    m_eof = m_bof = true;
+    m_calcRow = -1;
+    ++m_version;
+    notifyReset();
+}
+
 QString ClientDataSet::applyRow(int row, UpdateKind kind)
 {
     const ScopedValue<int> applying(m_applyRow, row);

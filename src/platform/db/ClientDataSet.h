@@ -171,6 +171,9 @@ public:
     int changeCount() const;
     void cancelUpdates();
     void mergeChangeLog();
+    // Forgets every row and the change log; writes nothing. For batches that
+    // are applied and then need no memory.
+    void emptyDataSet();
     // Writes the log to `tableName`; returns the number of rows that failed.
     // maxErrors: -1 no limit, 0 stop at the first failure, n stop after n.
     int applyUpdates(int maxErrors);

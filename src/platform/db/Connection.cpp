@@ -1,5 +1,7 @@
 #include "FbClient.h"
 
+#include <atomic>
+
 namespace db {
 
 namespace fb {
@@ -230,5 +232,29 @@ QString escaped(const QString& text)
 }
 
 QString quoted(const QString& text) { return QLatin1Char('\'') + escaped(text) + QLatin1Char('\''); }
+
+namespace {
+
+void (*g_pedeParada)() = nullptr;
+std::atomic<bool> g_paradaPedida{false};
+
+// Runs on the client library's shutdown thread; non-zero keeps the connections.
+int confirmaEncerramento(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal || !g_pedeParada || g_paradaPedida.exchange(true))
+        return 0;
+    g_pedeParada();
+    return 1;
+}
+
+} // namespace
+
+void keepConnectionsOnInterrupt(void (*pedeParada)())
+{
+    g_pedeParada = pedeParada;
+    ISC_STATUS_ARRAY st;
+    if (fb_shutdown_callback(st, confirmaEncerramento, fb_shut_confirmation, nullptr))
+        fb::raise(st);
+}
 
 } // namespace db

@@ -106,6 +106,11 @@ QString quoted(const QString& text);
 // Text with its apostrophes doubled, for splicing inside an existing literal.
 QString escaped(const QString& text);
 
+// The client library ends every connection of the process on SIGINT or
+// SIGTERM. A program that takes them as a stop request calls this: the first
+// signal calls `pedeParada` and the connections stay; a later one ends them.
+void keepConnectionsOnInterrupt(void (*pedeParada)());
+
 } // namespace db
 
 #include "Statement.h"

@@ -1,0 +1,126 @@
+// diario-cli rotina, run as a separate program: options, the run, its
+// summary, messages, exit codes and Ctrl-C.
+#include "../journal/RotinaDados.h"
+#include "TestDatabases.h"
+
+#include "data/Credentials.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+QProcessEnvironment ambiente()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
+        env.remove(QString::fromLatin1(v));
+    return env;
+}
+
+// The small municipality with its events table; no connection stays open,
+// so that the program can open the databases.
+struct Municipio {
+    explicit Municipio(const QList<rotinadados::Evento>& eventos = rotinadados::eventosPadrao())
+    {
+        testing::exec(*inst.year, QString::fromUtf8(rotinadados::kAno));
+        auto conexao = testing::connect(inst.base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+        rotinadados::gravaEventos(*conexao, eventos);
+        inst.year.reset();
+    }
+    double numero(const QString& sql)
+    {
+        auto ano = testing::connect(inst.yearFile(), data::yearCredential());
+        return testing::number(*ano, sql);
+    }
+    QStringList args(const QStringList& resto) const { return QStringList{QStringLiteral("--dir"), inst.conf.path(), QStringLiteral("rotina")} + resto; }
+    testing::Installation inst;
+};
+
+const QStringList kAno{QStringLiteral("--de"), QStringLiteral("01/01/2008"), QStringLiteral("--ate"), QStringLiteral("31/12/2008")};
+
+} // namespace
+
+class TstCliRotina : public QObject {
+    Q_OBJECT
+private slots:
+    void comando_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("saida");
+        QTest::addColumn<QString>("texto"); // the summary line on stdout, or a message on stderr
+        QTest::addColumn<double>("linhas"); // routine lines stored afterwards
+        QTest::newRow("ano inteiro") << kAno << 0 << "linhas: 24" << 24.0;
+        QTest::newRow("evento e entidade acima de 99") << kAno + QStringList{"--evento", "002", "--entidade", "100"} << 0 << "linhas: 4" << 4.0;
+        QTest::newRow("vinculo grupo/codigo") << kAno + QStringList{"--vinculo", "002/2"} << 0 << "linhas: 8" << 8.0;
+        QTest::newRow("so o grupo do vinculo") << kAno + QStringList{"--vinculo=001"} << 0 << "linhas: 16" << 16.0;
+        QTest::newRow("sem periodo") << QStringList{} << 2 << "Uso: diario-cli rotina --de DD/MM/AAAA" << 0.0;
+        QTest::newRow("opcao desconhecida") << kAno + QStringList{"--todos"} << 2 << "Opção não reconhecida: --todos" << 0.0;
+        QTest::newRow("data invalida") << QStringList{"--de", "31/02/2008", "--ate", "31/12/2008"} << 2 << "'31/02/2008' não é uma data válida" << 0.0;
+        QTest::newRow("evento que nao e numero") << kAno + QStringList{"--evento", "1 OR 1=1"} << 2
+                                                 << "Marque a opção todos ou identifique pelo menos um evento" << 0.0;
+    }
+    void comando()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, saida);
+        QFETCH(QString, texto);
+        QFETCH(double, linhas);
+        Municipio m;
+        QProcess p;
+        p.setProcessEnvironment(ambiente());
+        p.start(QStringLiteral(DIARIO_CLI), m.args(args));
+        QVERIFY(p.waitForFinished(300000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == saida, qPrintable(out + err));
+        QVERIFY2((saida == 0 ? out : err).contains(texto), qPrintable(out + err));
+        if (saida == 0)
+            QVERIFY2(err.contains(QStringLiteral("Término do Lançamento de Rotina!")), qPrintable(err));
+        QCOMPARE(m.numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), linhas);
+        // an error message is said once
+        QCOMPARE(err.count(texto), saida == 0 ? 0 : 1);
+    }
+
+    // Ctrl-C stops after the current row: the lines read so far of the
+    // group being run are stored, no later group runs.
+    void ctrlC()
+    {
+        // every receipt once per pair of domains: far more rows than can be
+        // read before the signal arrives
+        QString longa = rotinadados::kFonte.arg(QString());
+        longa.replace(QStringLiteral("WHERE F.EXTRA"), QStringLiteral("CROSS JOIN RDB$FIELDS A CROSS JOIN RDB$FIELDS B WHERE F.EXTRA"));
+        QList<rotinadados::Evento> eventos = rotinadados::eventosPadrao();
+        eventos[0].grupos[0].sql = longa;
+        Municipio m(eventos);
+        const double total = m.numero(QStringLiteral("SELECT COUNT(*) * 6 * COUNT(*) FROM RDB$FIELDS"));
+
+        QProcess p;
+        p.setProcessEnvironment(ambiente());
+        p.start(QStringLiteral(DIARIO_CLI), m.args(kAno));
+        QVERIFY(p.waitForStarted());
+        QByteArray err;
+        while (!err.contains("GR:1") && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            err += p.readAllStandardError();
+        }
+        QCOMPARE(p.state(), QProcess::Running);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(300000));
+        err += p.readAllStandardError();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("Lançamento interrompido pelo usuário!")), err.constData());
+        QVERIFY(!err.contains("GR:2"));
+        const double gravadas = m.numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3"));
+        QVERIFY2(out.contains(QStringLiteral("linhas: %1\n").arg(gravadas)), qPrintable(out));
+        QVERIFY(gravadas < total);
+        QCOMPARE(m.numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND NOT (EVENTO = 1 AND GRUPO = 1)")), 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliRotina)
+#include "tst_cli_rotina.moc"
