@@ -21,10 +21,15 @@
 --   by construction. Lines are dated DATA, block (IMP) 900, numbered after
 --   the highest SEQ in use.
 --   Then CONPLA_TCE.CREDIT, DEBIT and SALDO (CREDIT - DEBIT) are recomputed
---   for every account from the whole journal: analytic accounts (non-blank
---   GRUPO) from their lines, synthetic ones as the sum of the analytic
---   accounts whose code starts with the synthetic code less its trailing
---   zeros.
+--   for every account from the whole journal: an analytic account (non-blank
+--   GRUPO) from the lines on its code; a synthetic one from every line whose
+--   code lies under it, its own lines included. The levels of a code are
+--   the class, the two title digits after it (those BALANCETE_TCE gives as
+--   N2 and N3) and the blocks the mask 99999.99.99.99 marks: positions 1, 2,
+--   3, 5, 7, 9 and 11. A synthetic account covers the codes that share its
+--   code up to the first level boundary at or after its last non-zero digit:
+--   33390300000 covers 3339030...., not 3339033....; 33390000000 covers
+--   33390...., not 33391.....
 
 CREATE EXCEPTION E_DIARIO 'Erro no diario';
 
@@ -84,7 +89,6 @@ DECLARE VARIABLE TEM INTEGER = 0;
 DECLARE VARIABLE LIQ DOUBLE PRECISION = 0;
 DECLARE VARIABLE C DOUBLE PRECISION;
 DECLARE VARIABLE D DOUBLE PRECISION;
-DECLARE VARIABLE PREFIXO VARCHAR(11);
 -- the IE 36 line of one vinculo/entity: the net of its IE 35 lines
 DECLARE PROCEDURE CONTRAPARTIDA (
   CONTA CHAR(11), TITULO VARCHAR(30), DATA DATE, LIQ DOUBLE PRECISION, SEQ DOUBLE PRECISION,
@@ -102,6 +106,16 @@ BEGIN
             CASE WHEN :LIQ < 0 THEN ROUND(-:LIQ, 2) ELSE 0 END,
             36, '900', :PROXIMO, 'ENCERRAMENTO DO EXERCICIO - RESULTADO PATRIMONIAL', :VG, :VC, :UG);
   END
+END
+-- length of the code up to the level boundary at or after its last
+-- non-zero digit (levels end at positions 1, 2, 3, 5, 7, 9 and 11)
+DECLARE FUNCTION NIVEL (CONTA CHAR(11)) RETURNS INTEGER
+AS
+DECLARE VARIABLE K INTEGER;
+BEGIN
+  K = CHAR_LENGTH(TRIM(TRAILING '0' FROM TRIM(CONTA)));
+  RETURN CASE WHEN K <= 1 THEN 1 WHEN K <= 3 THEN K WHEN K <= 5 THEN 5
+              WHEN K <= 7 THEN 7 WHEN K <= 9 THEN 9 ELSE 11 END;
 END
 BEGIN
   IF (TIPO IS NULL OR TIPO NOT IN (1, 2, 3, 5, 6)) THEN
@@ -174,16 +188,10 @@ BEGIN
       FROM CONDIA_TCE L WHERE L.BALCO IS NOT NULL GROUP BY L.BALCO
       INTO :CONTA, :C, :D
   DO
-    UPDATE CONPLA_TCE P SET P.CREDIT = :C, P.DEBIT = :D, P.SALDO = :C - :D
-    WHERE P.BALCO = :CONTA AND COALESCE(TRIM(P.GRUPO), '') <> '';
-  FOR SELECT P.BALCO FROM CONPLA_TCE P WHERE COALESCE(TRIM(P.GRUPO), '') = '' INTO :CONTA
-  DO BEGIN
-    PREFIXO = TRIM(TRAILING '0' FROM :CONTA);
-    SELECT COALESCE(SUM(A.CREDIT), 0), COALESCE(SUM(A.DEBIT), 0) FROM CONPLA_TCE A
-      WHERE COALESCE(TRIM(A.GRUPO), '') <> '' AND A.BALCO STARTING WITH :PREFIXO
-      INTO :C, :D;
-    UPDATE CONPLA_TCE P SET P.CREDIT = :C, P.DEBIT = :D, P.SALDO = :C - :D WHERE P.BALCO = :CONTA;
-  END
+    UPDATE CONPLA_TCE P SET P.CREDIT = P.CREDIT + :C, P.DEBIT = P.DEBIT + :D, P.SALDO = P.SALDO + :C - :D
+    WHERE P.BALCO = :CONTA
+       OR (COALESCE(TRIM(P.GRUPO), '') = ''
+           AND :CONTA STARTING WITH SUBSTRING(P.BALCO FROM 1 FOR NIVEL(P.BALCO)));
 END^
 
 SET TERM ; ^

@@ -344,6 +344,17 @@ CREATE TABLE DESCON (
   CONSTRAINT FK_DESCON_BALCO_TCE FOREIGN KEY (BALCO_TCE) REFERENCES CONPLA_TCE (BALCO) ON UPDATE CASCADE
 );
 
+-- financial transfers between the entities' bank accounts (the monthly
+-- share of the legislature's appropriations, among others)
+CREATE TABLE TRANSF (
+  NTRANSF        INTEGER NOT NULL,
+  DATA           TIMESTAMP,
+  CONTA_ORIGEM   VARCHAR(12),
+  CONTA_DESTINO  VARCHAR(12),
+  VALOR          DOUBLE PRECISION,
+  CONSTRAINT PK_TRANSF PRIMARY KEY (NTRANSF)
+);
+
 -- cash movements of a bank account (CREDI in, DEBIT out)
 CREATE TABLE ORDCAI (
   ID     INTEGER NOT NULL,

@@ -1,5 +1,5 @@
 // Start-up: the data module connects to the year's database before any
-// window; when it cannot, the program ends (its handler has said why).
+// window; when it cannot, the program ends (the data module has said why).
 #include "app/Aguarde.h"
 #include "app/Aplicacao.h"
 #include "app/Telas.h"
@@ -34,6 +34,8 @@ int main(int argc, char** argv)
         rc = app.exec();
     } catch (const db::DbError& e) {
         TAplicacao::mostraErro(e.text());
+    } catch (const std::exception& e) {
+        TAplicacao::mostraErro(QString::fromUtf8(e.what()));
     }
     data::dm = nullptr;
     return rc;

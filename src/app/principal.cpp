@@ -1,6 +1,7 @@
 #include "principal.h"
 
 #include "Calculadora.h"
+#include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
 #include "reports/Urelatorios.h"
@@ -78,14 +79,7 @@ QToolButton* botao(QWidget* parent, const QString& name, const QString& text, co
 
 bool garanteColunaAutoma(data::Tdm& dm)
 {
-    dm.qrAtualiza.close();
-    dm.qrAtualiza.open(QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CONDIA' AND RDB$FIELD_NAME='AUTOMA' "));
-    const bool existe = !dm.qrAtualiza.eof();
-    dm.qrAtualiza.close();
-    if (existe)
-        return false;
-    dm.qrAtualiza.execSql(QStringLiteral("ALTER TABLE CONDIA ADD \"AUTOMA\" INTEGER"));
-    return true;
+    return data::garanteColunaAutoma(dm.Conexao);
 }
 
 TFrmPrincipalDiario8::TFrmPrincipalDiario8(data::Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)

@@ -80,7 +80,8 @@ QString resolvePath(const KvirSettings& s, const QString& codeIn, QChar sep, con
     const QString& C = s.caminhoBase;
     const QString& DS = s.diretorioServidor;
     const QString CT = s.caminhoTabdef.isEmpty() ? rootOf(C) : s.caminhoTabdef;
-    const QString P = s.soServidor == QLatin1String("LINUX") ? QStringLiteral("/") : B;
+    // the server's separator, whatever this workstation uses
+    const QString P = s.soServidor == QLatin1String("LINUX") ? QStringLiteral("/") : QStringLiteral("\\");
 
     auto created = [&](const QString& dir) {
         if (!ensureDir(dir))
@@ -100,7 +101,7 @@ QString resolvePath(const KvirSettings& s, const QString& codeIn, QChar sep, con
         if (code.startsWith(QLatin1String("BA"))) return S + QLatin1Char(':') + C + QStringLiteral("ARQ") + Yp + P;
         if (code == QLatin1String("TD")) return withSep(rootOf(DS)) + QStringLiteral("TABDEF") + B;
         if (code == QLatin1String("TB"))
-            return ST + QLatin1Char(':') + (CT.endsWith(B) ? CT : CT + P) + QStringLiteral("TABDEF") + P;
+            return ST + QLatin1Char(':') + (CT.endsWith(P) || CT.endsWith(B) ? CT : CT + P) + QStringLiteral("TABDEF") + P;
         if (code == QLatin1String("BK")) return C + yearDir + P;
         if (code == QLatin1String("BKAD")) return created(DS + yearDir + B + QStringLiteral("BCK") + B);
         if (code == QLatin1String("BKAB")) {

@@ -46,6 +46,10 @@ void grantToPublic(db::Connection& conn)
         for (; !q.eof(); q.next())
             grants << QString::fromLatin1(k[2]).arg(q.statement()->asString(0));
     }
+    // the run-time schema steps (EsquemaAnual.h) alter, create and drop tables
+    // as whichever configured user runs them
+    grants << QStringLiteral("GRANT CREATE TABLE TO PUBLIC") << QStringLiteral("GRANT ALTER ANY TABLE TO PUBLIC")
+           << QStringLiteral("GRANT DROP ANY TABLE TO PUBLIC");
     for (const QString& g : grants)
         conn.execute(g);
 }

@@ -17,7 +17,8 @@ QString schemaScript(DatabaseKind kind);
 // that the module's other users can work on it.
 void createDatabase(DatabaseKind kind, const QString& path, const QString& user, const QString& password);
 
-// Grants the objects of an open database to PUBLIC.
+// Grants the objects of an open database, and the rights to create, alter
+// and drop tables, to PUBLIC.
 void grantToPublic(db::Connection& conn);
 
 } // namespace data

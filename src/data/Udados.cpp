@@ -1,7 +1,9 @@
 #include "Udados.h"
 
 #include "Conexoes.h"
+#include "Configuracao.h"
 #include "Credentials.h"
+#include "PlanoContas.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
 
@@ -50,6 +52,14 @@ db::ReconcileAction reconcile(db::ClientDataSet&, const QString& error, db::Upda
     return db::ReconcileAction::Skip;
 }
 
+// The database's text of an error, or the module's own.
+QString textoDoErro(const std::exception& e)
+{
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+        return dbError->text();
+    return QString::fromUtf8(e.what());
+}
+
 db::FieldSpec spec(const char* name)
 {
     db::FieldSpec s;
@@ -70,7 +80,14 @@ QString blankWhenZero(const db::Field& f)
 Tdm::Tdm()
 {
     configure();
-    Conexao.open();
+    try {
+        Conexao.open();
+    } catch (const std::exception& e) {
+        // without a path the before-connect handler has already said why
+        if (!Conexao.database.isEmpty())
+            ui::Messages::error(QStringLiteral("Erro na Base de Dados"), textoDoErro(e));
+        throw;
+    }
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
 }
@@ -220,30 +237,31 @@ bool Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
 
 bool Tdm::ImportaPlanoContas()
 {
+    const bool propria = !Conexao.inTransaction();
     try {
-        qrAtualiza.close();
-        qrAtualiza.execSql(QStringLiteral("DELETE FROM CONPLA_TCE"));
+        const QList<ContaUnica> plano = lePlanoUnico(esolvar);
+        const QStringList longas = contasLongas(plano);
+        if (!longas.isEmpty())
+            throw SystemError(QStringLiteral("O plano único tem contas com mais de %1 dígitos, que não cabem no plano de contas: %2. "
+                                             "Nenhuma conta foi importada.")
+                                  .arg(kTamanhoConta)
+                                  .arg(longas.join(QStringLiteral(", "))));
+        iniciaTransacao();
+        const ResultadoMescla r = mesclaPlanoContas(Conexao, plano);
+        if (propria)
+            Conexao.commit();
         cdsConpla.close();
         cdsConpla.open();
-        qratualiza_esolvar.close();
-        qratualiza_esolvar.open(QStringLiteral("select * from AUX_PLANOUNICO"));
-        for (; !qratualiza_esolvar.eof(); qratualiza_esolvar.next()) {
-            cdsConpla.append();
-            cdsConpla.fieldByName(QStringLiteral("BALCO")).setValue(qratualiza_esolvar.field(QStringLiteral("CONTA")));
-            cdsConpla.fieldByName(QStringLiteral("GRUPO")).setValue(qratualiza_esolvar.field(QStringLiteral("GRUPO")));
-            cdsConpla.fieldByName(QStringLiteral("TITCO")).setValue(qratualiza_esolvar.text(QStringLiteral("DESCRICAO")).left(90));
-            cdsConpla.post();
-            cdsConpla.applyUpdates(-1);
-        }
-        qratualiza_esolvar.close();
+        if (!r.mantidas.isEmpty())
+            ui::Messages::warning(QStringLiteral("Atenção"),
+                                  QStringLiteral("As contas abaixo não constam mais do plano único e foram mantidas porque estão em uso "
+                                                 "(contas bancárias, fichas, empenhos ou lançamentos):\n\n")
+                                      + r.mantidas.join(QLatin1Char('\n')));
         return true;
-    } catch (const db::DbError& e) {
-        qratualiza_esolvar.close();
-        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + e.text());
-        throw;
     } catch (const std::exception& e) {
-        qratualiza_esolvar.close();
-        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()));
+        if (propria && Conexao.inTransaction())
+            Conexao.rollback();
+        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + textoDoErro(e));
         throw;
     }
 }

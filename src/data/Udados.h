@@ -57,7 +57,9 @@ public:
     // was written; failed rows stay in the log. True when none failed.
     bool gravaAlteracoes(db::ClientDataSet& ds, int maxErros);
 
-    // Replaces the chart with the audit court's unified chart.
+    // Brings the chart up to date with the audit court's unified chart, all
+    // or nothing (mesclaPlanoContas); accounts kept because they are in use
+    // are listed in one message. On a failure shows it once and passes it on.
     bool ImportaPlanoContas();
 
     // The reconcile message every dataset of the module shows.

@@ -122,13 +122,13 @@ QList<Account> chart()
     S("10000000000", "ATIVO");
     S("11000000000", "ATIVO CIRCULANTE");
     S("11100000000", "DISPONIVEL");
-    S("11110000000", "CAIXA E EQUIVALENTES DE CAIXA");
     S("11111000000", "BANCOS CONTA MOVIMENTO");
     F("11111010000", "BANCO DO BRASIL S.A. - MOVIMENTO");
     F("11111020000", "CAIXA ECONOMICA FEDERAL - MOVIMENTO");
     F("11111030000", "BANCO SANTANDER - MOVIMENTO");
     F("11111040000", "BANCO BRADESCO - MOVIMENTO");
     F("11111050000", "BANCO ITAU - MOVIMENTO");
+    F("11111060000", "BANCO DO BRASIL S.A. - FPM");
     S("11112000000", "BANCOS CONTA VINCULADA");
     F("11112010000", "BANCO DO BRASIL S.A. - VINCULADA EDUCACAO");
     F("11112020000", "CAIXA ECONOMICA FEDERAL - VINCULADA SAUDE");
@@ -138,6 +138,7 @@ QList<Account> chart()
     S("11210000000", "CREDITOS A RECEBER");
     F("11210010000", "ADIANTAMENTOS CONCEDIDOS");
     F("11210020000", "DEVEDORES DIVERSOS");
+    F("11210030000", "CREDITOS TRIBUTARIOS A RECEBER");
     S("14000000000", "ATIVO PERMANENTE");
     S("14200000000", "IMOBILIZADO");
     S("14210000000", "BENS MOVEIS");
@@ -147,6 +148,7 @@ QList<Account> chart()
     S("14220000000", "BENS IMOVEIS");
     F("14220010000", "EDIFICIOS");
     F("14220020000", "TERRENOS");
+    F("14220030000", "OBRAS EM ANDAMENTO");
     S("19000000000", "ATIVO COMPENSADO");
     S("19100000000", "EXECUCAO ORCAMENTARIA DA RECEITA");
     S("19110000000", "PREVISAO DA RECEITA");
@@ -159,6 +161,7 @@ QList<Account> chart()
     S("21200000000", "OBRIGACOES EM CIRCULACAO");
     S("21210000000", "FORNECEDORES");
     F("21210010000", "FORNECEDORES DO EXERCICIO");
+    F("21210020000", "FORNECEDORES DE EXERCICIOS ANTERIORES");
     S("21211000000", "RESTOS A PAGAR");
     F("21211010000", "RESTOS A PAGAR PROCESSADOS");
     F("21211020000", "RESTOS A PAGAR NAO PROCESSADOS");
@@ -173,8 +176,8 @@ QList<Account> chart()
     S("24300000000", "RESULTADO ACUMULADO");
     S("24310000000", "RESULTADO DO EXERCICIO");
     F("24310010000", "RESULTADO PATRIMONIAL DO EXERCICIO");
-    S("24320000000", "RESULTADO DE EXERCICIOS ANTERIORES");
-    F("24320010000", "SALDO PATRIMONIAL");
+    // the automatic opening credits this account itself
+    F("24320000000", "RESULTADO DE EXERCICIOS ANTERIORES");
     S("29000000000", "PASSIVO COMPENSADO");
     S("29100000000", "EXECUCAO DA RECEITA");
     S("29110000000", "PREVISAO");
@@ -182,6 +185,11 @@ QList<Account> chart()
     S("29200000000", "EXECUCAO DA DESPESA");
     S("29210000000", "CREDITO");
     F("29210010000", "CREDITO INICIAL");
+    F("29210020000", "CREDITOS ADICIONAIS SUPLEMENTARES");
+    F("29210030000", "ANULACAO DE DOTACOES");
+    // Headings sit on the code levels the chart totals use: class, the two
+    // title digits, then the blocks 5, 7, 9 and 11 (the expense modality is
+    // the block of positions 4 and 5).
     // expense: category, group, modality, element, subelement
     S("30000000000", "DESPESA");
     S("33000000000", "DESPESAS CORRENTES");
@@ -203,15 +211,12 @@ QList<Account> chart()
     S("40000000000", "RECEITA");
     S("41000000000", "RECEITAS CORRENTES");
     S("41100000000", "RECEITA TRIBUTARIA");
-    S("41110000000", "IMPOSTOS");
     S("41112000000", "IMPOSTOS SOBRE O PATRIMONIO E A RENDA");
     S("41113000000", "IMPOSTOS SOBRE A PRODUCAO E A CIRCULACAO");
-    S("41120000000", "TAXAS");
     S("41121000000", "TAXAS PELO EXERCICIO DO PODER DE POLICIA");
     S("41300000000", "RECEITA PATRIMONIAL");
     S("41325000000", "REMUNERACAO DE DEPOSITOS BANCARIOS");
     S("41700000000", "TRANSFERENCIAS CORRENTES");
-    S("41720000000", "TRANSFERENCIAS INTERGOVERNAMENTAIS");
     S("41721000000", "TRANSFERENCIAS DA UNIAO");
     S("41722000000", "TRANSFERENCIAS DOS ESTADOS");
     S("41724000000", "TRANSFERENCIAS MULTIGOVERNAMENTAIS");
@@ -352,7 +357,7 @@ void fillYear(db::Connection& c, const Options& opt)
     Inserter vc(c, QStringLiteral("VINCODIGO"), {"VINGRUPO", "VINCODIGO", "VINCODIGONOME"});
     struct V { const char* g; const char* name; const char* adm; QStringList codes; };
     const QList<V> vincs = {
-        {"001", "TESOURO - RECURSOS PROPRIOS", "D", {"GERAL", "CONTRAPARTIDA"}},
+        {"001", "TESOURO - RECURSOS PROPRIOS", "D", {"GERAL", "CONTRAPARTIDA", "PODER LEGISLATIVO"}},
         {"002", "EDUCACAO", "D", {"ENSINO FUNDAMENTAL", "FUNDEB 60%", "FUNDEB 40%", "SALARIO EDUCACAO"}},
         {"003", "SAUDE", "D", {"ATENCAO BASICA", "MEDIA E ALTA COMPLEXIDADE", "VIGILANCIA EM SAUDE"}},
         {"004", "PREVIDENCIA PROPRIA", "I", {"RPPS - PLANO FINANCEIRO"}},
@@ -368,7 +373,7 @@ void fillYear(db::Connection& c, const Options& opt)
         switch (empresa) {
         case 3: return {QStringLiteral("004"), QStringLiteral("001")};
         case 4: return {QStringLiteral("005"), QStringLiteral("%1").arg(rnd(1, 2), 3, 10, QLatin1Char('0'))};
-        case 2: return {QStringLiteral("001"), QStringLiteral("001")};
+        case 2: return {QStringLiteral("001"), QStringLiteral("003")}; // the Câmara's own vínculo
         default: {
             const int g = rnd(1, 3);
             const int maxc = g == 1 ? 2 : g == 2 ? 4 : 3;
@@ -449,15 +454,16 @@ void fillYear(db::Connection& c, const Options& opt)
     for (const Account& a : chart())
         pla.row({a.code, a.grupo, a.title, 0.0, 0.0, 0.0, natureOf(a.code)});
     Inserter old(c, QStringLiteral("CONPLA"), {"BALCO", "TITCO", "D_C", "GRUPO"});
-    const QList<std::pair<const char*, const char*>> oldChart = {
-        {"100000", "SISTEMA ORCAMENTARIO"}, {"151101", "SUPLEMENTACOES POR ANULACAO"}, {"151102", "SUPLEMENTACOES POR EXCESSO"},
-        {"153101", "RECEITA ARRECADADA"}, {"161102", "EXCESSO DE ARRECADACAO"}, {"163101", "DESPESA EMPENHADA"},
-        {"200000", "SISTEMA FINANCEIRO"}, {"211101", "CAIXA"}, {"211201", "BANCOS CONTA MOVIMENTO"}, {"242101", "DESPESA PAGA"},
-        {"300000", "SISTEMA PATRIMONIAL"}, {"321100", "RESTOS A PAGAR"}, {"334601", "BENS MOVEIS"}, {"343101", "BENS IMOVEIS"},
-        {"391101", "VARIACOES PATRIMONIAIS"}, {"400000", "SISTEMA DE COMPENSACAO"}, {"441103", "BAIXA DE BENS"}, {"491101", "VARIACOES ECONOMICAS"},
-        {"335201", "VEICULOS"}, {"335202", "EQUIPAMENTOS"}};
-    for (const auto& [code, title] : oldChart)
-        old.row({S(code), S(title), QString::fromLatin1(code).endsWith(QLatin1String("00")) ? S("") : S("F"), S(" ")});
+    struct OldAccount { const char* code; const char* title; const char* dc; };
+    const QList<OldAccount> oldChart = {
+        {"100000", "SISTEMA ORCAMENTARIO", "D"}, {"151101", "SUPLEMENTACOES POR ANULACAO", "D"}, {"151102", "SUPLEMENTACOES POR EXCESSO", "D"},
+        {"153101", "RECEITA ARRECADADA", "C"}, {"161102", "EXCESSO DE ARRECADACAO", "C"}, {"163101", "DESPESA EMPENHADA", "D"},
+        {"200000", "SISTEMA FINANCEIRO", "D"}, {"211101", "CAIXA", "D"}, {"211201", "BANCOS CONTA MOVIMENTO", "D"}, {"242101", "DESPESA PAGA", "D"},
+        {"300000", "SISTEMA PATRIMONIAL", "D"}, {"321100", "RESTOS A PAGAR", "C"}, {"334601", "BENS MOVEIS", "D"}, {"343101", "BENS IMOVEIS", "D"},
+        {"391101", "VARIACOES PATRIMONIAIS", "C"}, {"400000", "SISTEMA DE COMPENSACAO", "D"}, {"441103", "BAIXA DE BENS", "D"}, {"491101", "VARIACOES ECONOMICAS", "D"},
+        {"335201", "VEICULOS", "D"}, {"335202", "EQUIPAMENTOS", "D"}};
+    for (const OldAccount& a : oldChart) // headings end in 00 and have a blank GRUPO
+        old.row({S(a.code), S(a.title), S(a.dc), QString::fromLatin1(a.code).endsWith(QLatin1String("00")) ? S(" ") : S("F")});
     Inserter aut(c, QStringLiteral("CONAUT"), {"GRUPO", "D_C", "CONDI", "BALCO", "DISCRI"});
     aut.row({S("3346"), S("D"), S("C"), S("391101"), S("INCORPORACAO DE BENS MOVEIS POR COMPRA")});
     aut.row({S("3346"), S("C"), S("D"), S("491101"), S("BAIXA DE BENS INSERVIVEIS")});
@@ -485,7 +491,7 @@ void fillYear(db::Connection& c, const Options& opt)
         {"6002-7", "104", "11111020000", 1, "001", "001", "TESOURO"},
         {"5010-0", "001", "11112010000", 1, "002", "001", "EDUCACAO"},
         {"6020-5", "104", "11112020000", 1, "003", "001", "SAUDE"},
-        {"1300-4", "033", "11111030000", 2, "001", "001", "CAMARA"},
+        {"1300-4", "033", "11111030000", 2, "001", "003", "CAMARA"},
         {"2400-9", "237", "11111040000", 3, "004", "001", "PREVIDENCIA"},
         {"3500-1", "341", "11111050000", 4, "005", "001", "SAAE"},
         {"5099-8", "001", "11113010000", 1, "001", "001", "APLICACAO"},
@@ -493,13 +499,16 @@ void fillYear(db::Connection& c, const Options& opt)
     };
     Inserter con(c, QStringLiteral("DESCON"), {"CONTA", "BALCO", "BALCO_TCE", "RECUR", "BANCO", "EMPRESA", "VINGRUPO", "VINCODIGO", "FONGRUPO", "FONCODIGO", "SALDOINICIAL"});
     QMap<int, QStringList> contasDe;
+    QMap<QString, double> saldo; // each bank account's balance as its movements are made
     for (int i = 0; i < accounts.size(); ++i) {
         const Acc& a = accounts[i];
         const bool unlinked = opt.pendencias && i >= accounts.size() - 2;
+        const double saldoInicial = money(10000, 900000);
         con.row({S(a.conta), S("211201"), unlinked ? QVariant() : S(a.balco_tce), S(a.recur), S(a.banco), a.empresa, S(a.vg), S(a.vcod),
-                 S("001"), QStringLiteral("%1").arg(1 + i % 5, 2, 10, QLatin1Char('0')), money(10000, 900000)});
+                 S("001"), QStringLiteral("%1").arg(1 + i % 5, 2, 10, QLatin1Char('0')), saldoInicial});
         if (i < accounts.size() - 2)
             contasDe[a.empresa] << QString::fromLatin1(a.conta);
+        saldo[QString::fromLatin1(a.conta)] = saldoInicial;
     }
 
     // suppliers (a few without a valid tax number, for the verification)
@@ -519,7 +528,7 @@ void fillYear(db::Connection& c, const Options& opt)
     // budget: expense fichas per unit and subelement, revenue fichas per entity and nature
     Inserter desorc(c, QStringLiteral("DESORC"), {"FICHA", "EMPRESA", "CODLO", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV", "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO", "DOTAC"});
     Inserter desdis(c, QStringLiteral("DESDIS"), {"FICHA", "EMPRESA", "CODLO", "BALCO", "BALCO_TCE", "EXTRA", "RESTOS", "DOTAC", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV", "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO"});
-    struct Ficha { int ficha; int empresa; QString vg, vc; const Element* el; QString desd; QString codlo; };
+    struct Ficha { int ficha; int empresa; QString vg, vc; const Element* el; QString desd; QString codlo; double dotac; double autorizado; double empenhado; };
     QList<Ficha> fichas;
     int ficha = 0;
     for (const U& u : units) {
@@ -532,12 +541,12 @@ void fillYear(db::Connection& c, const Options& opt)
                 ++ficha;
                 auto [vgr, vco] = vincFor(u.empresa);
                 const QString desd = QStringLiteral("%1").arg(rnd(1, int(e.subs.size())), 2, 10, QLatin1Char('0'));
-                const double dotac = money(5000, 800000);
+                const double dotac = money(5000, 120000) * n;
                 const QVariantList common = {S("04"), S("122"), S("0002"), S("2002"), S(e.cat), S(e.grp), S(e.mod), S(e.el), desd, S("001"),
                                              QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0')), vgr, vco};
                 desorc.row(QVariantList{ficha, u.empresa, codlo} + common + QVariantList{dotac});
                 desdis.row(QVariantList{ficha, u.empresa, codlo, S("163101"), QVariant(), S("N"), S("N"), dotac} + common);
-                fichas.append({ficha, u.empresa, vgr, vco, &e, desd, codlo});
+                fichas.append({ficha, u.empresa, vgr, vco, &e, desd, codlo, dotac, dotac, 0.0});
             }
         }
     }
@@ -554,6 +563,12 @@ void fillYear(db::Connection& c, const Options& opt)
                     QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), S("001"), S("01"), S("001"), S("001")});
     }
 
+    // Revenue forecast equal to the appropriations: each entity's own, the
+    // Câmara's funded by the Prefeitura, which hands it over month by month.
+    auto cents = [](double v) { return qint64(std::llround(v * 100.0)); };
+    QMap<int, qint64> aPrever;
+    for (const Ficha& f : fichas)
+        aPrever[f.empresa == 2 ? 1 : f.empresa] += cents(f.dotac);
     Inserter rectab(c, QStringLiteral("RECTAB"), {"CODRE", "NOMRE"});
     for (const Revenue& r : revenues())
         rectab.row({S(r.codre), S(r.name)});
@@ -561,63 +576,158 @@ void fillYear(db::Connection& c, const Options& opt)
         rectab.row({QStringLiteral("9%1").arg(QString::fromLatin1(balco).mid(5, 2)), QStringLiteral("RETENCAO DE ") + QString::fromLatin1(nm)});
     Inserter recorc(c, QStringLiteral("RECORC"), {"FICHA", "EMPRESA", "CODRE", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO", "PREVI"});
     Inserter recdis(c, QStringLiteral("RECDIS"), {"FICHA", "EMPRESA", "CODRE", "BALCO", "BALCO_TCE", "EXTRA", "FONGRUPO", "FONCODIGO", "VINGRUPO", "VINCODIGO"});
-    struct RFicha { int ficha; int empresa; bool extra; };
+    struct RFicha { int ficha; int empresa; bool extra; double previ; };
     QList<RFicha> rfichas;
     int rf = 0;
     for (int empresa : {1, 3, 4}) {
-        for (const Revenue& r : revenues()) {
-            if (empresa != 1 && rnd(0, 2) != 0)
-                continue;
+        QList<const Revenue*> chosen;
+        for (const Revenue& r : revenues())
+            if (empresa == 1 || rnd(0, 2) == 0)
+                chosen << &r;
+        if (chosen.isEmpty())
+            chosen << &revenues().constLast();
+        QList<int> weights;
+        qint64 total = 0;
+        for (int i = 0; i < chosen.size(); ++i)
+            total += weights.emplace_back(rnd(1, 100));
+        qint64 left = aPrever.value(empresa);
+        for (int i = 0; i < chosen.size(); ++i) {
+            const qint64 share = i + 1 == chosen.size() ? left : aPrever.value(empresa) * weights[i] / total;
+            left -= share;
             ++rf;
             auto [vgr, vco] = vincFor(empresa);
-            recorc.row({rf, empresa, S(r.codre), S("001"), QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0')), vgr, vco, money(20000, 3000000)});
-            recdis.row({rf, empresa, S(r.codre), S("153101"), QVariant(), S("N"), S("001"), QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0')), vgr, vco});
-            rfichas.append({rf, empresa, false});
+            const QString fonte = QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0'));
+            recorc.row({rf, empresa, S(chosen[i]->codre), S("001"), fonte, vgr, vco, share / 100.0});
+            recdis.row({rf, empresa, S(chosen[i]->codre), S("153101"), QVariant(), S("N"), S("001"), fonte, vgr, vco});
+            rfichas.append({rf, empresa, false, share / 100.0});
         }
     }
     for (const auto& [balco, nm] : consig) {
         Q_UNUSED(nm);
         ++rf;
         recdis.row({rf, 1, QStringLiteral("9%1").arg(QString::fromLatin1(balco).mid(5, 2)), S("211301"), S(balco), S("S"), S("001"), S("01"), S("001"), S("001")});
-        rfichas.append({rf, 1, true});
+        rfichas.append({rf, 1, true, 0.0});
     }
 
+    // budget changes: supplements by annulment of another ficha of the same
+    // entity (the budget stays balanced) and a few by excess of collection
     Inserter desald(c, QStringLiteral("DESALD"), {"ID", "FICHA", "DATA", "IE", "VALOR", "EMPRESA"});
-    for (int i = 1; i <= 6 * n; ++i) {
-        const Ficha& f = fichas[rnd(0, int(fichas.size()) - 1)];
-        const int ie = rnd(1, 2);
-        desald.row({i, f.ficha, dt(ano, rnd(30, 330)), ie, i % 3 == 0 ? -money(1000, 20000) : money(1000, 50000), f.empresa});
+    int nd = 0;
+    for (int i = 0; i < 4 * n; ++i) {
+        Ficha& to = fichas[rnd(0, int(fichas.size()) - 1)];
+        Ficha& from = fichas[rnd(0, int(fichas.size()) - 1)];
+        const double room = std::floor(0.2 * from.dotac - (from.dotac - from.autorizado)) ; // at most a fifth of a ficha is taken away
+        if (&to == &from || to.empresa != from.empresa || room < 1000)
+            continue;
+        const double valor = std::min(money(1000, 30000), room);
+        const QDateTime day = dt(ano, rnd(30, 330));
+        desald.row({++nd, to.ficha, day, 1, valor, to.empresa});
+        desald.row({++nd, from.ficha, day, 1, -valor, from.empresa});
+        to.autorizado += valor;
+        from.autorizado -= valor;
+    }
+    for (int i = 0; i < 2 * n; ++i) {
+        Ficha& to = fichas[rnd(0, int(fichas.size()) - 1)];
+        const double valor = money(1000, 20000);
+        desald.row({++nd, to.ficha, dt(ano, rnd(120, 330)), 2, valor, to.empresa});
+        to.autorizado += valor;
     }
 
-    // commitments, payments and their apportionment, cash movements
+    Inserter ordcai(c, QStringLiteral("ORDCAI"), {"ID", "CONTA", "DATA", "CREDI", "DEBIT", "HISTO"});
+    int cai = 0;
+    auto movimenta = [&](const QString& conta, const QDateTime& day, double entra, double sai, const QString& histo) {
+        ordcai.row({++cai, conta, day, entra, sai, histo});
+        saldo[conta] += entra - sai;
+    };
+    // the entity's account with the most money pays
+    auto pagadora = [&](int empresa) {
+        const QStringList& cs = contasDe[empresa];
+        return *std::max_element(cs.cbegin(), cs.cend(), [&](const QString& a, const QString& b) { return saldo[a] < saldo[b]; });
+    };
+
+    // collections: each budget revenue ficha brings in about its forecast
+    Inserter receit(c, QStringLiteral("RECEIT"), {"NLANC", "FICHA", "DTLAN", "VAREC", "CONTA", "HISTO", "ORDCRE"});
+    Inserter ordcre(c, QStringLiteral("ORDCRE"), {"ORDCRE", "DTLAN", "CONTA", "VALOR"});
+    const int collections = 450 * n;
+    QList<int> porFicha(rfichas.size(), 0);
+    for (int i = 0; i < collections; ++i)
+        ++porFicha[i < rfichas.size() ? i : rnd(0, int(rfichas.size()) - 1)];
+    int nl = 0;
+    for (int k = 0; k < rfichas.size(); ++k) {
+        const RFicha& r = rfichas[k];
+        qint64 left = cents(r.previ * std::uniform_real_distribution<double>(0.93, 1.04)(rng));
+        for (int j = 0; j < porFicha[k]; ++j) {
+            qint64 v = 0;
+            if (r.extra) {
+                v = cents(money(100, 15000));
+            } else {
+                v = j + 1 == porFicha[k] ? left : left * rnd(50, 150) / (100 * (porFicha[k] - j));
+                left -= v;
+            }
+            if (v <= 0)
+                continue;
+            const QStringList& cs = contasDe[r.empresa];
+            const QString conta = cs[rnd(0, int(cs.size()) - 1)];
+            const int day = rnd(0, 363);
+            ++nl;
+            ordcre.row({nl, dt(ano, day), conta, v / 100.0});
+            receit.row({nl, r.ficha, dt(ano, day), v / 100.0, conta, nl % 97 == 0 ? QVariant() : QVariant(QStringLiteral("ARRECADACAO DO DIA %1").arg(dt(ano, day).toString(QStringLiteral("dd/MM/yyyy")))), nl});
+            movimenta(conta, dt(ano, day), v / 100.0, 0.0, QStringLiteral("REC %1").arg(nl));
+        }
+    }
+
+    // the Câmara's appropriations handed over in twelve monthly transfers
+    {
+        Inserter transf(c, QStringLiteral("TRANSF"), {"NTRANSF", "DATA", "CONTA_ORIGEM", "CONTA_DESTINO", "VALOR"});
+        qint64 anual = 0;
+        for (const Ficha& f : fichas)
+            if (f.empresa == 2)
+                anual += cents(f.autorizado);
+        qint64 left = anual;
+        for (int mes = 1; mes <= 12 && anual > 0; ++mes) {
+            const qint64 v = mes == 12 ? left : anual / 12;
+            left -= v;
+            const QDateTime day(QDate(ano, mes, 5), QTime(0, 0));
+            const QString origem = pagadora(1);
+            const QString destino = contasDe[2].constFirst();
+            transf.row({mes, day, origem, destino, v / 100.0});
+            movimenta(origem, day, 0.0, v / 100.0, QStringLiteral("DUODECIMO %1").arg(mes));
+            movimenta(destino, day, v / 100.0, 0.0, QStringLiteral("DUODECIMO %1").arg(mes));
+        }
+    }
+
+    // commitments within each ficha's authorised appropriation, payments and
+    // their apportionment, cash movements
     Inserter despes(c, QStringLiteral("DESPES"), {"PKEMP", "NEMPG", "FICHA", "TPEM", "DATAE", "VADEM", "DESCO", "CODIF", "SUBEM", "PRODU",
                                                    "CATEGORIA", "GRUPO", "MODALIDADE", "ELEMENTO", "DESDOBRO", "VINGRUPO", "VINCODIGO", "PKEMPA",
                                                    "PKEMPR", "CODLO_ANT", "CATEC_ANT", "BALCO_TCE", "CFPRO_ANT", "FRG"});
     Inserter ordpag(c, QStringLiteral("ORDPAG"), {"ORDPG", "DTPAG", "COMP", "VALOR", "CONTA", "EMPRESA"});
     Inserter rateio(c, QStringLiteral("RATEIO_PAGAMENTO"), {"ID", "ORDPG", "PKEMP", "CONTA", "VALOR"});
-    Inserter ordcai(c, QStringLiteral("ORDCAI"), {"ID", "CONTA", "DATA", "CREDI", "DEBIT", "HISTO"});
     Inserter frespa(c, QStringLiteral("FRESPA"), {"PKEMP", "NEMPG", "ANO", "VALOR", "CODLO_ANT"});
-    int pk = 0, nempg = 0, op = 0, rat = 0, cai = 0;
+    int pk = 0, nempg = 0, op = 0, rat = 0;
     auto pay = [&](int pkemp, int empresa, int day, double valor, bool comp) {
         ++op;
-        const QStringList& cs = contasDe[empresa];
-        const QString conta = cs[rnd(0, int(cs.size()) - 1)];
+        const QString conta = pagadora(empresa);
         const int payDay = std::min(363, day + rnd(0, 40));
         ordpag.row({op, dt(ano, payDay), comp ? S("S") : S("N"), valor, conta, empresa});
         rateio.row({++rat, op, pkemp, conta, valor});
-        ordcai.row({++cai, conta, dt(ano, payDay), 0.0, valor, QStringLiteral("OP %1").arg(op)});
+        movimenta(conta, dt(ano, payDay), 0.0, valor, QStringLiteral("OP %1").arg(op));
     };
     const int commitments = 300 * n;
     for (int i = 0; i < commitments; ++i) {
-        const Ficha& f = fichas[rnd(0, int(fichas.size()) - 1)];
+        Ficha& f = fichas[rnd(0, int(fichas.size()) - 1)];
         const Element& e = *f.el;
         const int day = rnd(0, 340);
-        const double valor = money(100, 60000);
+        const double saldoFicha = std::floor((f.autorizado - f.empenhado) * 100.0) / 100.0;
+        const double valor = std::min(money(100, 60000), saldoFicha);
+        if (valor < 100)
+            continue;
         const int codif = rnd(1, nf);
         const int kind = rnd(0, 99);
         const QString tpem = kind < 92 ? QStringLiteral("OR") : QStringLiteral("RD");
         const int own = ++pk;
         ++nempg;
+        f.empenhado += valor;
         const QVariantList cls = {S(e.cat), S(e.grp), S(e.mod), S(e.el), f.desd, f.vg, f.vc};
         despes.row(QVariantList{own, nempg, f.ficha, tpem, dt(ano, day), valor, 0.0, codif, 0,
                                 QStringLiteral("Empenho %1 - %2").arg(nempg).arg(e.subs[f.desd.toInt() - 1])} +
@@ -625,6 +735,7 @@ void fillYear(db::Connection& c, const Options& opt)
         // annulment of part of the value
         if (rnd(0, 99) < 8) {
             const double anul = std::round(valor * rnd(10, 50)) / 100.0;
+            f.empenhado -= anul;
             ++nempg;
             despes.row(QVariantList{++pk, nempg, f.ficha, rnd(0, 4) == 0 ? S("DA") : S("AN"), dt(ano, std::min(364, day + rnd(1, 20))), -anul, 0.0, codif, 0,
                                     QStringLiteral("Anulação parcial do empenho %1").arg(nempg - 1)} +
@@ -646,7 +757,7 @@ void fillYear(db::Connection& c, const Options& opt)
                     QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
         pay(own, 1, day, valor, true);
     }
-    // unpaid commitments of the previous year, partly classified
+    // unpaid commitments of the previous year (opened by an opening event), partly classified
     for (int i = 0; i < 15 * n; ++i) {
         const Element& e = elements()[rnd(0, int(elements().size()) - 1)];
         const int own = ++pk;
@@ -660,21 +771,6 @@ void fillYear(db::Connection& c, const Options& opt)
                     QVariant(), complete ? S("04.122.0002.2002.0001") : QVariant(), S("001")});
         if (rnd(0, 1) == 0)
             pay(own, 1, rnd(0, 300), valor, true);
-    }
-
-    // collections
-    Inserter receit(c, QStringLiteral("RECEIT"), {"NLANC", "FICHA", "DTLAN", "VAREC", "CONTA", "HISTO", "ORDCRE"});
-    Inserter ordcre(c, QStringLiteral("ORDCRE"), {"ORDCRE", "DTLAN", "CONTA", "VALOR"});
-    const int collections = 450 * n;
-    for (int i = 1; i <= collections; ++i) {
-        const RFicha& r = rfichas[rnd(0, int(rfichas.size()) - 1)];
-        const QStringList& cs = contasDe[r.empresa];
-        const QString conta = cs[rnd(0, int(cs.size()) - 1)];
-        const int day = rnd(0, 363);
-        const double valor = r.extra ? money(100, 15000) : money(50, 90000);
-        ordcre.row({i, dt(ano, day), conta, valor});
-        receit.row({i, r.ficha, dt(ano, day), valor, conta, i % 97 == 0 ? QVariant() : QVariant(QStringLiteral("ARRECADACAO DO DIA %1").arg(dt(ano, day).toString(QStringLiteral("dd/MM/yyyy")))), i});
-        ordcai.row({++cai, conta, dt(ano, day), valor, 0.0, QStringLiteral("REC %1").arg(i)});
     }
 
     // assets and write-offs

@@ -146,6 +146,34 @@ private slots:
         qunsetenv("DIARIO_DIR");
     }
 
+    // A Windows server seen from this workstation: server paths keep the
+    // server's backslash, workstation paths this machine's separator.
+    void windowsServerPaths_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("B") << "B" << "srv01:C:\\KVIR_8\\ARQ2008\\";
+        QTest::newRow("BA") << "BA" << "srv01:C:\\KVIR_8\\ARQ2007\\";
+        QTest::newRow("BK") << "BK" << "C:\\KVIR_8\\ARQ2008\\";
+        QTest::newRow("TB") << "TB" << "srv01:C:\\KVIR_8\\TABDEF\\";
+        QTest::newRow("D") << "D" << "@ARQ2008/";
+    }
+
+    void windowsServerPaths()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        QTemporaryDir conf;
+        const QString ws = conf.path() + QStringLiteral("/");
+        writeFile(conf.filePath(QStringLiteral("Kvir.ini")),
+                  "[KVIR]\r\nAno=2008\r\nServidor=srv01\r\nSO_Servidor=WINDOWS\r\nCaminho_Base_Dados=C:\\KVIR_8\\\r\nDiretorio_Servidor="
+                      + ws.toUtf8() + "\r\n");
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        const QString got = data::CaminhoSistema(code);
+        qunsetenv("DIARIO_DIR");
+        QCOMPARE(got, expected.replace(QLatin1Char('@'), ws));
+    }
+
     void connectionHandlers()
     {
         testing::TestDatabases dbs;

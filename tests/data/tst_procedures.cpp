@@ -7,28 +7,77 @@ using testing::TestDatabases;
 
 namespace {
 
-// accounts: analytic unless marked synthetic
-const char* kChart =
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('10000000000', ' ', 'ATIVO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11100000000', ' ', 'DISPONIVEL');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('20000000000', ' ', 'PASSIVO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21210010000', 'F', 'FORNECEDORES');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24310000000', ' ', 'RESULTADO DO EXERCICIO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24310010000', 'F', 'RESULTADO PATRIMONIAL');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('30000000000', ' ', 'DESPESA');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('33390300100', 'F', 'COMBUSTIVEIS');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('33390390600', 'F', 'ENERGIA');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('40000000000', ' ', 'RECEITA');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('41112020000', 'F', 'IPTU');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('60000000000', ' ', 'AUMENTATIVO');"
-    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('61310010000', 'F', 'AQUISICAO DE BENS');"
+// A small chart with its tree drawn by hand: each account names its parent,
+// so the test can total the journal by walking up the tree instead of
+// through codes. Elements 30, 33 and 39 sit side by side under modality 90,
+// modality 91 beside 90, and a heading (24300000000) takes a line itself.
+struct ChartAccount { const char* code; const char* parent; bool analytic; };
+const ChartAccount kTree[] = {
+    {"10000000000", nullptr, false},
+    {"11100000000", "10000000000", false},
+    {"11111010000", "11100000000", true},
+    {"20000000000", nullptr, false},
+    {"21210010000", "20000000000", true},
+    {"24300000000", "20000000000", false},
+    {"24310000000", "24300000000", false},
+    {"24310010000", "24310000000", true},
+    {"30000000000", nullptr, false},
+    {"33390000000", "30000000000", false},
+    {"33390300000", "33390000000", false},
+    {"33390300100", "33390300000", true},
+    {"33390330000", "33390000000", false},
+    {"33390330100", "33390330000", true},
+    {"33390390000", "33390000000", false},
+    {"33390390600", "33390390000", true},
+    {"33391000000", "30000000000", false},
+    {"33391390000", "33391000000", false},
+    {"33391390100", "33391390000", true},
+    {"40000000000", nullptr, false},
+    {"41112020000", "40000000000", true},
+    {"60000000000", nullptr, false},
+    {"61310010000", "60000000000", true},
+};
+
+QString chartSql()
+{
+    QString sql;
+    for (const ChartAccount& a : kTree)
+        sql += QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('%1', '%2', 'CONTA %1');")
+                   .arg(QLatin1String(a.code), a.analytic ? QStringLiteral("F") : QStringLiteral(" "));
+    return sql;
+}
+
+const char* kRegisters =
     "INSERT INTO VINGRUPO VALUES ('001', 'TESOURO', 'D');"
     "INSERT INTO VINGRUPO VALUES ('004', 'PREVIDENCIA', 'I');"
     "INSERT INTO TABEMPRESA VALUES (1, 'PREFEITURA');"
     "INSERT INTO TABEMPRESA VALUES (3, 'INSTITUTO');"
     "INSERT INTO TABEMPGRUPO VALUES (2, 'INDIRETA');"
     "INSERT INTO TABEMPREL VALUES (3, 2);";
+
+struct Totals { double credit = 0, debit = 0; };
+
+// Every journal line added to its account and to each account above it.
+QHash<QString, Totals> totalsByWalkingTheTree(db::Connection& c)
+{
+    QHash<QString, QString> parent;
+    for (const ChartAccount& a : kTree)
+        parent.insert(QLatin1String(a.code), QLatin1String(a.parent));
+    QHash<QString, Totals> totals;
+    db::Query q(c);
+    q.open(QStringLiteral("SELECT BALCO, COALESCE(CREDI, 0), COALESCE(DEBIT, 0) FROM CONDIA_TCE"));
+    for (; !q.eof(); q.next()) {
+        const QString code = q.statement()->asString(0).trimmed();
+        if (!parent.contains(code))
+            qFatal("line on an account outside the chart: %s", qPrintable(code));
+        for (QString at = code; !at.isEmpty(); at = parent.value(at)) {
+            Totals& t = totals[at];
+            t.credit += q.statement()->asDouble(1);
+            t.debit += q.statement()->asDouble(2);
+        }
+    }
+    return totals;
+}
 
 QString line(const char* balco, const char* date, double debit, double credit, const char* vg = "001", const char* vc = "001", int ug = 1)
 {
@@ -114,12 +163,15 @@ private slots:
         QFETCH(QString, scope);
         TestDatabases dbs;
         auto c = dbs.year();
-        testing::exec(*c, QString::fromLatin1(kChart)
+        testing::exec(*c, chartSql() + QLatin1String(kRegisters)
                               + line("33390300100", "2008-03-10", 1000, 0) + line("21210010000", "2008-03-10", 0, 1000)
                               + line("33390390600", "2008-04-10", 250.75, 0) + line("21210010000", "2008-04-10", 0, 250.75)
                               + line("11111010000", "2008-05-10", 5000, 0) + line("41112020000", "2008-05-10", 0, 5000)
                               + line("33390300100", "2008-06-10", 300, 0, "004", "001", 3) + line("21210010000", "2008-06-10", 0, 300, "004", "001", 3)
                               + line("11111010000", "2008-06-11", 80, 0, "004", "001", 3) + line("61310010000", "2008-06-11", 0, 80, "004", "001", 3)
+                              + line("33390330100", "2008-06-12", 45.1, 0) + line("11111010000", "2008-06-12", 0, 45.1)
+                              + line("33391390100", "2008-06-13", 19.9, 0) + line("11111010000", "2008-06-13", 0, 19.9)
+                              + line("11111010000", "2008-01-02", 900, 0) + line("24300000000", "2008-01-02", 0, 900)
                               // after the closing date: must stay open
                               + line("33390300100", "2008-12-20", 70, 0) + line("21210010000", "2008-12-20", 0, 70));
         const QString call = QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE('06/30/2008', %1, '', %2, %3)").arg(db::quoted(vingrupo)).arg(tipo).arg(empresa);
@@ -141,24 +193,26 @@ private slots:
         QCOMPARE(qRound64(testing::number(*c, balance + scope) * 100), 0);
         QCOMPARE(testing::number(*c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36) AND NOT (%1)").arg(scope)), 0.0);
         QCOMPARE(testing::number(*c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35 AND BALCO = '33390300100' AND DEBIT + CREDI = 70")), 0.0);
-        // the chart's totals equal the journal's sums, synthetic accounts included
-        q.open(QStringLiteral("SELECT P.BALCO, P.CREDIT, P.DEBIT, P.SALDO, "
-                              "(SELECT COALESCE(SUM(L.CREDI), 0) FROM CONDIA_TCE L WHERE L.BALCO STARTING WITH TRIM(TRAILING '0' FROM P.BALCO)), "
-                              "(SELECT COALESCE(SUM(L.DEBIT), 0) FROM CONDIA_TCE L WHERE L.BALCO STARTING WITH TRIM(TRAILING '0' FROM P.BALCO)) "
-                              "FROM CONPLA_TCE P"));
-        for (; !q.eof(); q.next()) {
+        // the chart's totals equal the journal's sums under each account, synthetic ones included
+        const QHash<QString, Totals> expected = totalsByWalkingTheTree(*c);
+        q.open(QStringLiteral("SELECT BALCO, CREDIT, DEBIT, SALDO FROM CONPLA_TCE"));
+        int accounts = 0;
+        for (; !q.eof(); q.next(), ++accounts) {
             const auto* s = q.statement();
-            QVERIFY2(qAbs(s->asDouble(1) - s->asDouble(4)) < 0.005, qPrintable(s->asString(0)));
-            QVERIFY2(qAbs(s->asDouble(2) - s->asDouble(5)) < 0.005, qPrintable(s->asString(0)));
-            QVERIFY2(qAbs(s->asDouble(3) - (s->asDouble(1) - s->asDouble(2))) < 0.005, qPrintable(s->asString(0)));
+            const QString code = s->asString(0).trimmed();
+            const Totals t = expected.value(code);
+            QVERIFY2(qAbs(s->asDouble(1) - t.credit) < 0.005, qPrintable(code));
+            QVERIFY2(qAbs(s->asDouble(2) - t.debit) < 0.005, qPrintable(code));
+            QVERIFY2(qAbs(s->asDouble(3) - (t.credit - t.debit)) < 0.005, qPrintable(code));
         }
+        QCOMPARE(accounts, int(std::size(kTree)));
     }
 
     void closingRejectsUnknownScope()
     {
         TestDatabases dbs;
         auto c = dbs.year();
-        testing::exec(*c, QString::fromLatin1(kChart));
+        testing::exec(*c, chartSql() + QLatin1String(kRegisters));
         QVERIFY_THROWS_EXCEPTION(db::DbError, c->execute(QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE('06/30/2008', '', '', 4, 0)")));
     }
 };

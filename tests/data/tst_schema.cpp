@@ -3,6 +3,8 @@
 // other users may work on databases created by the owner.
 #include "TestDatabases.h"
 
+#include "data/EsquemaAnual.h"
+
 #include <QtTest>
 
 using testing::TestDatabases;
@@ -143,6 +145,45 @@ private slots:
                                         "INSERT INTO CONDIA_TCE (SEQUENCIA, DEBIT) VALUES (0, 1);"));
         QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), 1.0);
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')")).toInt(), 0);
+    }
+
+    // The run-time schema steps as a user who did not create the database;
+    // the owner reaches what they made afterwards.
+    void schemaStepsAsAnotherUser_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("before"); // run by the owner
+        QTest::addColumn<QString>("after");  // run by the owner, then by the other user
+        QTest::newRow("start-up: CONDIA.AUTOMA added") << 0 << "" << "SELECT COUNT(AUTOMA) FROM CONDIA";
+        QTest::newRow("MOVBEM.INCORPA added") << 1 << "ALTER TABLE MOVBEM DROP INCORPA" << "SELECT COUNT(INCORPA) FROM MOVBEM";
+        QTest::newRow("FINAL missing: created") << 2 << "DROP TABLE FINAL" << "SELECT COUNT(TIPO) FROM FINAL";
+        QTest::newRow("FINAL of an older layout: rebuilt")
+            << 2 << "DROP TABLE FINAL;CREATE TABLE FINAL (DATA CHAR(10));INSERT INTO FINAL VALUES ('31/12/2007')"
+            << "SELECT COUNT(TIPO) FROM FINAL";
+    }
+
+    void schemaStepsAsAnotherUser()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        using Step = bool (*)(db::Connection&);
+        const Step steps[] = {data::garanteColunaAutoma, data::garanteColunaIncorpa, data::garanteTabelaFinal};
+        TestDatabases dbs;
+        auto owner = dbs.year();
+        if (!before.isEmpty())
+            testing::exec(*owner, before);
+        owner->close();
+        db::Connection other;
+        other.database = dbs.yearPath();
+        other.user = QStringLiteral("OUTRO_USUARIO");
+        other.password = QStringLiteral("x");
+        QVERIFY(steps[step](other));
+        QVERIFY(!steps[step](other)); // once in place, left alone
+        other.close();
+        owner = dbs.year();
+        QCOMPARE(testing::number(*owner, after), 0.0);
+        QCOMPARE(testing::number(other, after), 0.0);
     }
 };
 

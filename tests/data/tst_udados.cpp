@@ -2,6 +2,7 @@
 // the chart import and the audit court connection's handlers.
 #include "TestDatabases.h"
 
+#include "data/Configuracao.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
 
@@ -125,18 +126,77 @@ private slots:
         QCOMPARE(dm.cdsConpla.recordCount(), 2);
     }
 
-    void importFailureIsReportedAndPassedOn()
+    // A configured year: one bank account linked to an account the unified
+    // chart has dropped, another dropped account unused.
+    void seedConfiguredChart()
     {
         auto y = year();
-        testing::exec(*y, QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO');"
+        testing::exec(*y, QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('10000000000', ' ', 'ATIVO ANTIGO');"
+                                         "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO LIGADO');"
+                                         "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111020000', 'F', 'SEM USO');"
+                                         "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24320000000', ' ', 'EXERCICIOS ANTERIORES');"
                                          "INSERT INTO BANCOS VALUES ('001', 'BB');"
                                          "INSERT INTO DESCON (CONTA, BALCO, BANCO, BALCO_TCE) VALUES ('1', '211201', '001', '11111010000');"));
+        auto a = audit();
+        testing::exec(*a, QStringLiteral("INSERT INTO AUX_PLANOUNICO VALUES ('10000000000', 'ATIVO', ' ');"
+                                         "INSERT INTO AUX_PLANOUNICO VALUES ('11111030000', 'BANCO NOVO', 'F');"
+                                         "INSERT INTO AUX_PLANOUNICO VALUES ('24320000000', 'EXERCICIOS ANTERIORES', 'F');"));
+    }
+
+    QStringList chartRows()
+    {
+        QStringList rows;
+        auto y = year();
+        db::Query q(*y);
+        q.open(QStringLiteral("SELECT BALCO || '|' || COALESCE(GRUPO, '') || '|' || TITCO FROM CONPLA_TCE ORDER BY BALCO"));
+        for (; !q.eof(); q.next())
+            rows << q.statement()->asString(0);
+        return rows;
+    }
+
+    void importMergesKeepingLinks()
+    {
+        seedConfiguredChart();
+        ui::MessageRecorder rec;
+        data::Tdm dm;
+        QVERIFY(dm.ImportaPlanoContas());
+        QCOMPARE(chartRows(), (QStringList{"10000000000| |ATIVO", "11111010000|F|BANCO LIGADO", "11111030000|F|BANCO NOVO",
+                                           "24320000000|F|EXERCICIOS ANTERIORES"}));
+        QCOMPARE(year()->scalar(QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '1'")).toString(), QStringLiteral("11111010000"));
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes.first().text.endsWith(QLatin1String("\n\n11111010000 - BANCO LIGADO")));
+        QCOMPARE(dm.cdsConpla.recordCount(), 4);
+    }
+
+    void importRefusesCodesLongerThanTheColumn()
+    {
+        seedConfiguredChart();
+        testing::exec(*audit(), QStringLiteral("INSERT INTO AUX_PLANOUNICO VALUES ('111110300001', 'SUBCONTA', 'F');"));
+        const QStringList before = chartRows();
+        ui::MessageRecorder rec;
+        data::Tdm dm;
+        QVERIFY_THROWS_EXCEPTION(data::SystemError, dm.ImportaPlanoContas());
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes.first().text.startsWith(QLatin1String("O seguinte erro ocorreu:")));
+        QVERIFY(rec.boxes.first().text.contains(QLatin1String("111110300001")));
+        QCOMPARE(chartRows(), before);
+    }
+
+    void importFailingHalfwayLeavesTheChartUntouched()
+    {
+        seedConfiguredChart();
+        const QStringList before = chartRows();
+        // another workstation holds the new title of an account the merge reaches after others
+        auto other = year();
+        other->startTransaction();
+        other->execute(QStringLiteral("UPDATE CONPLA_TCE SET TITCO = 'EM EDICAO' WHERE BALCO = '24320000000'"));
         ui::MessageRecorder rec;
         data::Tdm dm;
         QVERIFY_THROWS_EXCEPTION(db::DbError, dm.ImportaPlanoContas());
+        other->rollback();
         QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.boxes.first().text.startsWith(QLatin1String("O seguinte erro ocorreu:violation of FOREIGN KEY")));
-        QCOMPARE(y->scalar(QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE")).toInt(), 1);
+        QVERIFY(rec.boxes.first().text.startsWith(QLatin1String("O seguinte erro ocorreu:")));
+        QCOMPARE(chartRows(), before);
     }
 
     void esolvarPathChecks_data()

@@ -4,6 +4,7 @@
 
 #include "data/Configuracao.h"
 #include "data/Credentials.h"
+#include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
 
@@ -68,17 +69,24 @@ private slots:
         }
     }
 
+    // Kvir.ini in server mode over the fixture's databases, found through DIARIO_DIR;
+    // the server's view and this workstation's are the same directory here
+    static QString serverInstallation(const testing::TestDatabases& dbs, const QTemporaryDir& conf)
+    {
+        const QString base = testing::layOutInstallation(dbs, conf.path(), QByteArray());
+        QFile ini(conf.filePath(QStringLiteral("Kvir.ini")));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("Kvir.ini");
+        ini.write(("[KVIR]\r\nAno=2008\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\nDiretorio_Servidor=" + base + "\r\n").toUtf8());
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        return base;
+    }
+
     void dataModuleOverTheServer()
     {
         testing::TestDatabases dbs;
         QTemporaryDir conf;
-        const QString base = testing::layOutInstallation(dbs, conf.path(), QByteArray());
-        // the server's view and this workstation's are the same directory here
-        QFile ini(conf.filePath(QStringLiteral("Kvir.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(("[KVIR]\r\nAno=2008\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\nDiretorio_Servidor=" + base + "\r\n").toUtf8());
-        ini.close();
-        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        const QString base = serverInstallation(dbs, conf);
         QCOMPARE(data::CaminhoSistema(QStringLiteral("B")), QStringLiteral("localhost:") + base + QStringLiteral("ARQ2008/"));
         {
             ui::MessageRecorder rec;
@@ -96,6 +104,41 @@ private slots:
             QVERIFY(rec.boxes.isEmpty());
         }
         qunsetenv("DIARIO_DIR");
+    }
+
+    void startUpReportsARefusedConnection()
+    {
+        testing::TestDatabases dbs;
+        QTemporaryDir conf;
+        serverInstallation(dbs, conf);
+        qputenv("DIARIO_SENHA", "senha_errada"); // the probe's user still gets in
+        ui::MessageRecorder rec;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
+        qunsetenv("DIARIO_SENHA");
+        qunsetenv("DIARIO_DIR");
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
+        QVERIFY2(rec.boxes.first().text.contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(rec.boxes.first().text));
+    }
+
+    // the run-time schema steps as a user other than the database's owner
+    void schemaStepsAsAnotherUser()
+    {
+        testing::TestDatabases dbs;
+        {
+            auto owner = dbs.year();
+            testing::exec(*owner, QStringLiteral("DROP TABLE FINAL;CREATE TABLE FINAL (DATA CHAR(10));ALTER TABLE MOVBEM DROP INCORPA;"));
+        }
+        const data::Credential other = data::auxiliaryCredential();
+        QVERIFY(other.user.compare(data::yearCredential().user, Qt::CaseInsensitive) != 0);
+        auto c = testing::connect(QStringLiteral("localhost:") + dbs.yearPath(), other);
+        QVERIFY(data::garanteColunaAutoma(*c));
+        QVERIFY(data::garanteTabelaFinal(*c));
+        QVERIFY(data::garanteColunaIncorpa(*c));
+        c->close();
+        auto owner = testing::connect(QStringLiteral("localhost:") + dbs.yearPath(), data::yearCredential());
+        testing::exec(*owner, QStringLiteral("INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');UPDATE CONDIA SET AUTOMA = 1;UPDATE MOVBEM SET INCORPA = 'D';"));
+        QCOMPARE(testing::number(*owner, QStringLiteral("SELECT COUNT(TIPO) FROM FINAL")), 1.0);
     }
 };
 

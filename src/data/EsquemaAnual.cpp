@@ -1,0 +1,48 @@
+#include "EsquemaAnual.h"
+
+#include "platform/db/Connection.h"
+
+namespace data {
+
+namespace {
+
+bool existe(db::Connection& c, const QString& sql)
+{
+    db::Query q(c);
+    q.open(sql);
+    return !q.eof();
+}
+
+bool garanteColuna(db::Connection& c, const QString& tabela, const QString& coluna, const QString& alter)
+{
+    if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='%2' ").arg(tabela, coluna)))
+        return false;
+    c.execute(alter);
+    return true;
+}
+
+} // namespace
+
+bool garanteColunaAutoma(db::Connection& c)
+{
+    return garanteColuna(c, QStringLiteral("CONDIA"), QStringLiteral("AUTOMA"), QStringLiteral("ALTER TABLE CONDIA ADD \"AUTOMA\" INTEGER"));
+}
+
+bool garanteColunaIncorpa(db::Connection& c)
+{
+    return garanteColuna(c, QStringLiteral("MOVBEM"), QStringLiteral("INCORPA"), QStringLiteral("ALTER TABLE MOVBEM ADD INCORPA VARCHAR(1)"));
+}
+
+bool garanteTabelaFinal(db::Connection& c)
+{
+    if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='FINAL' AND RDB$FIELD_NAME='TIPO' ")))
+        return false;
+    if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='FINAL' ")))
+        c.execute(QStringLiteral("DROP TABLE FINAL"));
+    c.execute(QStringLiteral("CREATE TABLE FINAL (TIPO INTEGER,VINGRUPO CHAR(3),VINCODIGO CHAR(3),EMPRESA INTEGER,DATA CHAR(10))"));
+    // the creator owns the new table; the other users must reach it too
+    c.execute(QStringLiteral("GRANT ALL ON FINAL TO PUBLIC"));
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,22 @@
+#pragma once
+// The schema steps the module runs on a year database at run time, for
+// databases made before a table or column existed. Each asks the server's
+// catalogue first and changes only what is missing; any configured user may
+// run them (the year database grants the DDL rights to every user).
+
+namespace db { class Connection; }
+
+namespace data {
+
+// CONDIA.AUTOMA; true when it had to be added.
+bool garanteColunaAutoma(db::Connection& c);
+
+// MOVBEM.INCORPA; true when it had to be added.
+bool garanteColunaIncorpa(db::Connection& c);
+
+// The one-row table FINAL with its five columns: created when missing,
+// dropped and created again when it lacks TIPO, and open to every user.
+// True when it was (re)created.
+bool garanteTabelaFinal(db::Connection& c);
+
+} // namespace data
