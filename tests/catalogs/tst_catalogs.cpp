@@ -238,7 +238,8 @@ private slots:
         QTest::keyClicks(screen->DBEdit2, QString(300, QLatin1Char('T')));
         QCOMPARE(screen->DBEdit2->text(), QString(200, QLatin1Char('T')));
         screen->DBEdit2->setSelection(199, 1); // typed over the last character
-        QTest::keyClicks(screen->DBEdit2, QStringLiteral("≥"));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("≥"));
+        QApplication::sendEvent(screen->DBEdit2, &key);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("O caractere \"≥\" não pode ser gravado no campo TITCO: o banco de dados não o representa.")});
         QCOMPARE(screen->DBEdit2->text(), QString(200, QLatin1Char('T'))); // the edit shows the field again
         screen->btnok->click();
@@ -252,7 +253,13 @@ private slots:
         ui::MessageRecorder rec;
         Tfrmlocalizabalco dlg(*m_dm);
         dlg.show();
-        QTest::keyClicks(dlg.Editnome, QStringLiteral("caixa ≥ 😀"));
+        QTest::keyClicks(dlg.Editnome, QStringLiteral("caixa "));
+        for (const QString& typed : {QStringLiteral("≥"), QStringLiteral("😀")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(dlg.Editnome, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(dlg.Editnome, &release);
+        }
         QCOMPARE(dlg.Query1.recordCount(), 0);
         QVERIFY(rec.boxes.isEmpty());
         dlg.Editnome->clear();

@@ -19,6 +19,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 const char* kServer = "/usr/sbin/firebird";
 const char* kFirebirdRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0"; // messages and plugin list, read only
@@ -62,6 +65,10 @@ public:
         if (!plugins.open(QIODevice::ReadOnly))
             return QStringLiteral("plugins.conf");
         writeFile(dir + QStringLiteral("/plugins.conf"), plugins.readAll());
+        // character sets: a copy of the installed module and its list
+        QDir().mkpath(dir + QStringLiteral("/intl"));
+        for (const char* f : {"/intl/libfbintl.so", "/intl/fbintl.conf"})
+            QFile::copy(QString::fromLatin1(kFirebirdRoot) + QLatin1String(f), dir + QLatin1String(f));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("FIREBIRD"), dir);
         env.insert(QStringLiteral("FIREBIRD_LOCK"), dir + QStringLiteral("/lock"));
@@ -72,10 +79,11 @@ public:
         // this one would keep the file from the server); names and passwords quoted
         QString script = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA';\n").arg(db::quoted(security));
         for (const data::Credential& c : users)
-            script += QStringLiteral("CREATE USER %1 PASSWORD %2 USING PLUGIN Srp;\n").arg(data::sqlIdentifier(c.user), db::quoted(c.password));
+            script += QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2 USING PLUGIN Srp;\n").arg(data::sqlIdentifier(c.user), db::quoted(c.password));
         script += QStringLiteral("COMMIT;\n");
         QProcess isql;
         isql.setProcessEnvironment(env);
+        isql.setProcessChannelMode(QProcess::MergedChannels);
         isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
         if (!isql.waitForStarted())
             return QStringLiteral("isql-fb did not start");
@@ -86,6 +94,8 @@ public:
 
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+        // a test killed on its time-out takes its server along
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_server.start(QString::fromLatin1(kServer), {});
         if (!m_server.waitForStarted())
             return QStringLiteral("server did not start");
@@ -145,20 +155,9 @@ private slots:
 
     void cleanupTestCase() { m_server.stop(); }
 
-    // Kvir.ini in server mode over the fixture's databases, found through DIARIO_DIR;
-    // the server's view and this workstation's are the same directory here
-    QString serverInstallation(const testing::TestDatabases& dbs, const QTemporaryDir& conf)
-    {
-        const QString base = testing::layOutInstallation(dbs, conf.path(), QByteArray());
-        QFile ini(conf.filePath(QStringLiteral("Kvir.ini")));
-        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("Kvir.ini");
-        ini.write(("[KVIR]\r\nAno=2008\r\nServidor=" + m_server.host() + "\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\nDiretorio_Servidor=" + base + "\r\n").toUtf8());
-        qputenv("DIARIO_DIR", conf.path().toUtf8());
-        return base;
-    }
-
-    void dataModuleOverTheServer()
+private:
+    // the steps of dataModuleOverTheServer, whose database error is the failure text
+    void dataModuleOverTheServerSteps()
     {
         testing::TestDatabases dbs;
         QTemporaryDir conf;
@@ -182,6 +181,29 @@ private slots:
         qunsetenv("DIARIO_DIR");
     }
 
+    // Kvir.ini in server mode over the fixture's databases, found through DIARIO_DIR;
+    // the server's view and this workstation's are the same directory here
+    QString serverInstallation(const testing::TestDatabases& dbs, const QTemporaryDir& conf)
+    {
+        const QString base = testing::layOutInstallation(dbs, conf.path(), QByteArray());
+        QFile ini(conf.filePath(QStringLiteral("Kvir.ini")));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("Kvir.ini");
+        ini.write(("[KVIR]\r\nAno=2008\r\nServidor=" + m_server.host() + "\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\nDiretorio_Servidor=" + base + "\r\n").toUtf8());
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        return base;
+    }
+
+private slots:
+
+    void dataModuleOverTheServer()
+    {
+        try {
+            dataModuleOverTheServerSteps();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
     void startUpReportsARefusedConnection()
     {
         testing::TestDatabases dbs;
@@ -200,6 +222,16 @@ private slots:
     // the run-time schema steps as a user other than the database's owner
     void schemaStepsAsAnotherUser()
     {
+        try {
+            schemaStepsAsAnotherUserSteps();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+private:
+    void schemaStepsAsAnotherUserSteps()
+    {
         testing::TestDatabases dbs;
         {
             auto owner = dbs.year();
@@ -217,6 +249,7 @@ private slots:
         QCOMPARE(testing::number(*owner, QStringLiteral("SELECT COUNT(TIPO) FROM FINAL")), 1.0);
     }
 
+private slots:
     // An account the server knows, with the right password, but never given
     // the role: it gets in and can touch nothing of the module.
     void userWithoutTheRoleIsRefused()
