@@ -198,9 +198,71 @@ void TFrmPrincipalDiario8::montaBarra()
     }
 }
 
-QAction* TFrmPrincipalDiario8::item(QMenu* menu, const QString& caption, Tela t, bool hidden)
+namespace {
+
+// One line per screen entry, for the main menu and the right-click menu.
+// Groups are submenu captions, "/" between levels; "" is the menu itself.
+struct EntradaMenu {
+    Tela tela;
+    const char* grupoMenu;
+    const char* legendaMenu;
+    bool ocultaNoMenu;
+    const char* grupoPopup;   // nullptr: not on the right-click menu
+    const char* legendaPopup;
+};
+
+const EntradaMenu kEntradas[] = {
+    {Tela::PlanoContas, "", "&Plano de Contas ", false, "", "Plano de Contas"},
+    {Tela::HistoricoPadrao, "", "&Histórico Padrão  ", true, "", "Histórico Padrão"},
+    {Tela::ConfigIniciais, "Lançamento I&nicial    ", "Configurações Iniciais", false, nullptr, nullptr},
+    {Tela::InicialAutomatico, "Lançamento I&nicial    ", "Automático ( Lançamentos Iniciais )", false, "Lançamento Inicial", "Automático ( Lançamentos Iniciais )"},
+    {Tela::InicialManual, "Lançamento I&nicial    ", "Manual  ( Manutenção de Lanc. Iniciais )", false, "Lançamento Inicial", "Manual  ( Manutenção de Lanc. Iniciais )"},
+    {Tela::TabelaEventos, "Lançamento I&nicial    ", "Tabela de eventos", false, nullptr, nullptr},
+    {Tela::LancRotina, "Lançamento &Rotina    ", "Efetuar Lançamento", false, "Lançamento Rotina", "Efetuar Lançamento"},
+    {Tela::Manutencao, "Lançamento &Rotina    ", "Manutenção", false, "Lançamento Rotina", "Manutenção"},
+    {Tela::LancAutomatico, "Lançamento &Rotina    ", "Lançar Automático", true, "Lançamento Rotina", "Lançar Automático"},
+    {Tela::Incorpora, "Lançamento &Rotina    ", "Incorpora Patrimônio", true, "Lançamento Rotina", "Incorpora Patrimônio"},
+    {Tela::Final, "Lançamento &Final    ", "Final", false, "Lançamento Final", "Final"},
+    {Tela::Checagem, "Lançamento &Final    ", "Checagem", true, "Lançamento Final", "Checagem"},
+    {Tela::RascunhoPeriodo, "I&mpressão     /Rascunho", "Por Periodo", false, "Impressão/Rascunho", "Por Periodo"},
+    {Tela::RascunhoRegistro, "I&mpressão     /Rascunho", "Por Registro", false, "Impressão/Rascunho", "Por Registro"},
+    {Tela::Diario, "I&mpressão     ", "Diário", false, "Impressão", "Diário"},
+    {Tela::Razao, "I&mpressão     ", "Razão", false, "Impressão", "Razão"},
+    {Tela::RazaoSistema, "I&mpressão     ", "Razão por Sistema", true, "Impressão", "Razão por Sistema"},
+    {Tela::Balancete, "I&mpressão     ", "Balancete Consolidado Sintético", false, nullptr, nullptr},
+    {Tela::ParamImp, "I&mpressão     ", "&Impressão", false, nullptr, nullptr},
+};
+
+// Submenus of a menu bar or menu, created in the order they are first named.
+template <class Raiz>
+class Submenus {
+public:
+    explicit Submenus(Raiz* raiz) : m_raiz(raiz) {}
+    // The widget to add an entry to: the root for "", else the submenu.
+    QWidget* de(const QString& grupo)
+    {
+        if (grupo.isEmpty())
+            return m_raiz;
+        if (QMenu* m = m_feitos.value(grupo))
+            return m;
+        const int barra = grupo.lastIndexOf(QLatin1Char('/'));
+        QWidget* pai = barra < 0 ? static_cast<QWidget*>(m_raiz) : de(grupo.left(barra));
+        const QString legenda = grupo.mid(barra + 1);
+        QMenu* m = barra < 0 ? m_raiz->addMenu(legenda) : static_cast<QMenu*>(pai)->addMenu(legenda);
+        m_feitos.insert(grupo, m);
+        return m;
+    }
+private:
+    Raiz* m_raiz;
+    QMap<QString, QMenu*> m_feitos;
+};
+
+} // namespace
+
+QAction* TFrmPrincipalDiario8::item(QWidget* menu, const QString& caption, Tela t, bool hidden)
 {
-    QAction* a = menu->addAction(caption);
+    auto* a = new QAction(caption, menu);
+    menu->addAction(a);
     a->setVisible(!hidden);
     connect(a, &QAction::triggered, this, [this, t] { executa(t); });
     return a;
@@ -210,65 +272,21 @@ void TFrmPrincipalDiario8::montaMenus()
 {
     QMenuBar* m = menuBar();
     m->setObjectName(QStringLiteral("menu"));
-    // entries that act by themselves sit on the bar as actions
-    auto topo = [&](const QString& caption, Tela t, bool hidden = false) {
-        QAction* a = m->addAction(caption);
-        a->setVisible(!hidden);
-        connect(a, &QAction::triggered, this, [this, t] { executa(t); });
-        return a;
-    };
-    itensMenu[Tela::PlanoContas] = topo(QStringLiteral("&Plano de Contas "), Tela::PlanoContas);
-    itensMenu[Tela::HistoricoPadrao] = topo(QStringLiteral("&Histórico Padrão  "), Tela::HistoricoPadrao, true);
-    QMenu* inicial = m->addMenu(QStringLiteral("Lançamento I&nicial    "));
-    itensMenu[Tela::ConfigIniciais] = item(inicial, QStringLiteral("Configurações Iniciais"), Tela::ConfigIniciais);
-    itensMenu[Tela::InicialAutomatico] = item(inicial, QStringLiteral("Automático ( Lançamentos Iniciais )"), Tela::InicialAutomatico);
-    itensMenu[Tela::InicialManual] = item(inicial, QStringLiteral("Manual  ( Manutenção de Lanc. Iniciais )"), Tela::InicialManual);
-    itensMenu[Tela::TabelaEventos] = item(inicial, QStringLiteral("Tabela de eventos"), Tela::TabelaEventos);
-    QMenu* rotina = m->addMenu(QStringLiteral("Lançamento &Rotina    "));
-    itensMenu[Tela::LancRotina] = item(rotina, QStringLiteral("Efetuar Lançamento"), Tela::LancRotina);
-    itensMenu[Tela::Manutencao] = item(rotina, QStringLiteral("Manutenção"), Tela::Manutencao);
-    itensMenu[Tela::LancAutomatico] = item(rotina, QStringLiteral("Lançar Automático"), Tela::LancAutomatico, true);
-    itensMenu[Tela::Incorpora] = item(rotina, QStringLiteral("Incorpora Patrimônio"), Tela::Incorpora, true);
-    QMenu* fin = m->addMenu(QStringLiteral("Lançamento &Final    "));
-    itensMenu[Tela::Final] = item(fin, QStringLiteral("Final"), Tela::Final);
-    itensMenu[Tela::Checagem] = item(fin, QStringLiteral("Checagem"), Tela::Checagem, true);
-    QMenu* imp = m->addMenu(QStringLiteral("I&mpressão     "));
-    QMenu* rasc = imp->addMenu(QStringLiteral("Rascunho"));
-    itensMenu[Tela::RascunhoPeriodo] = item(rasc, QStringLiteral("Por Periodo"), Tela::RascunhoPeriodo);
-    itensMenu[Tela::RascunhoRegistro] = item(rasc, QStringLiteral("Por Registro"), Tela::RascunhoRegistro);
-    itensMenu[Tela::Diario] = item(imp, QStringLiteral("Diário"), Tela::Diario);
-    itensMenu[Tela::Razao] = item(imp, QStringLiteral("Razão"), Tela::Razao);
-    itensMenu[Tela::RazaoSistema] = item(imp, QStringLiteral("Razão por Sistema"), Tela::RazaoSistema, true);
-    itensMenu[Tela::Balancete] = item(imp, QStringLiteral("Balancete Consolidado Sintético"), Tela::Balancete);
-    itensMenu[Tela::ParamImp] = item(imp, QStringLiteral("&Impressão"), Tela::ParamImp);
+    // the right-click menu offers every entry, the hidden ones included
+    popprin = new QMenu(this);
+    popprin->setObjectName(QStringLiteral("popprin"));
+    Submenus<QMenuBar> barra(m);
+    Submenus<QMenu> popup(popprin);
+    for (const EntradaMenu& e : kEntradas) {
+        itensMenu[e.tela] = item(barra.de(QString::fromUtf8(e.grupoMenu)), QString::fromUtf8(e.legendaMenu), e.tela, e.ocultaNoMenu);
+        if (e.grupoPopup)
+            itensPopup[e.tela] = item(popup.de(QString::fromUtf8(e.grupoPopup)), QString::fromUtf8(e.legendaPopup), e.tela);
+    }
     itemSair = m->addAction(QStringLiteral("&Sair  "));
     connect(itemSair, &QAction::triggered, this, &QWidget::close);
     m->addAction(QStringLiteral("?"));
     acoesNavegacao = m->actions(); // the bar's own entries, before any MDI child adds its controls
 
-    // the right-click menu offers every entry, the hidden ones included
-    popprin = new QMenu(this);
-    popprin->setObjectName(QStringLiteral("popprin"));
-    itensPopup[Tela::PlanoContas] = item(popprin, QStringLiteral("Plano de Contas"), Tela::PlanoContas);
-    itensPopup[Tela::HistoricoPadrao] = item(popprin, QStringLiteral("Histórico Padrão"), Tela::HistoricoPadrao);
-    QMenu* pi = popprin->addMenu(QStringLiteral("Lançamento Inicial"));
-    itensPopup[Tela::InicialAutomatico] = item(pi, QStringLiteral("Automático ( Lançamentos Iniciais )"), Tela::InicialAutomatico);
-    itensPopup[Tela::InicialManual] = item(pi, QStringLiteral("Manual  ( Manutenção de Lanc. Iniciais )"), Tela::InicialManual);
-    QMenu* pr = popprin->addMenu(QStringLiteral("Lançamento Rotina"));
-    itensPopup[Tela::LancRotina] = item(pr, QStringLiteral("Efetuar Lançamento"), Tela::LancRotina);
-    itensPopup[Tela::Manutencao] = item(pr, QStringLiteral("Manutenção"), Tela::Manutencao);
-    itensPopup[Tela::LancAutomatico] = item(pr, QStringLiteral("Lançar Automático"), Tela::LancAutomatico);
-    itensPopup[Tela::Incorpora] = item(pr, QStringLiteral("Incorpora Patrimônio"), Tela::Incorpora);
-    QMenu* pf = popprin->addMenu(QStringLiteral("Lançamento Final"));
-    itensPopup[Tela::Final] = item(pf, QStringLiteral("Final"), Tela::Final);
-    itensPopup[Tela::Checagem] = item(pf, QStringLiteral("Checagem"), Tela::Checagem);
-    QMenu* pm = popprin->addMenu(QStringLiteral("Impressão"));
-    QMenu* prasc = pm->addMenu(QStringLiteral("Rascunho"));
-    itensPopup[Tela::RascunhoPeriodo] = item(prasc, QStringLiteral("Por Periodo"), Tela::RascunhoPeriodo);
-    itensPopup[Tela::RascunhoRegistro] = item(prasc, QStringLiteral("Por Registro"), Tela::RascunhoRegistro);
-    itensPopup[Tela::Diario] = item(pm, QStringLiteral("Diário"), Tela::Diario);
-    itensPopup[Tela::Razao] = item(pm, QStringLiteral("Razão"), Tela::Razao);
-    itensPopup[Tela::RazaoSistema] = item(pm, QStringLiteral("Razão por Sistema"), Tela::RazaoSistema);
     popprin->addSeparator();
     QAction* sair = popprin->addAction(QStringLiteral("Sair"));
     connect(sair, &QAction::triggered, this, &QWidget::close);

@@ -81,7 +81,7 @@ private:
     void montaMenus();
     void montaStatus();
     void modal(Tela t);
-    QAction* item(QMenu* menu, const QString& caption, Tela t, bool hidden = false);
+    QAction* item(QWidget* menu, const QString& caption, Tela t, bool hidden = false);
 
     data::Tdm& m_dm;
     QMap<Tela, Fabrica> m_fabricas;

@@ -2,14 +2,9 @@
 // Search of expense (class 3) accounts with their analytic/synthetic type.
 
 #include "LookupDialog.h"
+#include "catalogs/LookupQueries.h"
 
 #include <QRadioButton>
-
-namespace pesconplatce {
-// The command for a search text (empty: every class-3 account).
-QString comando(const QString& text, bool porBalco);
-} // namespace pesconplatce
-
 class TFrmPesConplaTce : public TLookupDialog {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // Chart of accounts: browse, find an account, correct its title. The chart
 // is closed: no account is added or deleted here.
 
+#include "catalogs/PlanoService.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAware.h"
 
@@ -10,17 +11,6 @@
 #include <functional>
 
 namespace data { class Tdm; }
-
-namespace plano {
-// Posts the row in edit and applies the chart's changes inside the shared
-// transaction (no error limit); false when a row failed (it stays in the log
-// and no transaction is left open).
-bool salva(data::Tdm& dm);
-// Cancels the row in edit and discards the changes.
-void cancela(data::Tdm& dm);
-// Text colour, bold italic and background of a chart row.
-QVariant estilo(const QString& balco, const QString& titco, bool synthetic, int role);
-} // namespace plano
 
 class TFrmBalco : public QWidget {
     Q_OBJECT

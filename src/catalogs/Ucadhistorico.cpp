@@ -9,54 +9,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace historicos {
-
-Exclusao exclui(data::Tdm& dm)
-{
-    auto& ds = dm.cdsconhis;
-    if (!ds.isActive() || ds.isEmpty())
-        return Exclusao::Desistiu;
-    if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Histórico?"), true))
-        return Exclusao::Desistiu;
-    const qint64 histo = ds.fieldByName(QStringLiteral("histo")).asInteger();
-    dm.qrAtualiza.close();
-    dm.qrAtualiza.open(QStringLiteral("select * from condia where histo=") + QString::number(histo));
-    const bool usado = !dm.qrAtualiza.eof();
-    dm.qrAtualiza.close();
-    if (usado) {
-        ui::Messages::plain(QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
-        return Exclusao::EmUso;
-    }
-    ds.remove();
-    if (!dm.gravaAlteracoes(ds, 0))
-        return Exclusao::Falhou;
-    ds.close();
-    ds.open();
-    return Exclusao::Excluido;
-}
-
-bool salva(data::Tdm& dm)
-{
-    auto& ds = dm.cdsconhis;
-    ds.checkBrowseMode();
-    if (!dm.gravaAlteracoes(ds, 0))
-        return false;
-    ds.close();
-    ds.open();
-    return true;
-}
-
-void cancela(data::Tdm& dm)
-{
-    auto& ds = dm.cdsconhis;
-    ds.cancel();
-    if (ds.isActive())
-        ds.cancelUpdates();
-}
-
-} // namespace historicos
-
-
 Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmcadhist"));
@@ -64,10 +16,10 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     resize(546, 422);
     auto* v = new QVBoxLayout(this);
     btnincluir = ui::pushButton(this, "btnincluir", QStringLiteral("&Incluir"), QStringLiteral("Cadastra novo Histórico"));
-    BitBtn1 = ui::pushButton(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
-    btnAlterar = ui::pushButton(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
+    btnAlterar = ui::pushButton(this, "BitBtn1", QStringLiteral("&Alterar"), QStringLiteral("Altera Histórico Selecionado"));
+    btnExcluir = ui::pushButton(this, "btnAlterar", QStringLiteral("&Excluir"), QStringLiteral("Elimina Histórico"));
     btnImprimir = ui::pushButton(this, "btnImprimir", QStringLiteral("Im&primir"), QStringLiteral("Imprime Lista de Históricos"));
-    v->addLayout(ui::buttonRow({btnincluir, BitBtn1, btnAlterar, btnImprimir}, false));
+    v->addLayout(ui::buttonRow({btnincluir, btnAlterar, btnExcluir, btnImprimir}, false));
     auto* rec = new QHBoxLayout;
     auto* cod = new QVBoxLayout;
     cod->addWidget(new QLabel(QStringLiteral("Codigo"), this));
@@ -95,8 +47,8 @@ Tfrmcadhist::Tfrmcadhist(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
 
     connect(btnincluir, &QPushButton::clicked, this, &Tfrmcadhist::btnincluirClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmcadhist::BitBtn1Click);
     connect(btnAlterar, &QPushButton::clicked, this, &Tfrmcadhist::btnAlterarClick);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrmcadhist::btnExcluirClick);
     connect(btnok, &QPushButton::clicked, this, &Tfrmcadhist::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &Tfrmcadhist::btncancelClick);
     connect(btnImprimir, &QPushButton::clicked, this, &Tfrmcadhist::btnImprimirClick);
@@ -128,7 +80,7 @@ void Tfrmcadhist::btnincluirClick()
     DBprodu->setFocus();
 }
 
-void Tfrmcadhist::BitBtn1Click()
+void Tfrmcadhist::btnAlterarClick()
 {
     if (!m_dm.cdsconhis.isActive())
         m_dm.cdsconhis.open();
@@ -139,7 +91,16 @@ void Tfrmcadhist::BitBtn1Click()
     DBprodu->setFocus();
 }
 
-void Tfrmcadhist::btnAlterarClick() { historicos::exclui(m_dm); }
+void Tfrmcadhist::btnExcluirClick()
+{
+    auto& ds = m_dm.cdsconhis;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Histórico?"), true))
+        return;
+    if (historicos::exclui(m_dm, ds.fieldByName(QStringLiteral("histo")).asInteger()) == historicos::Exclusao::EmUso)
+        ui::Messages::plain(QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
+}
 
 void Tfrmcadhist::btnokClick()
 {

@@ -2,6 +2,7 @@
 // Standard histories: include, change and delete (refused while journal
 // lines use the history); numbered max + 1 when written.
 
+#include "catalogs/HistoricosService.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAware.h"
 
@@ -11,22 +12,15 @@
 
 namespace data { class Tdm; }
 
-namespace historicos {
-enum class Exclusao { Desistiu, EmUso, Excluido, Falhou };
-// Asks, refuses a history in use, deletes and commits.
-Exclusao exclui(data::Tdm& dm);
-// Posts, applies (stopping at the first error) and commits when none failed.
-bool salva(data::Tdm& dm);
-void cancela(data::Tdm& dm);
-} // namespace historicos
-
 class Tfrmcadhist : public QWidget {
     Q_OBJECT
 public:
     explicit Tfrmcadhist(data::Tdm& dm, QWidget* parent = nullptr);
     QPushButton* btnincluir;
-    QPushButton* BitBtn1;   // "&Alterar"
-    QPushButton* btnAlterar; // "&Excluir"
+    // Object names as the screen's description gives them: "BitBtn1" for
+    // Alterar and "btnAlterar" for Excluir.
+    QPushButton* btnAlterar;
+    QPushButton* btnExcluir;
     QPushButton* btnImprimir;
     ui::DBText* DBText1;
     ui::DBRichEdit* DBprodu;
@@ -37,8 +31,8 @@ public:
 
 public slots:
     void btnincluirClick();
-    void BitBtn1Click();
     void btnAlterarClick();
+    void btnExcluirClick();
     void btnokClick();
     void btncancelClick();
     void btnImprimirClick();

@@ -8,22 +8,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace localizabalco {
-
-QString comandoCodigo(const QString& digits)
-{
-    return QStringLiteral("select * from CONPLA_TCE where BALCO like '") + db::escaped(digits) + QStringLiteral("%'");
-}
-
-QString comandoNome(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("select * from CONPLA_TCE ");
-    return QStringLiteral("select * from CONPLA_TCE where ") + funcoes::MontaFiltroLike(QStringLiteral("TITCO"), text);
-}
-
-} // namespace localizabalco
-
 Tfrmlocalizabalco::Tfrmlocalizabalco(data::Tdm& dm, QWidget* parent)
     : TLookupDialog(dm, QStringLiteral("Pesquisar Conta do Plano"), QSize(544, 375), parent)
 {

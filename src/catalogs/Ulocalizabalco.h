@@ -3,13 +3,8 @@
 // by words of the title.
 
 #include "LookupDialog.h"
+#include "catalogs/LookupQueries.h"
 #include "platform/ui/MaskEdit.h"
-
-namespace localizabalco {
-QString comandoCodigo(const QString& digits);
-QString comandoNome(const QString& text);
-} // namespace localizabalco
-
 class Tfrmlocalizabalco : public TLookupDialog {
     Q_OBJECT
 public:

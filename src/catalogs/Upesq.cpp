@@ -7,20 +7,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace pesqhistorico {
-
-QString comandoCodigo(const QString& code)
-{
-    return QStringLiteral("select * from conhis where histo like '") + db::escaped(code) + QStringLiteral("%'");
-}
-
-QString comandoNome(const QString& text)
-{
-    return QStringLiteral("select * from conhis where upper(discri) like '%") + db::escaped(text.toUpper()) + QStringLiteral("%'");
-}
-
-} // namespace pesqhistorico
-
 Tfrmpesq::Tfrmpesq(data::Tdm& dm, QWidget* parent) : TLookupDialog(dm, QStringLiteral("Pesquisa"), QSize(544, 375), parent)
 {
     setObjectName(QStringLiteral("frmpesq"));

@@ -2,13 +2,8 @@
 // Search of the standard histories by code or by a word of the text.
 
 #include "LookupDialog.h"
+#include "catalogs/LookupQueries.h"
 #include "platform/ui/MaskEdit.h"
-
-namespace pesqhistorico {
-QString comandoCodigo(const QString& code);
-QString comandoNome(const QString& text);
-} // namespace pesqhistorico
-
 class Tfrmpesq : public TLookupDialog {
     Q_OBJECT
 public:

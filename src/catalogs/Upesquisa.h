@@ -3,16 +3,8 @@
 // by a mode number (1 power ... 13 economic category).
 
 #include "LookupDialog.h"
+#include "catalogs/LookupQueries.h"
 #include "platform/ui/MaskEdit.h"
-
-namespace classificacao {
-// The command for a code text (blanks match any character); empty for an unknown mode.
-QString comandoCodigo(int modo, const QString& codeText);
-// The command for a name search.
-QString comandoNome(int modo, const QString& name);
-QString tabela(int modo);
-} // namespace classificacao
-
 class TFrmLocalizadespesa : public TLookupDialog {
     Q_OBJECT
 public:

@@ -279,7 +279,6 @@ private slots:
     {
         QFETCH(bool, chart);
         ui::MessageRecorder rec;
-        rec.answers = {true};
         db::ClientDataSet& ds = chart ? m_dm->cdsConpla : m_dm->cdsconhis;
         ds.open();
         if (chart) {
@@ -289,9 +288,8 @@ private slots:
             ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("GAS"));
             QVERIFY(!plano::salva(*m_dm));
         } else {
-            ds.locate(QStringLiteral("HISTO"), 12);
             m_year->execute(QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
-            QVERIFY(historicos::exclui(*m_dm) == historicos::Exclusao::Falhou);
+            QVERIFY(historicos::exclui(*m_dm, 12) == historicos::Exclusao::Falhou);
         }
         QVERIFY(!m_dm->Conexao.inTransaction());
         QCOMPARE(ds.changeCount(), 1);
@@ -361,16 +359,16 @@ private slots:
         screen.show();
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {false};
-        screen.btnAlterar->click(); // "&Excluir", answered No
+        screen.btnExcluir->click(); // answered No
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         rec.answers = {true};
-        screen.btnAlterar->click();
+        screen.btnExcluir->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         m_year->execute(QStringLiteral("DELETE FROM CONDIA"));
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {true};
-        screen.btnAlterar->click();
+        screen.btnExcluir->click();
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1);
         QCOMPARE(rec.boxes.first().title, QStringLiteral("Confirma"));
         QVERIFY(rec.boxes.first().defaultNo);

@@ -2,7 +2,7 @@
 // the print parameters and the chart and histories printouts.
 #include "TestDatabases.h"
 
-#include "catalogs/RelHistoricos.h"
+#include "catalogs/HistoricosReport.h"
 #include "catalogs/UimprimePlano.h"
 #include "data/Udados.h"
 #include "platform/dotmatrix/DotMatrix.h"

@@ -1,29 +1,27 @@
-#include "Cabecalho.h"
+#include "CabecalhoReport.h"
 
-#include "data/Udados.h"
+#include "platform/db/Connection.h"
 
 namespace cabecalho {
 
-Cliente le(data::Tdm& dm)
+Cliente le(db::Connection& conexao)
 {
     Cliente c;
-    dm.qrCliente.close();
-    dm.qrCliente.open();
-    if (!dm.qrCliente.eof()) {
-        c.clnt1 = dm.qrCliente.text(QStringLiteral("CLNT1"));
-        c.endere = dm.qrCliente.text(QStringLiteral("ENDERE"));
-        c.cgc = dm.qrCliente.text(QStringLiteral("CGC"));
-        c.mexer = dm.qrCliente.text(QStringLiteral("MEXER"));
-        c.rodape = dm.qrCliente.text(QStringLiteral("RODAPE"));
+    db::Query cliente(conexao);
+    cliente.open(QStringLiteral("select * from cadcli"));
+    if (!cliente.eof()) {
+        c.clnt1 = cliente.text(QStringLiteral("CLNT1"));
+        c.endere = cliente.text(QStringLiteral("ENDERE"));
+        c.cgc = cliente.text(QStringLiteral("CGC"));
+        c.mexer = cliente.text(QStringLiteral("MEXER"));
+        c.rodape = cliente.text(QStringLiteral("RODAPE"));
     }
-    dm.qrCliente.close();
-    dm.qrLogo.close();
-    dm.qrLogo.open();
-    if (!dm.qrLogo.eof()) {
-        c.mostraLogo = dm.qrLogo.text(QStringLiteral("MOSTRA")).trimmed() == QLatin1String("S");
-        c.logo = QImage::fromData(dm.qrLogo.field(QStringLiteral("LOGO")).toByteArray());
+    db::Query logo(conexao);
+    logo.open(QStringLiteral("select * from logo"));
+    if (!logo.eof()) {
+        c.mostraLogo = logo.text(QStringLiteral("MOSTRA")).trimmed() == QLatin1String("S");
+        c.logo = QImage::fromData(logo.field(QStringLiteral("LOGO")).toByteArray());
     }
-    dm.qrLogo.close();
     return c;
 }
 

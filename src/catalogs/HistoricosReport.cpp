@@ -1,7 +1,7 @@
-#include "RelHistoricos.h"
+#include "HistoricosReport.h"
 
 #include "data/Udados.h"
-#include "reports/Cabecalho.h"
+#include "reports/CabecalhoReport.h"
 
 namespace relhistoricos {
 
@@ -17,7 +17,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
     r.name = QStringLiteral("Históricos");
     r.rows = report::rowsOf(q);
     r.pageHeader.height = 40.0;
-    cabecalho::adiciona(r.pageHeader, cabecalho::le(dm));
+    cabecalho::adiciona(r.pageHeader, cabecalho::le(dm.Conexao));
     r.pageHeader.add(report::textItem(QStringLiteral("LISTAGEM DE HISTÓRICOS PADRÕES DO DIÁRIO RAZÃO"), 40.7, 20.4, 140, {QStringLiteral("Draft 10cpi"), 10, true}));
     Item pg = report::textItem(QStringLiteral("pag 00"), 147.1, 23.8, 40.0, {QStringLiteral("Draft 10cpi"), 10, false}, report::Align::Right);
     pg.kind = Item::PageNumber;

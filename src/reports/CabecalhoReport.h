@@ -4,7 +4,7 @@
 
 #include "platform/report/Report.h"
 
-namespace data { class Tdm; }
+namespace db { class Connection; }
 
 namespace cabecalho {
 
@@ -14,8 +14,8 @@ struct Cliente {
     bool mostraLogo = false;
 };
 
-// Reads CADCLI through qrCliente and LOGO through qrLogo.
-Cliente le(data::Tdm& dm);
+// Reads CADCLI and LOGO of the year database.
+Cliente le(db::Connection& conexao);
 // Adds the block to a band at the positions the catalog printouts use.
 void adiciona(report::Band& band, const Cliente& c);
 
