@@ -50,6 +50,23 @@ class TstClientDataSet : public QObject {
         return ds;
     }
 
+    // CONHIS holding history 2; `ds` open on it with histories 1, 2 and 3
+    // appended, so writing 2 fails.
+    void historiesOneTaken(db::ClientDataSet& ds)
+    {
+        testing::exec(*m_c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'EXISTENTE');"));
+        ds.connection = m_c.get();
+        ds.commandText = QStringLiteral("select * from CONHIS");
+        ds.tableName = QStringLiteral("CONHIS");
+        ds.open();
+        for (int h : {1, 2, 3}) {
+            ds.append();
+            ds.fieldByName(QStringLiteral("HISTO")).setValue(h);
+            ds.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("H%1").arg(h));
+            ds.post();
+        }
+    }
+
 private slots:
     void init()
     {
@@ -221,23 +238,13 @@ private slots:
     {
         QFETCH(int, maxErrors);
         QFETCH(int, written);
-        testing::exec(*m_c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'EXISTENTE');"));
         db::ClientDataSet ds(QStringLiteral("cdsconhis"));
-        ds.connection = m_c.get();
-        ds.commandText = QStringLiteral("select * from CONHIS");
-        ds.tableName = QStringLiteral("CONHIS");
+        historiesOneTaken(ds);
         QStringList errors;
         ds.onReconcileError = [&](db::ClientDataSet& d, const QString& e, db::UpdateKind) {
             errors << d.fieldByName(QStringLiteral("HISTO")).asString() + QLatin1Char(':') + e.left(20);
             return db::ReconcileAction::Skip;
         };
-        ds.open();
-        for (int h : {1, 2, 3}) {
-            ds.append();
-            ds.fieldByName(QStringLiteral("HISTO")).setValue(h);
-            ds.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("H%1").arg(h));
-            ds.post();
-        }
         QCOMPARE(ds.applyUpdates(maxErrors), 1);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith(QLatin1String("2:violation")));
@@ -346,25 +353,10 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, pending);
         QFETCH(QString, stored);
-        testing::exec(*m_c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'EXISTENTE');"));
         db::ClientDataSet ds(QStringLiteral("cdsconhis"));
-        ds.connection = m_c.get();
-        ds.commandText = QStringLiteral("select * from CONHIS");
-        ds.tableName = QStringLiteral("CONHIS");
-        ds.updateMode = db::UpdateMode::WhereKeyOnly;
-        db::FieldSpec key;
-        key.name = QStringLiteral("HISTO");
-        key.inKey = true;
-        ds.declareField(key);
         ds.setIndexFieldNames(QStringLiteral("HISTO"));
+        historiesOneTaken(ds);
         ds.onReconcileError = [](db::ClientDataSet&, const QString&, db::UpdateKind) { return db::ReconcileAction::Skip; };
-        ds.open();
-        for (int h : {1, 2, 3}) {
-            ds.append();
-            ds.fieldByName(QStringLiteral("HISTO")).setValue(h);
-            ds.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("H%1").arg(h));
-            ds.post();
-        }
         {
             db::Transaction screen(*m_c);
             QCOMPARE(ds.applyUpdates(-1), 1); // HISTO 2 exists
