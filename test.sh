@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test on the offscreen platform.
 #   ./test.sh               the normal build
-#   ./test.sh --sanitizers  a separate build under AddressSanitizer and UndefinedBehaviorSanitizer
-#                           (leak detection off: the embedded engine keeps its caches until exit)
+#   ./test.sh --sanitizers  a separate build under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                           leak detection on (scripts/lsan.supp names the third-party libraries
+#                           whose caches live until exit)
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -10,7 +11,8 @@ if [ "${1:-}" = "--sanitizers" ]; then
   export DIARIO_BUILD=build-sanitizers
   export DIARIO_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug"
   export CXXFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-  export ASAN_OPTIONS=detect_leaks=0
+  export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
 . scripts/build.sh
 cd "${DIARIO_BUILD:-build}"

@@ -2,6 +2,7 @@
 // window; when it cannot, the program ends (the data module has said why).
 #include "app/Aguarde.h"
 #include "app/Aplicacao.h"
+#include "app/SinaisDeSaida.h"
 #include "app/Telas.h"
 #include "app/principal.h"
 #include "data/Udados.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
         TFrmPrincipalDiario8 principal(*module);
         registraTelas(principal, *module);
         TFrmAguarde aguarde;
+        // as "Sair", also in edit state (whose lock disables the menu)
+        SinaisDeSaida sinais([&principal] { principal.close(); });
         // without a window manager "maximised" means nothing: take the screen
         principal.setGeometry(app.primaryScreen()->availableGeometry());
         principal.showMaximized();

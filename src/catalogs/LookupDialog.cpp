@@ -1,5 +1,7 @@
 #include "LookupDialog.h"
 
+#include "platform/text/Charset.h"
+
 #include "data/Udados.h"
 
 #include <QHBoxLayout>
@@ -60,4 +62,14 @@ void TLookupDialog::reopen(db::ClientDataSet& ds, const QString& sql)
     ds.close();
     ds.commandText = sql;
     ds.open();
+}
+
+void TLookupDialog::reopenSearch(db::ClientDataSet& ds, const QString& sql, const QString& typed)
+{
+    if (ds.connection && text::firstUnencodable(typed, ds.connection->storageCodec) >= 0) {
+        if (ds.isActive())
+            ds.emptyDataSet();
+        return;
+    }
+    reopen(ds, sql);
 }

@@ -23,6 +23,10 @@ protected:
     ui::DBGrid* resultGrid(const QString& name);
     // Reopens `ds` on `sql`, the first row current.
     static void reopen(db::ClientDataSet& ds, const QString& sql);
+    // The same for a search on `typed` text: text with a character the
+    // database cannot hold matches nothing, so no query runs and the grid
+    // empties without a word.
+    static void reopenSearch(db::ClientDataSet& ds, const QString& sql, const QString& typed);
     QWidget* buttonRow();
     // "LOCALIZAR POR..." with a code edit, "OU" and a name edit.
     QLayout* searchRow(ui::MaskEdit*& codigo, QLineEdit*& nome, const QString& mask);

@@ -77,5 +77,5 @@ void TFrmPesConplaTce::BitBtn5Click()
 {
     if (Edit1->text().trimmed().isEmpty())
         return;
-    reopen(CdsBalco, pesconplatce::comando(Edit1->text(), rb1->isChecked()));
+    reopenSearch(CdsBalco, pesconplatce::comando(Edit1->text(), rb1->isChecked()), Edit1->text());
 }

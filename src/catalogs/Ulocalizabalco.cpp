@@ -88,5 +88,5 @@ void Tfrmlocalizabalco::EditnomeKeyUp()
     const QString text = Editnome->text();
     if (!text.trimmed().isEmpty())
         editcodigo->clear();
-    reopen(Query1, localizabalco::comandoNome(text));
+    reopenSearch(Query1, localizabalco::comandoNome(text), text);
 }

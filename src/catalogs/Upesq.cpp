@@ -53,7 +53,7 @@ bool Tfrmpesq::eventFilter(QObject* o, QEvent* e)
                 reopen(Query1, pesqhistorico::comandoCodigo(editcodigo->value().trimmed()));
             } else if (o == Editnome && !Editnome->text().trimmed().isEmpty()) {
                 editcodigo->clear();
-                reopen(Query1, pesqhistorico::comandoNome(Editnome->text()));
+                reopenSearch(Query1, pesqhistorico::comandoNome(Editnome->text()), Editnome->text());
             }
         }
     }

@@ -85,7 +85,7 @@ bool TFrmLocalizadespesa::eventFilter(QObject* o, QEvent* e)
                 editcodigo->clear();
                 const QString sql = classificacao::comandoNome(modo, Editnome->text());
                 if (!sql.isEmpty())
-                    reopen(cdsLocaliza, sql);
+                    reopenSearch(cdsLocaliza, sql, Editnome->text());
             }
         }
     }

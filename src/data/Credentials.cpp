@@ -20,4 +20,20 @@ Credential auxiliaryCredential()
 }
 Credential probeCredential() { return fromEnv("DIARIO_USUARIO_PROBE", "DIARIO_SENHA_PROBE", "YGJJFKE3", "wolq"); }
 
+QStringList configuredUsers()
+{
+    QStringList users;
+    for (const Credential& c : {yearCredential(), auxiliaryCredential(), probeCredential()})
+        if (!users.contains(c.user.toUpper()))
+            users << c.user.toUpper();
+    return users;
+}
+
+QString sqlIdentifier(const QString& name)
+{
+    QString s = name.toUpper();
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
 } // namespace data

@@ -1,5 +1,6 @@
 #include "EsquemaAnual.h"
 
+#include "Credentials.h"
 #include "platform/db/Connection.h"
 
 namespace data {
@@ -40,8 +41,8 @@ bool garanteTabelaFinal(db::Connection& c)
     if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='FINAL' ")))
         c.execute(QStringLiteral("DROP TABLE FINAL"));
     c.execute(QStringLiteral("CREATE TABLE FINAL (TIPO INTEGER,VINGRUPO CHAR(3),VINCODIGO CHAR(3),EMPRESA INTEGER,DATA CHAR(10))"));
-    // the creator owns the new table; the other users must reach it too
-    c.execute(QStringLiteral("GRANT ALL ON FINAL TO PUBLIC"));
+    // the creator owns the new table; the other users reach it through the role
+    c.execute(QStringLiteral("GRANT ALL ON FINAL TO ROLE ") + sqlIdentifier(QString::fromLatin1(kPapel)));
     return true;
 }
 

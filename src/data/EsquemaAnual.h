@@ -2,7 +2,7 @@
 // The schema steps the module runs on a year database at run time, for
 // databases made before a table or column existed. Each asks the server's
 // catalogue first and changes only what is missing; any configured user may
-// run them (the year database grants the DDL rights to every user).
+// run them (the year database grants the DDL rights to the role DIARIO).
 
 namespace db { class Connection; }
 
@@ -15,7 +15,7 @@ bool garanteColunaAutoma(db::Connection& c);
 bool garanteColunaIncorpa(db::Connection& c);
 
 // The one-row table FINAL with its five columns: created when missing,
-// dropped and created again when it lacks TIPO, and open to every user.
+// dropped and created again when it lacks TIPO, and granted to the role.
 // True when it was (re)created.
 bool garanteTabelaFinal(db::Connection& c);
 

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "Credentials.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -29,27 +30,30 @@ QString schemaScript(DatabaseKind kind)
     return {};
 }
 
-void grantToPublic(db::Connection& conn)
+void grantToRole(db::Connection& conn, const QStringList& users)
 {
+    const QString papel = sqlIdentifier(QString::fromLatin1(kPapel));
     // (catalogue table, name column, grant)
     static const char* const kinds[][3] = {
-        {"RDB$RELATIONS", "RDB$RELATION_NAME", "GRANT ALL ON %1 TO PUBLIC"},
-        {"RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC"},
-        {"RDB$GENERATORS", "RDB$GENERATOR_NAME", "GRANT USAGE ON SEQUENCE %1 TO PUBLIC"},
-        {"RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", "GRANT USAGE ON EXCEPTION %1 TO PUBLIC"},
+        {"RDB$RELATIONS", "RDB$RELATION_NAME", "GRANT ALL ON %1 TO ROLE %2"},
+        {"RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "GRANT EXECUTE ON PROCEDURE %1 TO ROLE %2"},
+        {"RDB$GENERATORS", "RDB$GENERATOR_NAME", "GRANT USAGE ON SEQUENCE %1 TO ROLE %2"},
+        {"RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", "GRANT USAGE ON EXCEPTION %1 TO ROLE %2"},
     };
-    QStringList grants;
+    QStringList grants{QStringLiteral("CREATE ROLE ") + papel};
     for (const auto& k : kinds) {
         db::Query q(conn);
         q.open(QStringLiteral("SELECT TRIM(%1) FROM %2 WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")
                    .arg(QLatin1String(k[1]), QLatin1String(k[0])));
         for (; !q.eof(); q.next())
-            grants << QString::fromLatin1(k[2]).arg(q.statement()->asString(0));
+            grants << QString::fromLatin1(k[2]).arg(q.statement()->asString(0), papel);
     }
     // the run-time schema steps (EsquemaAnual.h) alter, create and drop tables
     // as whichever configured user runs them
-    grants << QStringLiteral("GRANT CREATE TABLE TO PUBLIC") << QStringLiteral("GRANT ALTER ANY TABLE TO PUBLIC")
-           << QStringLiteral("GRANT DROP ANY TABLE TO PUBLIC");
+    for (const char* ddl : {"CREATE TABLE", "ALTER ANY TABLE", "DROP ANY TABLE"})
+        grants << QStringLiteral("GRANT %1 TO ROLE %2").arg(QLatin1String(ddl), papel);
+    for (const QString& user : users)
+        grants << QStringLiteral("GRANT %1 TO USER %2").arg(papel, sqlIdentifier(user));
     for (const QString& g : grants)
         conn.execute(g);
 }
@@ -63,7 +67,7 @@ void createDatabase(DatabaseKind kind, const QString& path, const QString& user,
     conn.password = password;
     conn.open();
     db::runScript(conn, schemaScript(kind));
-    grantToPublic(conn);
+    grantToRole(conn, configuredUsers());
     conn.close();
 }
 

@@ -13,12 +13,13 @@ enum class DatabaseKind { Year, Events, Audit };
 QString schemaScript(DatabaseKind kind);
 
 // Creates the database at `path` (must not exist) owned by `user`, runs its
-// scripts and grants every table, view, procedure and generator to PUBLIC so
-// that the module's other users can work on it.
+// scripts and grants every table, view, procedure and generator to the role
+// DIARIO, given to the module's configured users.
 void createDatabase(DatabaseKind kind, const QString& path, const QString& user, const QString& password);
 
-// Grants the objects of an open database, and the rights to create, alter
-// and drop tables, to PUBLIC.
-void grantToPublic(db::Connection& conn);
+// Creates the role DIARIO in an open database, grants it the database's
+// objects and the rights to create, alter and drop tables (the run-time
+// schema steps), and gives it to `users`. Nobody else gets anything.
+void grantToRole(db::Connection& conn, const QStringList& users);
 
 } // namespace data

@@ -118,13 +118,13 @@ void Tdm::configure()
     const Credential aux = auxiliaryCredential();
     Conexao.user = year.user;
     Conexao.password = year.password;
-    Conexao.role = QStringLiteral("RoleName");
+    Conexao.role = QString::fromLatin1(kPapel);
     Conexao.waitOnLocks = false;
     Conexao.beforeConnect = beforeConnectConexao;
     for (db::Connection* c : {&esolvar, &Conexao_TABELA_EVENTOS}) {
         c->user = aux.user;
         c->password = aux.password;
-        c->role = QStringLiteral("RoleName");
+        c->role = QString::fromLatin1(kPapel);
         c->waitOnLocks = true;
     }
     Conexao_TABELA_EVENTOS.beforeConnect = beforeConnectEventos;
@@ -237,10 +237,23 @@ db::Transaction Tdm::iniciaTransacao()
 
 bool Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
 {
-    db::Transaction tr = iniciaTransacao();
-    const int falhas = ds.applyUpdates(maxErros);
-    tr.commit();
-    return falhas == 0;
+    try {
+        db::Transaction tr = iniciaTransacao();
+        const int falhas = ds.applyUpdates(maxErros);
+        tr.commit();
+        return falhas == 0;
+    } catch (const db::DbError& e) {
+        if (!e.connectionLost())
+            throw;
+        // one message for the whole batch; nothing of it is lost
+        ui::Messages::warning(QStringLiteral("Atenção"), textoConexaoPerdida(e.text()));
+        return false;
+    }
+}
+
+QString Tdm::textoConexaoPerdida(const QString& error)
+{
+    return error + QStringLiteral("\n\nAs alterações ainda não gravadas continuam pendentes: grave novamente para enviá-las.");
 }
 
 bool Tdm::ImportaPlanoContas()

@@ -57,7 +57,8 @@ public:
     // joins the one already active.
     [[nodiscard]] db::Transaction iniciaTransacao();
     // Applies a dataset's change log inside that transaction and commits what
-    // was written; failed rows stay in the log. True when none failed.
+    // was written; failed rows stay in the log. True when none failed. A lost
+    // connection ends the batch with one message; its rows stay in the log.
     bool gravaAlteracoes(db::ClientDataSet& ds, int maxErros);
 
     // Brings the chart up to date with the audit court's unified chart, all
@@ -67,6 +68,8 @@ public:
 
     // The reconcile message every dataset of the module shows.
     static QString textoErroGravacao(const QString& error);
+    // The message for a batch ended by a lost connection.
+    static QString textoConexaoPerdida(const QString& error);
 
 private:
     void configure();

@@ -2,6 +2,7 @@
 // schema step, the menus, the edit-state lock, caption and status bar.
 #include "TestDatabases.h"
 
+#include "app/SinaisDeSaida.h"
 #include "app/principal.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <csignal>
 
 class TstPrincipal : public QObject {
     Q_OBJECT
@@ -87,6 +89,25 @@ private slots:
         QCOMPARE(m_w->lblsubtitulo->text(), QString());
         m_w->btnfechar->click();
         QVERIFY(!m_w->isVisible());
+    }
+
+    void terminationSignalsCloseLikeSair_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void terminationSignalsCloseLikeSair()
+    {
+        QFETCH(int, signal);
+        m_w->registraTela(Tela::PlanoContas, tela("FrmBalco"));
+        m_w->executa(Tela::PlanoContas);
+        funcoes::HabilitaEdicao(m_w->telaAtiva()); // even a screen in edit state
+        SinaisDeSaida sinais([this] { m_w->close(); });
+        ::raise(signal);
+        QTRY_VERIFY(!m_w->isVisible());
+        // the engine still answers: the program ends through its own teardown
+        QCOMPARE(m_dm->Conexao.scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
     }
 
     void escapeOnTheFrame()

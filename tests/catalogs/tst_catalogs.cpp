@@ -222,6 +222,51 @@ private slots:
         QCOMPARE(area.subWindowList().size(), 1);
     }
 
+    // The title edit stops at the column's 200 characters and refuses, at the
+    // key, a character the database cannot hold.
+    void chartTitleThatDoesNotFit()
+    {
+        ui::MessageRecorder rec;
+        QMdiArea area;
+        auto* screen = new TFrmBalco(*m_dm);
+        area.addSubWindow(screen)->show();
+        area.show();
+        m_dm->cdsConpla.locate(QStringLiteral("BALCO"), QStringLiteral("11111020000"));
+        screen->btnAlterar->click();
+        QCOMPARE(screen->DBEdit2->maxLength(), 200);
+        screen->DBEdit2->selectAll();
+        QTest::keyClicks(screen->DBEdit2, QString(300, QLatin1Char('T')));
+        QCOMPARE(screen->DBEdit2->text(), QString(200, QLatin1Char('T')));
+        screen->DBEdit2->setSelection(199, 1); // typed over the last character
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("≥"));
+        QApplication::sendEvent(screen->DBEdit2, &key);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O caractere \"≥\" não pode ser gravado no campo TITCO: o banco de dados não o representa.")});
+        QCOMPARE(screen->DBEdit2->text(), QString(200, QLatin1Char('T'))); // the edit shows the field again
+        screen->btnok->click();
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = '11111020000'")).toString(), QString(200, QLatin1Char('T')));
+    }
+
+    // A search for text the database cannot hold finds nothing, quietly.
+    void searchForTextOutsideTheCharsetMatchesNothing()
+    {
+        ui::MessageRecorder rec;
+        Tfrmlocalizabalco dlg(*m_dm);
+        dlg.show();
+        QTest::keyClicks(dlg.Editnome, QStringLiteral("caixa "));
+        for (const QString& typed : {QStringLiteral("≥"), QStringLiteral("😀")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(dlg.Editnome, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(dlg.Editnome, &release);
+        }
+        QCOMPARE(dlg.Query1.recordCount(), 0);
+        QVERIFY(rec.boxes.isEmpty());
+        dlg.Editnome->clear();
+        QTest::keyClicks(dlg.Editnome, QStringLiteral("caixa"));
+        QVERIFY(dlg.Query1.recordCount() > 0);
+    }
+
     // A row another user deleted cannot be written: the save fails, says why,
     // keeps the change and leaves no transaction open.
     void failedSaveLeavesNoTransaction_data()

@@ -134,17 +134,51 @@ private slots:
         }
     }
 
-    void otherUsersHaveRights()
+    // The module's rights live in the role DIARIO, given to the configured
+    // users. The embedded engine checks no password (whoever may open the file
+    // may claim any name: the file's permissions guard it), so what is checked
+    // here is the SQL rights of a name; tst_servidor checks the same with
+    // accounts a server authenticates.
+    void rightsThroughTheRole_data()
     {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("second configured user, naming the role") << data::auxiliaryCredential().user << "DIARIO" << true;
+        QTest::newRow("configured user without naming the role") << data::auxiliaryCredential().user << "" << false;
+        QTest::newRow("a user never given the role") << "OUTRO_USUARIO" << "DIARIO" << false;
+    }
+    void rightsThroughTheRole()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, role);
+        QFETCH(bool, allowed);
+        QVERIFY(user.compare(data::yearCredential().user, Qt::CaseInsensitive) != 0); // not the owner
         TestDatabases dbs;
         db::Connection c;
         c.database = dbs.yearPath();
-        c.user = QStringLiteral("OUTRO_USUARIO");
+        c.user = user;
         c.password = QStringLiteral("x");
-        testing::exec(c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'TESTE');"
-                                        "INSERT INTO CONDIA_TCE (SEQUENCIA, DEBIT) VALUES (0, 1);"));
-        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), 1.0);
-        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')")).toInt(), 0);
+        c.role = role;
+        const QString work[] = {
+            QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DEBIT) VALUES (0, 1)"),
+            QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'TESTE')"),
+            QStringLiteral("SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')"),
+            QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE"),
+        };
+        for (const QString& sql : work) {
+            try {
+                c.scalar(sql);
+                QVERIFY2(allowed, qPrintable(sql));
+            } catch (const db::DbError& e) {
+                QVERIFY2(!allowed, qPrintable(e.text()));
+                QVERIFY2(e.text().contains(QLatin1String("no permission")), qPrintable(e.text()));
+            }
+        }
+        c.close();
+        QCOMPARE(testing::number(*dbs.year(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), allowed ? 1.0 : 0.0);
+        QCOMPARE(testing::number(*dbs.year(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "
+                                                                  "AND RDB$RELATION_NAME NOT SIMILAR TO '(RDB|MON|SEC)$%' ESCAPE '#'")), 0.0);
     }
 
     // The run-time schema steps as a user who did not create the database;
@@ -174,10 +208,8 @@ private slots:
         if (!before.isEmpty())
             testing::exec(*owner, before);
         owner->close();
-        db::Connection other;
-        other.database = dbs.yearPath();
-        other.user = QStringLiteral("OUTRO_USUARIO");
-        other.password = QStringLiteral("x");
+        auto otherUser = testing::connect(dbs.yearPath(), data::auxiliaryCredential());
+        db::Connection& other = *otherUser;
         QVERIFY(steps[step](other));
         QVERIFY(!steps[step](other)); // once in place, left alone
         other.close();

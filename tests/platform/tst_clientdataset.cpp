@@ -34,6 +34,39 @@ class TstClientDataSet : public QObject {
         return ds;
     }
 
+    std::unique_ptr<db::ClientDataSet> journal()
+    {
+        auto ds = std::make_unique<db::ClientDataSet>(QStringLiteral("cdscondia"));
+        ds->connection = m_c.get();
+        ds->commandText = QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE");
+        ds->tableName = QStringLiteral("CONDIA_TCE");
+        ds->updateMode = db::UpdateMode::WhereKeyOnly;
+        db::FieldSpec key;
+        key.name = QStringLiteral("SEQUENCIA");
+        key.inKey = true;
+        ds->declareField(key);
+        ds->onNewRecord = [](db::ClientDataSet& d) { d.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
+        ds->open();
+        return ds;
+    }
+
+    // CONHIS holding history 2; `ds` open on it with histories 1, 2 and 3
+    // appended, so writing 2 fails.
+    void historiesOneTaken(db::ClientDataSet& ds)
+    {
+        testing::exec(*m_c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'EXISTENTE');"));
+        ds.connection = m_c.get();
+        ds.commandText = QStringLiteral("select * from CONHIS");
+        ds.tableName = QStringLiteral("CONHIS");
+        ds.open();
+        for (int h : {1, 2, 3}) {
+            ds.append();
+            ds.fieldByName(QStringLiteral("HISTO")).setValue(h);
+            ds.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("H%1").arg(h));
+            ds.post();
+        }
+    }
+
 private slots:
     void init()
     {
@@ -156,8 +189,10 @@ private slots:
         auto ds = chart();
         ds->fieldByName(QStringLiteral("TITCO")).spec().required = true;
         ds->append();
-        ds->fieldByName(QStringLiteral("BALCO")).setValue(QStringLiteral("99999999999XYZ"));
-        QCOMPARE(ds->fieldByName(QStringLiteral("BALCO")).asString(), QStringLiteral("99999999999"));
+        // too long for the column: refused, never cut
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ds->fieldByName(QStringLiteral("BALCO")).setValue(QStringLiteral("99999999999XYZ")));
+        QVERIFY(ds->fieldByName(QStringLiteral("BALCO")).isNull());
+        ds->fieldByName(QStringLiteral("BALCO")).setValue(QStringLiteral("99999999999"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, ds->post());
         QVERIFY(ds->state() == db::DataSetState::Insert);
         ds->cancel();
@@ -166,17 +201,7 @@ private slots:
 
     void applyInsertUpdateDelete()
     {
-        auto ds = std::make_unique<db::ClientDataSet>(QStringLiteral("cdscondia"));
-        ds->connection = m_c.get();
-        ds->commandText = QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE");
-        ds->tableName = QStringLiteral("CONDIA_TCE");
-        ds->updateMode = db::UpdateMode::WhereKeyOnly;
-        db::FieldSpec key;
-        key.name = QStringLiteral("SEQUENCIA");
-        key.inKey = true;
-        ds->declareField(key);
-        ds->onNewRecord = [](db::ClientDataSet& d) { d.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
-        ds->open();
+        auto ds = journal();
         for (int i = 0; i < 3; ++i) {
             ds->append();
             ds->fieldByName(QStringLiteral("BALCO")).setValue(QStringLiteral("11111010000"));
@@ -233,29 +258,151 @@ private slots:
     {
         QFETCH(int, maxErrors);
         QFETCH(int, written);
-        testing::exec(*m_c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'EXISTENTE');"));
         db::ClientDataSet ds(QStringLiteral("cdsconhis"));
-        ds.connection = m_c.get();
-        ds.commandText = QStringLiteral("select * from CONHIS");
-        ds.tableName = QStringLiteral("CONHIS");
+        historiesOneTaken(ds);
         QStringList errors;
         ds.onReconcileError = [&](db::ClientDataSet& d, const QString& e, db::UpdateKind) {
             errors << d.fieldByName(QStringLiteral("HISTO")).asString() + QLatin1Char(':') + e.left(20);
             return db::ReconcileAction::Skip;
         };
-        ds.open();
-        for (int h : {1, 2, 3}) {
-            ds.append();
-            ds.fieldByName(QStringLiteral("HISTO")).setValue(h);
-            ds.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("H%1").arg(h));
-            ds.post();
-        }
         QCOMPARE(ds.applyUpdates(maxErrors), 1);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith(QLatin1String("2:violation")));
         QCOMPARE(m_c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1 + written);
         // the failed row stays in the log, with the rows not tried
         QCOMPARE(ds.changeCount(), 3 - written);
+    }
+
+    void textThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("300 characters in a 200-character title")
+            << QString(300, QLatin1Char('A')) << QStringLiteral("O campo TITCO aceita no máximo 200 caracteres; o texto informado tem 300.");
+        QTest::newRow("an emoji") << QStringLiteral("CAIXA 😀")
+                                  << QStringLiteral("O caractere \"😀\" não pode ser gravado no campo TITCO: o banco de dados não o representa.");
+        QTest::newRow("greater-or-equal sign") << QStringLiteral("SALDO ≥ 0")
+                                               << QStringLiteral("O caractere \"≥\" não pode ser gravado no campo TITCO: o banco de dados não o representa.");
+    }
+    void textThatDoesNotFitIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto ds = chart();
+        QVERIFY(ds->locate(QStringLiteral("BALCO"), QStringLiteral("11111010000")));
+        ds->edit();
+        try {
+            ds->fieldByName(QStringLiteral("TITCO")).setValue(text);
+            QFAIL("accepted");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.text(), message);
+        }
+        ds->post();
+        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(m_c->scalar(QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = '11111010000'")).toString(),
+                 QStringLiteral("BANCO DO BRASIL"));
+        // what the database's charset holds still goes in
+        ds->edit();
+        ds->fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("AÇÃO € “ÀS” – 1º"));
+        ds->post();
+        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(m_c->scalar(QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = '11111010000'")).toString(),
+                 QStringLiteral("AÇÃO € “ÀS” – 1º"));
+    }
+
+    // A second attachment of the same user ends the first's (as a server
+    // shutdown or a broken network would) while it writes a batch.
+    void droppedAttachmentEndsTheBatch()
+    {
+        auto ds = journal();
+        for (int i = 1; i <= 5; ++i) {
+            ds->append();
+            ds->fieldByName(QStringLiteral("DEBIT")).setValue(double(i));
+            ds->post();
+        }
+        const int attachment = m_c->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+        auto other = m_dbs->year();
+        int written = 0, reconciled = 0;
+        ds->beforeUpdateRecord = [&](db::ClientDataSet&, db::UpdateKind) {
+            if (++written == 3)
+                other->execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment));
+        };
+        ds->onReconcileError = [&](db::ClientDataSet&, const QString&, db::UpdateKind) {
+            ++reconciled;
+            return db::ReconcileAction::Skip;
+        };
+        try {
+            ds->applyUpdates(-1);
+            QFAIL("the batch went on");
+        } catch (const db::DbError& e) {
+            QVERIFY(e.connectionLost());
+            QVERIFY2(e.text().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida: a conexão foi encerrada pelo servidor.")),
+                     qPrintable(e.text()));
+        }
+        QCOMPARE(written, 3);
+        QCOMPARE(reconciled, 0);
+        QVERIFY(!m_c->isOpen());
+        QVERIFY(!m_c->inTransaction());
+        QCOMPARE(ds->changeCount(), 5);
+        QCOMPARE(ds->uncommittedCount(), 0);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toInt(), 0);
+        // the next use connects again and sends every row
+        ds->beforeUpdateRecord = nullptr;
+        QCOMPARE(ds->applyUpdates(-1), 0);
+        QCOMPARE(ds->changeCount(), 0);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toInt(), 5);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE")).toDouble(), 15.0);
+    }
+
+    // Rows written in a transaction the screen began count as saved only when
+    // it commits; one row refused on the way.
+    void sharedTransactionEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("shown");   // HISTO of the visible rows, in order
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("commit") << "commit" << "1 2 2 3" << 1 << "1 2 3";
+        QTest::newRow("rollback: written rows pending again") << "rollback" << "1 2 2 3" << 3 << "2";
+        QTest::newRow("cancel, then roll back") << "cancel rollback" << "2" << 0 << "2";
+        QTest::newRow("roll back, then cancel") << "rollback cancel" << "2" << 0 << "2";
+    }
+    void sharedTransactionEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, shown);
+        QFETCH(int, pending);
+        QFETCH(QString, stored);
+        db::ClientDataSet ds(QStringLiteral("cdsconhis"));
+        ds.setIndexFieldNames(QStringLiteral("HISTO"));
+        historiesOneTaken(ds);
+        ds.onReconcileError = [](db::ClientDataSet&, const QString&, db::UpdateKind) { return db::ReconcileAction::Skip; };
+        {
+            db::Transaction screen(*m_c);
+            QCOMPARE(ds.applyUpdates(-1), 1); // HISTO 2 exists
+            QCOMPARE(ds.uncommittedCount(), 2);
+            QCOMPARE(ds.changeCount(), 1);
+            for (const QString& step : end.split(QLatin1Char(' '))) {
+                if (step == QLatin1String("commit"))
+                    screen.commit();
+                else if (step == QLatin1String("cancel"))
+                    ds.cancelUpdates();
+                else
+                    m_c->rollback();
+            }
+        }
+        QCOMPARE(ds.uncommittedCount(), 0);
+        QCOMPARE(ds.changeCount(), pending);
+        QStringList inGrid, inDb;
+        for (ds.first(); !ds.eof(); ds.next())
+            inGrid << ds.fieldByName(QStringLiteral("HISTO")).asString();
+        db::Query q(*m_c);
+        for (q.open(QStringLiteral("SELECT HISTO FROM CONHIS ORDER BY HISTO")); !q.eof(); q.next())
+            inDb << q.text(QStringLiteral("HISTO"));
+        QCOMPARE(inDb.join(QLatin1Char(' ')), stored);
+        QCOMPARE(inGrid.join(QLatin1Char(' ')), shown);
+        if (pending == 0)
+            QCOMPARE(inGrid, inDb); // what the grid shows is what the database holds
     }
 
     void calculatedAndLookupFields()

@@ -51,6 +51,7 @@ std::unique_ptr<db::Connection> connect(const QString& path, const data::Credent
     conn->database = path;
     conn->user = c.user;
     conn->password = c.password;
+    conn->role = QString::fromLatin1(data::kPapel);
     conn->open();
     return conn;
 }

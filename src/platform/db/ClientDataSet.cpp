@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 
 #include "FilterExpr.h"
+#include "platform/text/Charset.h"
 #include "platform/text/Formats.h"
 
 #include <QHash>
@@ -264,6 +265,8 @@ void Field::setValue(const QVariant& v)
 ClientDataSet::ClientDataSet(QString n) : name(std::move(n)) {}
 ClientDataSet::~ClientDataSet()
 {
+    if (connection)
+        connection->forgetTransactionListener(this);
     // grids and controls may outlive the dataset (a screen's members die before its widgets)
     const auto observers = m_observers;
     m_observers.clear();
@@ -319,6 +322,24 @@ QVariant ClientDataSet::cell(int row, const Field& f) const
     case FieldType::Blob: return QVariant(QByteArray(c.arena.data() + c.off[size_t(row)], int(c.len[size_t(row)])));
     default: return QVariant(QString::fromUtf8(c.arena.data() + c.off[size_t(row)], int(c.len[size_t(row)])));
     }
+}
+
+// Text is never cut nor mangled on its way to the column: what does not fit
+// is refused, naming the field.
+void ClientDataSet::checkFits(const Field& f, const QString& text) const
+{
+    const QString label = f.m_spec.displayLabel.isEmpty() ? f.name() : f.m_spec.displayLabel;
+    if (f.m_type == FieldType::String && f.m_spec.size > 0 && text.size() > f.m_spec.size)
+        throw DbError(QStringLiteral("O campo %1 aceita no máximo %2 caracteres; o texto informado tem %3.")
+                          .arg(label)
+                          .arg(f.m_spec.size)
+                          .arg(text.size()));
+    if (!connection)
+        return;
+    const qsizetype bad = text::firstUnencodable(text, connection->storageCodec);
+    if (bad >= 0)
+        throw DbError(QStringLiteral("O caractere \"%1\" não pode ser gravado no campo %2: o banco de dados não o representa.")
+                          .arg(text::characterAt(text, bad), label));
 }
 
 void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
@@ -398,9 +419,8 @@ void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
         return;
     }
     default: {
-        QString s = v.toString();
-        if (c.type == FieldType::String && f.m_spec.size > 0 && s.size() > f.m_spec.size)
-            s.truncate(f.m_spec.size);
+        const QString s = v.toString();
+        checkFits(f, s);
         const QByteArray b = s.toUtf8();
         c.setBytes(row, b.constData(), int(b.size()));
         return;
@@ -598,6 +618,7 @@ void ClientDataSet::close()
 {
     if (!isActive())
         return;
+    forgetSent();
     m_fields.clear();
     m_cols.clear();
     m_status.clear();
@@ -972,6 +993,10 @@ void ClientDataSet::cancelUpdates()
         s = Unmodified;
     }
     m_changes.clear();
+    // rows already written in the open transaction: a rollback now returns
+    // them to what the database holds instead of to the log
+    for (SentRow& e : m_sent)
+        e.revert = true;
     rebuildView();
     notifyReset();
 }
@@ -991,6 +1016,7 @@ void ClientDataSet::emptyDataSet()
     requireActive();
     if (m_state != DataSetState::Browse)
         cancel();
+    forgetSent();
     for (auto& c : m_cols) {
         c->i.clear();
         c->d.clear();
@@ -1093,6 +1119,8 @@ QString ClientDataSet::applyRow(int row, UpdateKind kind)
             return QStringLiteral("Registro não encontrado ou alterado por outro usuário");
         return {};
     } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw; // no row of the batch can be written now
         return e.text();
     }
 }
@@ -1113,18 +1141,27 @@ int ClientDataSet::applyUpdates(int maxErrors)
         throw DbError(QStringLiteral("%1: tabela de atualização não informada").arg(name));
     if (m_changes.empty())
         return 0;
+    struct DropStatements {
+        ClientDataSet& ds;
+        ~DropStatements() { ds.m_statements.clear(); }
+    } dropStatements{*this};
     Transaction tr(*connection);
+    connection->onTransactionEnd(this, [this](bool committed) { transactionEnded(committed); });
     int errors = 0;
-    std::vector<int> done;
     const std::vector<int> pending = m_changes;
     for (int row : pending) {
         const quint8 s = m_status[size_t(row)];
         if (s != Inserted && s != Modified && s != Deleted)
             continue;
         const UpdateKind kind = s == Inserted ? UpdateKind::Insert : s == Modified ? UpdateKind::Modify : UpdateKind::Delete;
+        SentRow before{row, s, m_original[size_t(row)], {}};
+        if (kind == UpdateKind::Insert)
+            for (auto& f : m_fields)
+                if (f->m_col >= 0 && f->m_spec.inKey)
+                    before.keys.emplace_back(f->m_index, cell(row, *f));
         const QString err = applyRow(row, kind);
         if (err.isEmpty()) {
-            done.push_back(row);
+            rememberSent(std::move(before));
             continue;
         }
         ++errors;
@@ -1136,23 +1173,86 @@ int ClientDataSet::applyUpdates(int maxErrors)
         if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
             break;
     }
-    m_statements.clear();
-    tr.commit();
-    for (int row : done) {
-        quint8& s = m_status[size_t(row)];
-        s = s == Deleted ? Hidden : Unmodified;
-        m_original[size_t(row)] = -1;
-    }
-    std::vector<int> left;
-    for (int r : m_changes) {
+    std::erase_if(m_changes, [this](int r) {
         const quint8 s = m_status[size_t(r)];
-        if (s == Inserted || s == Modified || s == Deleted)
-            left.push_back(r);
-    }
-    m_changes = left;
+        return s != Inserted && s != Modified && s != Deleted;
+    });
+    tr.commit();
     ++m_version;
     notifyReset();
     return errors;
+}
+
+// A written row leaves the log at once, its state before kept until the
+// transaction ends.
+void ClientDataSet::rememberSent(SentRow before)
+{
+    const int row = before.row;
+    if (m_sentMark.size() < size_t(m_rows))
+        m_sentMark.resize(size_t(m_rows), 0);
+    if (!m_sentMark[size_t(row)]) { // written twice in one transaction: the first state is the database's
+        m_sentMark[size_t(row)] = 1;
+        m_sent.push_back(std::move(before));
+    }
+    quint8& s = m_status[size_t(row)];
+    s = s == Deleted ? Hidden : Unmodified;
+    m_original[size_t(row)] = -1;
+}
+
+void ClientDataSet::forgetSent()
+{
+    if (connection)
+        connection->forgetTransactionListener(this);
+    m_sent.clear();
+    m_sentMark.clear();
+}
+
+void ClientDataSet::transactionEnded(bool committed)
+{
+    std::vector<SentRow> sent = std::move(m_sent);
+    m_sent.clear();
+    m_sentMark.clear();
+    if (committed || sent.empty() || !isActive())
+        return;
+    std::vector<int> back; // rows pending again, in the order they were written
+    for (SentRow& e : sent) {
+        quint8& s = m_status[size_t(e.row)];
+        const bool goneNow = s == Hidden || s == Deleted;
+        if (e.revert) {
+            if (e.status == Inserted) {
+                s = Hidden;
+            } else {
+                if (e.original >= 0)
+                    copyRow(e.original, e.row);
+                s = Unmodified;
+            }
+            m_original[size_t(e.row)] = -1;
+            continue;
+        }
+        if (e.status == Inserted) {
+            m_original[size_t(e.row)] = -1;
+            if (goneNow) {
+                s = Hidden;
+                continue;
+            }
+            s = Inserted;
+            for (const auto& [fi, v] : e.keys)
+                setCell(e.row, *m_fields[size_t(fi)], v);
+        } else {
+            s = goneNow ? Deleted : Modified;
+            m_original[size_t(e.row)] = e.original;
+        }
+        back.push_back(e.row);
+    }
+    std::vector<quint8> isBack(size_t(m_rows), 0);
+    for (int r : back)
+        isBack[size_t(r)] = 1;
+    std::erase_if(m_changes, [&](int r) { return m_status[size_t(r)] == Hidden || isBack[size_t(r)]; });
+    back.insert(back.end(), m_changes.begin(), m_changes.end());
+    m_changes = std::move(back);
+    ++m_version;
+    rebuildView();
+    notifyReset();
 }
 
 // ----------------------------------------------------------- locate, lookup

@@ -171,12 +171,19 @@ public:
     int changeCount() const;
     void cancelUpdates();
     void mergeChangeLog();
-    // Forgets every row and the change log; writes nothing. For batches that
-    // are applied and then need no memory.
+    // Forgets every row and the change log (rows written but not yet
+    // committed included); writes nothing. The storage is freed: a batch
+    // applied and committed needs no memory.
     void emptyDataSet();
     // Writes the log to `tableName`; returns the number of rows that failed.
     // maxErrors: -1 no limit, 0 stop at the first failure, n stop after n.
+    // Written rows count as saved only when their transaction commits: in a
+    // transaction begun by the caller they wait for its end, and a rollback
+    // (or a lost connection) puts them back in the log. A lost connection
+    // ends the batch at once with one DbError; nothing is reconciled.
     int applyUpdates(int maxErrors);
+    // Rows written in the connection's open transaction, not yet committed.
+    int uncommittedCount() const { return int(m_sent.size()); }
 
     // Client index by field list ("DATAE;IE;IMP"); empty for fetch order.
     void setIndexFieldNames(const QString& fields);
@@ -253,6 +260,9 @@ private:
     void requireActive() const;
     void checkRequired();
     QString applyRow(int row, UpdateKind kind);
+    void transactionEnded(bool committed);
+    void forgetSent();
+    void checkFits(const Field& f, const QString& text) const;
     Statement& cachedStatement(const QString& sql);
 
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -273,6 +283,17 @@ private:
     int m_readRow = -1;            // row that field reads refer to, when set
     int m_applyRow = -1;           // row being written by applyUpdates
     std::map<QString, std::unique_ptr<Statement>> m_statements;
+    // Rows written in the open transaction, with their state before it.
+    struct SentRow {
+        int row;
+        quint8 status;
+        int original;
+        std::vector<std::pair<int, QVariant>> keys; // key fields of an insert, before the server filled them
+        bool revert = false;                         // cancelUpdates came after: a rollback restores the database's state
+    };
+    std::vector<SentRow> m_sent;
+    std::vector<quint8> m_sentMark; // row -> in m_sent
+    void rememberSent(SentRow before);
     DataSetState m_state = DataSetState::Inactive;
     QString m_indexFields;
     std::vector<int> m_indexCols;  // field indexes

@@ -16,14 +16,47 @@ QString statusText(const ISC_STATUS* status)
     return lines.join(QLatin1Char('\n'));
 }
 
-void raise(const ISC_STATUS* status)
+namespace {
+
+// Why the attachment is gone, when the status vector says it is.
+QString lostCause(const ISC_STATUS* status)
 {
-    throw DbError(statusText(status), isc_sqlcode(status));
+    for (const ISC_STATUS* p = status; p[0] == isc_arg_gds || p[0] == isc_arg_string || p[0] == isc_arg_number
+                                       || p[0] == isc_arg_interpreted || p[0] == isc_arg_sql_state || p[0] == isc_arg_cstring;) {
+        if (p[0] == isc_arg_gds) {
+            switch (p[1]) {
+            case isc_att_shutdown: return QStringLiteral("a conexão foi encerrada pelo servidor");
+            case isc_shutdown:
+            case isc_shutinprog: return QStringLiteral("o banco de dados foi desligado para manutenção");
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_conn_lost:
+            case isc_lost_db_connection: return QStringLiteral("a comunicação com o servidor foi interrompida");
+            case isc_bad_db_handle: return QStringLiteral("a conexão já não estava aberta");
+            default: break;
+            }
+        }
+        p += p[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return {};
 }
 
-} // namespace fb
+} // namespace
 
-using fb::raise;
+DbError error(const ISC_STATUS* status)
+{
+    const QString text = statusText(status);
+    const QString cause = lostCause(status);
+    if (cause.isEmpty())
+        return DbError(text, isc_sqlcode(status));
+    return DbError(QStringLiteral("A conexão com o banco de dados foi perdida: %1.\n\n%2").arg(cause, text),
+                   isc_sqlcode(status), true);
+}
+
+void raise(const ISC_STATUS* status) { throw error(status); }
+
+} // namespace fb
 
 namespace {
 
@@ -85,8 +118,18 @@ void Connection::open()
     ISC_STATUS_ARRAY st;
     const QByteArray path = database.toUtf8();
     const QByteArray dpb = dpbFor(*this);
-    if (isc_attach_database(st, 0, path.constData(), &m_db, short(dpb.size()), dpb.constData()))
-        raise(st);
+    if (isc_attach_database(st, 0, path.constData(), &m_db, short(dpb.size()), dpb.constData())) {
+        m_db = 0;
+        if (!m_lost)
+            fb::raise(st);
+        // the database went away under a running program
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita. "
+                                     "Feche o sistema e abra-o novamente.\n\n")
+                          + fb::statusText(st),
+                      isc_sqlcode(st), true);
+    }
+    ++m_dbSerial;
+    m_lost = false;
     if (afterConnect) {
         try {
             afterConnect(*this);
@@ -105,8 +148,51 @@ void Connection::close()
     if (m_tr)
         isc_rollback_transaction(st, &m_tr);
     m_tr = 0;
+    endTransaction(false);
     isc_detach_database(st, &m_db);
     m_db = 0;
+}
+
+void Connection::dropHandles()
+{
+    // the client library still holds the handles: release them, ignoring
+    // what the missing server answers
+    ISC_STATUS_ARRAY st;
+    if (m_tr)
+        isc_rollback_transaction(st, &m_tr);
+    m_tr = 0;
+    if (m_db)
+        isc_detach_database(st, &m_db);
+    m_db = 0;
+    m_lost = true;
+    endTransaction(false);
+}
+
+void Connection::raise(const std::intptr_t* status)
+{
+    DbError e = fb::error(status);
+    if (e.connectionLost())
+        dropHandles();
+    throw e;
+}
+
+void Connection::onTransactionEnd(const void* owner, std::function<void(bool)> listener)
+{
+    forgetTransactionListener(owner);
+    m_trListeners.emplace_back(owner, std::move(listener));
+}
+
+void Connection::forgetTransactionListener(const void* owner)
+{
+    std::erase_if(m_trListeners, [owner](const auto& l) { return l.first == owner; });
+}
+
+void Connection::endTransaction(bool committed)
+{
+    auto listeners = std::move(m_trListeners);
+    m_trListeners.clear();
+    for (auto& l : listeners)
+        l.second(committed);
 }
 
 unsigned int Connection::startPrivateTransaction()
@@ -126,6 +212,7 @@ void Connection::startTransaction()
     if (m_tr)
         throw DbError(QStringLiteral("Já existe uma transação ativa"));
     m_tr = startPrivateTransaction();
+    ++m_trSerial;
 }
 
 void Connection::commit()
@@ -134,8 +221,9 @@ void Connection::commit()
         return;
     ISC_STATUS_ARRAY st;
     if (isc_commit_transaction(st, &m_tr))
-        raise(st);
+        raise(st); // still active unless the connection was lost: roll it back
     m_tr = 0;
+    endTransaction(true);
 }
 
 void Connection::rollback()
@@ -143,9 +231,11 @@ void Connection::rollback()
     if (!m_tr)
         return;
     ISC_STATUS_ARRAY st;
-    if (isc_rollback_transaction(st, &m_tr))
-        raise(st);
+    const bool failed = isc_rollback_transaction(st, &m_tr) != 0;
     m_tr = 0;
+    endTransaction(false);
+    if (failed)
+        raise(st);
 }
 
 void Connection::execute(const QString& sql)
@@ -191,7 +281,7 @@ void Connection::createDatabase(const QString& path, const QString& user, const 
     isc_tr_handle tr = 0;
     const QByteArray text = sql.toUtf8();
     if (isc_dsql_execute_immediate(st, &db, &tr, 0, text.constData(), 3, nullptr))
-        raise(st);
+        fb::raise(st);
     isc_detach_database(st, &db);
 }
 
@@ -199,13 +289,16 @@ void Connection::createDatabase(const QString& path, const QString& user, const 
 
 Transaction::Transaction(Connection& conn) : m_conn(conn), m_owner(!conn.inTransaction())
 {
-    if (m_owner)
+    if (m_owner) {
         m_conn.startTransaction();
+        m_serial = m_conn.transactionSerial();
+    }
 }
 
 Transaction::~Transaction()
 {
-    if (!m_owner || m_done)
+    // a transaction lost with its connection is not the one active now
+    if (!m_owner || m_done || m_conn.transactionSerial() != m_serial)
         return;
     try {
         m_conn.rollback();
@@ -218,6 +311,8 @@ void Transaction::commit()
 {
     if (!m_owner || m_done)
         return;
+    if (m_conn.transactionSerial() != m_serial || !m_conn.inTransaction())
+        throw DbError(QStringLiteral("A transação foi encerrada antes de ser confirmada; nada foi gravado."));
     m_conn.commit();
     m_done = true;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -21,13 +22,17 @@ namespace db {
 // The server's message (all lines of the status vector) is the text.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text, long sqlCode = 0)
-        : std::runtime_error(text.toStdString()), m_text(text), m_sqlCode(sqlCode) {}
+    explicit DbError(const QString& text, long sqlCode = 0, bool connectionLost = false)
+        : std::runtime_error(text.toStdString()), m_text(text), m_sqlCode(sqlCode), m_lost(connectionLost) {}
     QString text() const { return m_text; }
     long sqlCode() const { return m_sqlCode; }
+    // The attachment is gone (shutdown, killed, network): nothing more can
+    // be done on it; the connection has dropped its handles.
+    bool connectionLost() const { return m_lost; }
 private:
     QString m_text;
     long m_sqlCode;
+    bool m_lost;
 };
 
 class Connection {
@@ -43,6 +48,9 @@ public:
     QString password;
     QString role;
     QString charset = QStringLiteral("UTF8");
+    // How the database stores its text columns (WIN1252): text it cannot
+    // hold is refused before it is sent.
+    QString storageCodec = QStringLiteral("windows-1252");
     bool waitOnLocks = true;
 
     // Run on every open(); the before handler may set `database` or throw.
@@ -56,7 +64,23 @@ public:
     bool inTransaction() const { return m_tr != 0; }
     void startTransaction();
     void commit();
+    // Ends the transaction whatever the server answers: a handle that failed
+    // to roll back is of no further use.
     void rollback();
+    // Changes with each transaction started, so a guard ends only its own.
+    quint64 transactionSerial() const { return m_trSerial; }
+
+    // Told once when the active transaction ends: true on commit, false on a
+    // rollback or a lost connection. `owner` names the listener for forget().
+    void onTransactionEnd(const void* owner, std::function<void(bool committed)> listener);
+    void forgetTransactionListener(const void* owner);
+
+    // Forgets the attachment without asking the server (which is gone); the
+    // next use connects again.
+    void dropHandles();
+    // Changes with each attachment, so statements prepared on a lost one
+    // know it.
+    quint64 attachmentSerial() const { return m_dbSerial; }
 
     // Runs one statement that returns no rows; committed at once when no
     // explicit transaction is active.
@@ -73,10 +97,18 @@ public:
     unsigned int* dbHandle() { return &m_db; }
     unsigned int* trHandle() { return &m_tr; }
     unsigned int startPrivateTransaction();
+    // Throws the status vector as a DbError; drops the handles first when it
+    // says the attachment is gone.
+    [[noreturn]] void raise(const std::intptr_t* status);
 
 private:
+    void endTransaction(bool committed);
     unsigned int m_db = 0;
     unsigned int m_tr = 0;
+    quint64 m_trSerial = 0;
+    quint64 m_dbSerial = 0;
+    bool m_lost = false;
+    std::vector<std::pair<const void*, std::function<void(bool)>>> m_trListeners;
 };
 
 // Transaction guard. Begins a transaction on the connection, or joins the
@@ -99,6 +131,7 @@ private:
     Connection& m_conn;
     bool m_owner;
     bool m_done = false;
+    quint64 m_serial = 0;
 };
 
 // Text with its apostrophes doubled, between apostrophes.

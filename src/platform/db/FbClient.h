@@ -13,6 +13,9 @@ static_assert(std::is_same_v<isc_db_handle, unsigned int>, "handle type");
 namespace db::fb {
 
 QString statusText(const ISC_STATUS* status);
+// The status vector as an error; a lost attachment gets a Portuguese text
+// naming the cause, followed by the server's.
+DbError error(const ISC_STATUS* status);
 [[noreturn]] void raise(const ISC_STATUS* status);
 
 // Day 0 of ISC_DATE is 17 Nov 1858.

@@ -5,7 +5,13 @@
 
 namespace db {
 
-using namespace fb;
+using fb::fromIscDate;
+using fb::fromIscTime;
+using fb::kIscDateOffset;
+using fb::readBlob;
+using fb::toIscDate;
+using fb::toIscTime;
+using fb::writeBlob;
 
 namespace {
 
@@ -101,8 +107,42 @@ struct Statement::Impl {
     QStringList paramNames;
     int stmtType = 0;
     bool cursorOpen = false;
+    quint64 attachment = 0; // the attachment the handles belong to
 
     explicit Impl(Connection& c) : conn(c) {}
+
+    // Handles of a lost attachment are forgotten, never used again.
+    bool stale() const { return !conn.isOpen() || attachment != conn.attachmentSerial(); }
+    bool forgetIfStale()
+    {
+        if (!stale())
+            return false;
+        stmt = 0;
+        privateTr = 0;
+        cursorOpen = false;
+        return true;
+    }
+    void requireLive()
+    {
+        if (!forgetIfStale())
+            return;
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida: o comando foi preparado numa conexão "
+                                     "que já não existe."),
+                      0, true);
+    }
+    // Blob transfer reports through the plain status text; a lost
+    // attachment still drops the connection's handles.
+    template <class F>
+    auto guarded(F f)
+    {
+        try {
+            return f();
+        } catch (const DbError& e) {
+            if (e.connectionLost())
+                conn.dropHandles();
+            throw;
+        }
+    }
 
     isc_tr_handle* tr() { return conn.inTransaction() ? conn.trHandle() : &privateTr; }
 
@@ -116,7 +156,7 @@ struct Statement::Impl {
                 ISC_STATUS_ARRAY st2;
                 isc_rollback_transaction(st2, &privateTr);
                 privateTr = 0;
-                raise(st);
+                conn.raise(st);
             }
         } else {
             isc_rollback_transaction(st, &privateTr);
@@ -146,21 +186,22 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
 {
     if (!conn.isOpen())
         conn.open();
+    d->attachment = conn.attachmentSerial();
     const QString text = rewriteNamed(sql, d->paramNames);
     const QByteArray utf = text.toUtf8();
     ISC_STATUS_ARRAY st;
     if (isc_dsql_allocate_statement(st, conn.dbHandle(), &d->stmt))
-        raise(st);
+        d->conn.raise(st);
     d->ensureTr();
     d->out = allocDa(1);
     try {
         if (isc_dsql_prepare(st, d->tr(), &d->stmt, 0, utf.constData(), 3, d->out))
-            raise(st);
+            d->conn.raise(st);
         // Statement type
         char item = isc_info_sql_stmt_type;
         char info[16];
         if (isc_dsql_sql_info(st, &d->stmt, 1, &item, sizeof info, info))
-            raise(st);
+            d->conn.raise(st);
         const short len = short(isc_vax_integer(info + 1, 2));
         d->stmtType = int(isc_vax_integer(info + 3, len));
         if (d->out->sqld > d->out->sqln) {
@@ -168,7 +209,7 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
             ::operator delete(d->out);
             d->out = allocDa(n);
             if (isc_dsql_describe(st, &d->stmt, 1, d->out))
-                raise(st);
+                d->conn.raise(st);
         }
         // Output buffers
         const int n = d->out->sqld;
@@ -201,13 +242,13 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
         // Input
         d->in = allocDa(1);
         if (isc_dsql_describe_bind(st, &d->stmt, 1, d->in))
-            raise(st);
+            d->conn.raise(st);
         if (d->in->sqld > d->in->sqln) {
             const int m = d->in->sqld;
             ::operator delete(d->in);
             d->in = allocDa(m);
             if (isc_dsql_describe_bind(st, &d->stmt, 1, d->in))
-                raise(st);
+                d->conn.raise(st);
         }
         const int m = d->in->sqld;
         d->inBuf.resize(m);
@@ -235,8 +276,9 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
 Statement::~Statement()
 {
     ISC_STATUS_ARRAY st;
+    d->forgetIfStale();
     d->closeCursor();
-    if (d->stmt && d->conn.isOpen())
+    if (d->stmt)
         isc_dsql_free_statement(st, &d->stmt, DSQL_drop);
     try {
         d->endPrivate(true);
@@ -302,8 +344,9 @@ void Statement::setString(int i, const QString& value)
     XSQLVAR& v = d->in->sqlvar[i];
     if ((v.sqltype & ~1) == SQL_BLOB) {
         // Text blob: write it out and bind its id.
+        d->requireLive();
         d->ensureTr();
-        const ISC_QUAD id = writeBlob(d->conn.dbHandle(), d->tr(), value.toUtf8());
+        const ISC_QUAD id = d->guarded([&] { return writeBlob(d->conn.dbHandle(), d->tr(), value.toUtf8()); });
         putParam(v, d->inBuf[i], SQL_BLOB, id);
         v.sqlsubtype = 1;
         return;
@@ -379,6 +422,7 @@ void Statement::clearParams()
 
 void Statement::execute()
 {
+    d->requireLive();
     ISC_STATUS_ARRAY st;
     d->closeCursor(); // keeps a private transaction already holding blob parameters
     for (int i = 0; i < paramCount(); ++i)
@@ -392,7 +436,7 @@ void Statement::execute()
                                   : isc_dsql_execute(st, d->tr(), &d->stmt, 1, paramCount() ? d->in : nullptr);
     if (rc) {
         d->endPrivate(false);
-        raise(st);
+        d->conn.raise(st);
     }
     if (select)
         d->cursorOpen = true;
@@ -404,6 +448,7 @@ bool Statement::fetch()
 {
     if (!d->cursorOpen)
         return false;
+    d->requireLive();
     ISC_STATUS_ARRAY st;
     const ISC_STATUS rc = isc_dsql_fetch(st, &d->stmt, 1, d->out);
     if (rc == 0)
@@ -413,11 +458,13 @@ bool Statement::fetch()
         return false;
     }
     close();
-    raise(st);
+    d->conn.raise(st);
 }
 
 void Statement::close()
 {
+    if (d->forgetIfStale())
+        return;
     d->closeCursor();
     d->endPrivate(true);
 }
@@ -625,7 +672,8 @@ QByteArray Statement::asBlob(int i) const
     const Column& c = d->cols[i];
     if (c.type != SQL_BLOB)
         return asString(i).toUtf8();
-    return readBlob(d->conn.dbHandle(), d->tr(), *reinterpret_cast<const ISC_QUAD*>(d->var(i).sqldata));
+    const ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(d->var(i).sqldata);
+    return d->guarded([&] { return readBlob(d->conn.dbHandle(), d->tr(), id); });
 }
 
 qint64 Statement::asJulianMsecs(int i) const

@@ -1,5 +1,7 @@
 #include "DataAware.h"
 
+#include "Messages.h"
+
 namespace ui {
 
 FieldLink::~FieldLink()
@@ -33,19 +35,25 @@ QString FieldLink::editText() const
     return f ? f->editText() : QString();
 }
 
-void FieldLink::write(const QVariant& v)
+bool FieldLink::write(const QVariant& v)
 {
     if (!field())
-        return;
+        return true;
     m_writing = true;
     try {
         m_ds->edit();
         m_ds->fieldByName(m_field).setValue(v);
+    } catch (const db::DbError& e) {
+        m_writing = false;
+        Messages::warning(QStringLiteral("Atenção"), e.text());
+        changed();
+        return false;
     } catch (...) {
         m_writing = false;
         throw;
     }
     m_writing = false;
+    return true;
 }
 
 void FieldLink::changed()
@@ -62,9 +70,12 @@ DBEdit::DBEdit(QWidget* parent) : MaskEdit(parent), link([this] { refresh(); })
 void DBEdit::bind(db::ClientDataSet* ds, const QString& field)
 {
     link.bind(ds, field);
-    if (db::Field* f = link.field())
+    if (db::Field* f = link.field()) {
         if (!f->spec().editMask.isEmpty())
             setEditMask(f->spec().editMask);
+        else if (f->type() == db::FieldType::String && f->size() > 0)
+            setMaxLength(f->size());
+    }
     refresh();
 }
 

@@ -30,7 +30,10 @@ public:
     db::Field* field() const;
     QString displayText() const;
     QString editText() const;
-    void write(const QVariant& v);
+    // Writes into the field; a value the field refuses (too long, a
+    // character the database cannot hold) is reported in one message and the
+    // control shows the field's value again. False when refused.
+    bool write(const QVariant& v);
 
     void dataSetReset() override { changed(); }
     void rowChanged(int) override { changed(); }
