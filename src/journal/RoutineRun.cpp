@@ -215,7 +215,9 @@ public:
         const QString conta = evento::resolveConta(l.conta, [this](const QString& c) { return m_plano.contains(c); });
         if (!conta.isEmpty()) {
             campo("BALCO").setValue(conta);
-            campo("TITCO").setValue(m_plano.value(conta));
+            // the line keeps the short title its column holds, as the opening and closing do
+            db::Field& titulo = campo("TITCO");
+            titulo.setValue(m_plano.value(conta).left(titulo.size() > 0 ? titulo.size() : 30));
         } else {
             ++m_res.semConta;
             ui::Messages::warning(QStringLiteral("Erro de lançamento"),

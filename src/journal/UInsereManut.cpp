@@ -182,15 +182,6 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     DBMemo1->link.bind(ds, QStringLiteral("DISCRI"));
     DBMemo1->setTabChangesFocus(true);
     DBMemo1->setMinimumHeight(fontMetrics().height() * 4);
-    // no more than the column holds: nothing typed is cut silently when the line is stored
-    connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {
-        const db::Field* f = DBMemo1->link.field();
-        const QString t = DBMemo1->toPlainText();
-        if (f && f->size() > 0 && t.size() > f->size()) {
-            DBMemo1->setPlainText(t.left(f->size()));
-            DBMemo1->moveCursor(QTextCursor::End);
-        }
-    });
     g->addWidget(new QLabel(QStringLiteral("Discr"), this), 7, 0, Qt::AlignTop);
     g->addWidget(DBMemo1, 7, 1, 1, 3);
     g->setColumnStretch(3, 1);

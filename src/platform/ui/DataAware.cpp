@@ -2,6 +2,8 @@
 
 #include "Messages.h"
 
+#include <QSignalBlocker>
+
 namespace ui {
 
 FieldLink::~FieldLink()
@@ -84,8 +86,18 @@ void DBEdit::refresh() { setValue(link.editText()); }
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link([this] { refresh(); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (hasFocus())
-            link.write(toPlainText());
+        if (!hasFocus())
+            return;
+        QString t = toPlainText();
+        // a memo has no maximum length of its own: typing stops at what the column holds
+        const db::Field* f = link.field();
+        if (f && f->size() > 0 && t.size() > f->size()) {
+            t.truncate(f->size());
+            const QSignalBlocker quiet(this);
+            setPlainText(t);
+            moveCursor(QTextCursor::End);
+        }
+        link.write(t);
     });
 }
 
