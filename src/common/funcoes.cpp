@@ -2,14 +2,17 @@
 
 #include "platform/ui/DataAware.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/Messages.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -60,8 +63,48 @@ bool insideCompound(QWidget* w)
     return qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget());
 }
 
+const char* const kEmEdicao = "diarioEmEdicao";
+
+// Whatever closes an MDI child in edit state (its close button, Esc on the
+// frame, the main window) goes through the screen's own Cancela first, and
+// the navigation the edit state locked is given back.
+class EditCloseGuard : public QObject {
+public:
+    EditCloseGuard(QMdiSubWindow* s, QWidget* form) : QObject(s), m_form(form) { s->installEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Close || !m_form || !m_form->property(kEmEdicao).toBool())
+            return QObject::eventFilter(o, e);
+        if (!ui::Messages::ask(QStringLiteral("Confirma"),
+                               QStringLiteral("A tela está em edição. Cancela as alterações e fecha a tela?"))) {
+            e->ignore();
+            return true;
+        }
+        auto* cancela = m_form->findChild<QPushButton*>(QStringLiteral("btncancel"));
+        if (cancela && cancela->isEnabled())
+            cancela->click();
+        if (m_form->property(kEmEdicao).toBool())
+            DesabilitaEdicao(m_form);
+        return QObject::eventFilter(o, e);
+    }
+
+    ~EditCloseGuard() override
+    {
+        // a screen destroyed while editing must not leave the program locked
+        if (m_form && m_form->property(kEmEdicao).toBool() && NavigationHost::current)
+            NavigationHost::current->setNavigationEnabled(true);
+    }
+
+private:
+    QPointer<QWidget> m_form;
+};
+
 void setState(QWidget* form, bool edit)
 {
+    form->setProperty(kEmEdicao, edit);
+    if (auto* s = qobject_cast<QMdiSubWindow*>(form->parentWidget()); s && !s->findChild<EditCloseGuard*>(QString(), Qt::FindDirectChildrenOnly))
+        new EditCloseGuard(s, form);
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (qobject_cast<ui::DBEdit*>(w) || qobject_cast<ui::DBLookupComboBox*>(w) || qobject_cast<ui::DBRichEdit*>(w)
             || qobject_cast<ui::DateTimePicker*>(w) || qobject_cast<ui::DBComboBox*>(w) || qobject_cast<ui::DBMemo*>(w)) {

@@ -28,7 +28,11 @@ void DBGrid::setDataSet(db::ClientDataSet* ds, const QStringList& fields, const 
     m_model->setColumns(fields, titles);
     setModel(m_model);
     connect(m_model, &db::DataSetModel::currentRecordChanged, this, [this] { followCursor(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followCursor(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keepLayout(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        restoreLayout();
+        followCursor();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
         db::ClientDataSet* d = dataSet();
         if (m_syncing || !cur.isValid() || !d || !d->isActive() || d->state() != db::DataSetState::Browse)
@@ -40,6 +44,36 @@ void DBGrid::setDataSet(db::ClientDataSet* ds, const QStringList& fields, const 
         }
     });
     followCursor();
+}
+
+void DBGrid::keepLayout()
+{
+    db::ClientDataSet* d = dataSet();
+    QHeaderView* h = horizontalHeader();
+    if (!d || h->count() != m_model->columnCount())
+        return;
+    for (int c = 0; c < h->count(); ++c) {
+        const int fi = m_model->fieldAt(c);
+        if (fi >= 0)
+            m_layout[d->field(fi).name().toUpper()] = {h->sectionSize(c), int(h->sectionResizeMode(c))};
+    }
+}
+
+void DBGrid::restoreLayout()
+{
+    db::ClientDataSet* d = dataSet();
+    QHeaderView* h = horizontalHeader();
+    if (!d || m_layout.isEmpty())
+        return;
+    for (int c = 0; c < m_model->columnCount() && c < h->count(); ++c) {
+        const int fi = m_model->fieldAt(c);
+        const auto it = fi >= 0 ? m_layout.constFind(d->field(fi).name().toUpper()) : m_layout.constEnd();
+        if (it == m_layout.constEnd())
+            continue;
+        h->setSectionResizeMode(c, QHeaderView::ResizeMode(it->mode));
+        if (it->mode == QHeaderView::Interactive || it->mode == QHeaderView::Fixed)
+            h->resizeSection(c, it->width);
+    }
 }
 
 void DBGrid::setStyleHook(std::function<QVariant(int, const db::Field&, int)> hook)
