@@ -2,6 +2,7 @@
 // schema step, the menus, the edit-state lock, caption and status bar.
 #include "TestDatabases.h"
 
+#include "app/Calculadora.h"
 #include "app/principal.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
@@ -221,6 +222,15 @@ private slots:
         QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopLeftCorner) || !m_w->menuBar()->cornerWidget(Qt::TopLeftCorner)->isVisible());
         QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopRightCorner) || !m_w->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
+    }
+
+    void calculatorTakesTheKeyboard()
+    {
+        TCalculadora* c = TCalculadora::mostra();
+        QTest::keyClicks(c, QStringLiteral("15+5"));
+        QTest::keyClick(c, Qt::Key_Return);
+        QCOMPARE(c->visor->text(), QStringLiteral("20"));
+        c->close();
     }
 
     void captionAndStatusBar()

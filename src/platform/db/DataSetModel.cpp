@@ -21,6 +21,7 @@ void DataSetModel::dataSetDestroyed()
     beginResetModel();
     m_ds = nullptr;
     m_fields.clear();
+    m_columnNames.clear();
     endResetModel();
 }
 
@@ -34,6 +35,14 @@ void DataSetModel::setColumns(const QStringList& fields, const QStringList& titl
 }
 
 void DataSetModel::resolveColumns()
+{
+    resolveFields();
+    m_columnNames.clear();
+    for (int fi : m_fields)
+        m_columnNames << m_ds->field(fi).name().toUpper();
+}
+
+void DataSetModel::resolveFields()
 {
     m_fields.clear();
     if (!m_ds || !m_ds->isActive())

@@ -247,7 +247,7 @@ QString PreviewWindow::arquivoComFormato(const QString& file, const QString& fil
         return file;
     const QString ending = m.captured(1).toLower();
     const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == ending || (ending == QLatin1String("html") && suffix == QLatin1String("htm")))
+    if (suffix == ending)
         return file;
     return file + QLatin1Char('.') + ending;
 }

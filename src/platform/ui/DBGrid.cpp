@@ -48,26 +48,24 @@ void DBGrid::setDataSet(db::ClientDataSet* ds, const QStringList& fields, const 
 
 void DBGrid::keepLayout()
 {
-    db::ClientDataSet* d = dataSet();
+    // the dataset may already be closed: the model's names are what is left
     QHeaderView* h = horizontalHeader();
-    if (!d || h->count() != m_model->columnCount())
+    if (h->count() != m_model->columnCount())
         return;
     for (int c = 0; c < h->count(); ++c) {
-        const int fi = m_model->fieldAt(c);
-        if (fi >= 0)
-            m_layout[d->field(fi).name().toUpper()] = {h->sectionSize(c), int(h->sectionResizeMode(c))};
+        const QString name = m_model->fieldNameAt(c);
+        if (!name.isEmpty())
+            m_layout[name] = {h->sectionSize(c), int(h->sectionResizeMode(c))};
     }
 }
 
 void DBGrid::restoreLayout()
 {
-    db::ClientDataSet* d = dataSet();
     QHeaderView* h = horizontalHeader();
-    if (!d || m_layout.isEmpty())
+    if (m_layout.isEmpty())
         return;
     for (int c = 0; c < m_model->columnCount() && c < h->count(); ++c) {
-        const int fi = m_model->fieldAt(c);
-        const auto it = fi >= 0 ? m_layout.constFind(d->field(fi).name().toUpper()) : m_layout.constEnd();
+        const auto it = m_layout.constFind(m_model->fieldNameAt(c));
         if (it == m_layout.constEnd())
             continue;
         h->setSectionResizeMode(c, QHeaderView::ResizeMode(it->mode));
