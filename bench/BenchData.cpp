@@ -45,6 +45,26 @@ void fillJournal(db::Connection& year, db::Connection& events)
 
 } // namespace
 
+void args(const QStringList& args, QString& dir, int& tamanho)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
+            tamanho = args[++i].toInt();
+        else
+            dir = args[i];
+    }
+}
+
+std::unique_ptr<db::Connection> connectYear(const demo::Paths& p)
+{
+    auto c = std::make_unique<db::Connection>();
+    c->database = p.yearDb;
+    c->user = data::yearCredential().user;
+    c->password = data::yearCredential().password;
+    c->open();
+    return c;
+}
+
 demo::Paths year(const QString& dir, int tamanho)
 {
     demo::Options opt;

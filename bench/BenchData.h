@@ -5,9 +5,17 @@
 #include "demo/Demo.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db { class Connection; }
 
 namespace bench {
 long residentKb(const char* key);
 // Builds the installation in `dir` when it is not there yet.
 demo::Paths year(const QString& dir, int tamanho);
+// "[DIR] [--tamanho N]" of the benchmarks' command lines.
+void args(const QStringList& args, QString& dir, int& tamanho);
+// An open connection to the year database as the module's user.
+std::unique_ptr<db::Connection> connectYear(const demo::Paths& p);
 } // namespace bench

@@ -23,20 +23,11 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QString dir = QStringLiteral("bench-data");
     int tamanho = 470;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--tamanho") && i + 1 < args.size())
-            tamanho = args[++i].toInt();
-        else
-            dir = args[i];
-    }
+    bench::args(app.arguments(), dir, tamanho);
     try {
         const demo::Paths p = bench::year(dir, tamanho);
-        db::Connection c;
-        c.database = p.yearDb;
-        c.user = data::yearCredential().user;
-        c.password = data::yearCredential().password;
-        c.open();
+        const std::unique_ptr<db::Connection> conn = bench::connectYear(p);
+        db::Connection& c = *conn;
         const long lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong();
         out << "journal lines: " << lines << "\n";
         out.flush();

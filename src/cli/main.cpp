@@ -12,6 +12,17 @@
 
 namespace {
 
+// "plano imprime", or "final" for a command without an action.
+QString nome(const cli::Comando& c) { return c.acao.isEmpty() ? c.grupo : c.grupo + QLatin1Char(' ') + c.acao; }
+
+const cli::Comando* acha(const QString& grupo, const QString& acao)
+{
+    for (const cli::Comando& c : cli::comandos())
+        if (c.grupo == grupo && c.acao == acao)
+            return &c;
+    return nullptr;
+}
+
 QString ajuda()
 {
     QString t = QStringLiteral(
@@ -26,7 +37,7 @@ QString ajuda()
         "\n"
         "Comandos:\n");
     for (const cli::Comando& c : cli::comandos())
-        t += QStringLiteral("  %1 %2 %3\n      %4\n").arg(c.grupo, c.acao, c.opcoes, c.resumo);
+        t += QStringLiteral("  %1 %2\n      %3\n").arg(nome(c), c.opcoes, c.resumo);
     t += QStringLiteral(
         "\n"
         "Saídas dos relatórios:\n"
@@ -95,16 +106,16 @@ int main(int argc, char** argv)
         // the data module reads its settings where the program does
         qputenv("DIARIO_DIR", QDir(dir).absolutePath().toUtf8());
     }
-    if (args.size() < 2) {
+    if (args.isEmpty()) {
         erro(QStringLiteral("Informe um comando.\n\n") + ajuda());
         return cli::kFalha;
     }
     const QString grupo = args.takeFirst();
-    const QString acao = args.takeFirst();
-    const cli::Comando* comando = nullptr;
-    for (const cli::Comando& c : cli::comandos())
-        if (c.grupo == grupo && c.acao == acao)
-            comando = &c;
+    // a command without an action ("final --data ...") takes its options right away
+    const cli::Comando* comando = acha(grupo, QString());
+    const QString acao = comando || args.isEmpty() ? QString() : args.takeFirst();
+    if (!comando)
+        comando = acha(grupo, acao);
     if (!comando) {
         erro(QStringLiteral("Comando desconhecido: %1 %2\nUse diario-cli --help.").arg(grupo, acao));
         return cli::kFalha;
@@ -116,7 +127,7 @@ int main(int argc, char** argv)
         cli::Argumentos a(args);
         return comando->executa(ctx, a);
     } catch (const cli::ErroDeUso& e) {
-        ctx.mensagem(e.text() + QStringLiteral("\nUso: diario-cli %1 %2 %3").arg(grupo, acao, comando->opcoes));
+        ctx.mensagem(e.text() + QStringLiteral("\nUso: diario-cli %1 %2").arg(nome(*comando), comando->opcoes));
     } catch (const std::exception& e) {
         ctx.mensagem(QString::fromUtf8(e.what()));
     }

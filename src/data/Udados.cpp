@@ -39,6 +39,20 @@ QString nomeLancamento(int ie)
     }
 }
 
+db::FieldSpec tituloDoPlano(db::ClientDataSet& plano, const QString& chave, int tamanho)
+{
+    db::FieldSpec titco;
+    titco.name = QStringLiteral("TITCO");
+    titco.kind = db::FieldKind::Lookup;
+    titco.size = tamanho;
+    titco.keyFields = chave;
+    titco.lookupDataSet = &plano;
+    titco.lookupKeyFields = QStringLiteral("BALCO");
+    titco.lookupResultField = QStringLiteral("TITCO");
+    titco.readOnly = true;
+    return titco;
+}
+
 QString Tdm::textoErroGravacao(const QString& error)
 {
     return QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + error + QStringLiteral("\n\nOperação Cancelada !!!");
@@ -156,13 +170,7 @@ void Tdm::configure()
     lanc.kind = db::FieldKind::Calculated;
     lanc.size = 50;
     cdscondia.declareField(lanc);
-    db::FieldSpec titco = spec("TITCO");
-    titco.kind = db::FieldKind::Lookup;
-    titco.size = 80;
-    titco.keyFields = QStringLiteral("BALCO");
-    titco.lookupDataSet = &cdsConpla;
-    titco.lookupKeyFields = QStringLiteral("BALCO");
-    titco.lookupResultField = QStringLiteral("TITCO");
+    db::FieldSpec titco = tituloDoPlano(cdsConpla, QStringLiteral("BALCO"), 80);
     cdscondia.declareField(titco);
     cdscondia.afterOpen = [this](db::ClientDataSet& ds) {
         QRAUX.close();

@@ -20,6 +20,9 @@ struct TTransactionDesc {
 // Names of the entry kinds (IE) shown by LANCAMENTO; empty for others.
 QString nomeLancamento(int ie);
 
+// A looked-up TITCO: the chart title of the account in `chave`.
+db::FieldSpec tituloDoPlano(db::ClientDataSet& plano, const QString& chave, int tamanho);
+
 class Tdm {
 public:
     // Connects Conexao at once; throws when the year database cannot be

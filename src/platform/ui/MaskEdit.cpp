@@ -57,6 +57,9 @@ public:
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
+        // shortcuts (select all, copy, paste, undo) are no typing
+        if (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+            return false;
         if (t.isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Return
             || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
             return false;

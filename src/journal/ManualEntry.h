@@ -1,0 +1,78 @@
+#pragma once
+// A journal line typed by hand: the date and value rules of the edit
+// dialog, its save checks in order, the numbering of a new manual line and
+// the writing of the shared journal dataset's change.
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <optional>
+
+namespace data { class Tdm; }
+
+namespace lancmanual {
+
+inline constexpr int kIeManual = 33;
+inline const QString kImpManual = QStringLiteral("400");
+
+// The last day of the month of a typed date ("10/02/2005" -> 28/02/2005);
+// throws db::DbError with the conversion message when the text is no date.
+QDate ultimoDiaDoMes(const QString& typed);
+
+// A value field holds a value: not empty and not zero ("0", "0,00").
+bool temValor(const QString& typed);
+
+// The chart account typed in the dialog.
+struct Conta {
+    bool encontrada = false;
+    bool titulo = false; // synthetic: takes no entries
+    QString titco;
+};
+// Looks the code up in the data module's chart, leaving the chart on it.
+Conta procuraConta(data::Tdm& dm, const QString& balco);
+
+// The standard history's text; none when there is no such history.
+std::optional<QString> historico(data::Tdm& dm, int histo);
+
+// What the dialog holds when "Ok" is pressed.
+struct Linha {
+    QString tituloConta; // title of the account the chart stands on
+    QString balco;
+    QString vingrupo, vincodigo;
+    bool temEntidade = false;
+    QString data;        // dd/mm/yyyy, "  /  /    " when empty
+    QString debito, credito;
+};
+
+enum class Foco { Nenhum, Conta, Entidade, Data };
+struct Recusa {
+    QString texto;
+    Foco foco = Foco::Nenhum;
+    bool aviso = false; // warning box titled "Atenção" instead of a plain one
+};
+
+// A heading line: the account's title begins with "SISTE".
+bool linhaDeTitulo(const QString& tituloConta);
+// The save checks in order, up to the vínculo check. On an account line an
+// empty vínculo group or code becomes "001" in `l`.
+std::optional<Recusa> verifica(Linha& l);
+
+struct Numero {
+    double seq = 1;
+    QString imp = kImpManual;
+};
+// SEQ and IMP of a new manual line dated `data`: after the manual line of the
+// same date with the highest SEQ, or SEQ 1 and IMP 400.
+Numero numeraInclusao(db::Connection& ano, const QDate& data);
+
+// Posts the current line of the shared journal dataset and writes the
+// dataset's changes inside the shared transaction, stopping at the first
+// refused line (which the dataset reports); what was written is committed.
+// False when a line was refused.
+bool grava(data::Tdm& dm);
+// Deletes the current line and writes the deletion the same way.
+bool exclui(data::Tdm& dm);
+// Cancels the line in edit and every change not yet written.
+void descarta(data::Tdm& dm);
+
+} // namespace lancmanual

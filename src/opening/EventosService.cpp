@@ -1,0 +1,232 @@
+#include "EventosService.h"
+
+#include "data/Udados.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/Messages.h"
+
+#include <cmath>
+
+namespace eventos {
+
+namespace {
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kContaNaoEncontrada = QStringLiteral("CONTA NÃO ENCONTRADA!");
+} // namespace
+
+int proximoGrupo(db::Connection& eventos, const QString& evento)
+{
+    const QVariant v = eventos.scalar(QStringLiteral("select max(grupo)a from grupo where evento=") + db::quoted(evento));
+    return v.isNull() ? 1 : v.toInt() + 1;
+}
+
+QString filtroPlano(const QString& coluna, const QString& texto)
+{
+    if (texto.isEmpty())
+        return {};
+    return coluna + QStringLiteral("='") + db::escaped(texto) + QStringLiteral("*'");
+}
+
+double totalColuna(db::ClientDataSet& ds, int campo)
+{
+    double soma = 0;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        soma += std::round(ds.valueAt(i, campo).toDouble() * 10000.0) / 10000.0;
+    return std::round(soma * 10000.0) / 10000.0;
+}
+
+QString textoTotal(double total) { return QStringLiteral("TOTAL: ") + text::formatFloat(QStringLiteral("#,##0.00"), total); }
+
+db::Transaction transacaoDesfeita(db::Connection& ano)
+{
+    if (ano.inTransaction())
+        throw db::DbError(QStringLiteral("Há uma transação em andamento na base do exercício; conclua-a antes."));
+    return db::Transaction(ano);
+}
+
+void previa(db::Connection& ano, const QString& sql, db::ClientDataSet& resultado)
+{
+    resultado.close();
+    resultado.connection = &ano;
+    resultado.commandText = sql;
+    const db::Transaction desfeita = transacaoDesfeita(ano);
+    resultado.open();
+}
+
+TabelaEventos::TabelaEventos(db::Connection& eventos, db::Connection& esolvar) : m_eventos(eventos), m_esolvar(esolvar)
+{
+    cdsEvento.connection = &eventos;
+    cdsEvento.commandText = QStringLiteral("select * from EVENTO");
+    cdsEvento.tableName = QStringLiteral("EVENTO");
+    cdsEvento.updateMode = db::UpdateMode::WhereKeyOnly;
+    db::FieldSpec ev;
+    ev.name = QStringLiteral("EVENTO");
+    ev.inKey = true;
+    ev.required = true;
+    cdsEvento.declareField(ev);
+    cdsEvento.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("EVENTO")); };
+    cdsEvento.afterScroll = [this](db::ClientDataSet&) { acompanhaEvento(); };
+
+    cdsGrupo.connection = &eventos;
+    cdsGrupo.commandText = QStringLiteral("select * from GRUPO where EVENTO = :EVENTO order by GRUPO");
+    cdsGrupo.tableName = QStringLiteral("GRUPO");
+    cdsGrupo.updateMode = db::UpdateMode::WhereKeyOnly;
+    for (const char* k : {"EVENTO", "GRUPO"}) {
+        db::FieldSpec f;
+        f.name = QLatin1String(k);
+        f.inKey = true;
+        cdsGrupo.declareField(f);
+    }
+    cdsGrupo.onNewRecord = [this](db::ClientDataSet& ds) {
+        const QString ev = eventoAtual();
+        ds.fieldByName(QStringLiteral("EVENTO")).setValue(ev);
+        ds.fieldByName(QStringLiteral("GRUPO")).setValue(proximoGrupo(m_eventos, ev));
+    };
+    cdsGrupo.beforePost = [this](db::ClientDataSet& ds) {
+        if (ds.fieldByName(QStringLiteral("EVENTO")).asString().trimmed().isEmpty())
+            throw db::DbError(QStringLiteral("INFORME O EVENTO"));
+        const QString nome = nomeDaConta(ds.fieldByName(QStringLiteral("CONTA")).asString());
+        if (!nome.isEmpty())
+            ds.fieldByName(QStringLiteral("NOME")).setValue(nome);
+    };
+    cdsGrupo.beforeUpdateRecord = [this](db::ClientDataSet& ds, db::UpdateKind kind) {
+        if (kind == db::UpdateKind::Delete)
+            return;
+        cdsPlano.setFiltered(false);
+        if (nomeDaConta(ds.fieldByName(QStringLiteral("CONTA")).asString()).isNull())
+            throw db::DbError(kContaNaoEncontrada);
+    };
+
+    cdsPlano.connection = &esolvar;
+    cdsPlano.commandText = QStringLiteral("select * from AUX_PLANOUNICO");
+    cdsPlano.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("CONTA")); };
+}
+
+void TabelaEventos::abre()
+{
+    cdsPlano.close();
+    cdsPlano.open();
+    cdsEvento.close();
+    cdsEvento.open();
+    acompanhaEvento();
+}
+
+QString TabelaEventos::eventoAtual()
+{
+    if (!cdsEvento.isActive() || cdsEvento.isEmpty())
+        return {};
+    return cdsEvento.fieldByName(QStringLiteral("EVENTO")).asString();
+}
+
+void TabelaEventos::acompanhaEvento()
+{
+    if (cdsGrupo.state() == db::DataSetState::Edit || cdsGrupo.state() == db::DataSetState::Insert)
+        cdsGrupo.cancel();
+    cdsGrupo.close();
+    cdsGrupo.setParam(QStringLiteral("EVENTO"), eventoAtual());
+    cdsGrupo.open();
+}
+
+QString TabelaEventos::nomeDaConta(const QString& conta)
+{
+    db::Statement st(m_esolvar, QStringLiteral("select DESCRICAO from AUX_PLANOUNICO where CONTA = ?"));
+    st.setString(0, conta.trimmed());
+    st.execute();
+    if (!st.fetch())
+        return QString(); // null: not in the chart
+    const QString t = st.asString(0);
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+void TabelaEventos::novoGrupo()
+{
+    if (eventoAtual().isEmpty() || !grava(cdsGrupo))
+        return;
+    // kept in memory, so the grid shows it, until its account is typed
+    cdsGrupo.append();
+    cdsGrupo.post();
+}
+
+bool TabelaEventos::grava(db::ClientDataSet& ds)
+{
+    try {
+        ds.checkBrowseMode();
+    } catch (const db::DbError& e) {
+        ui::Messages::warning(kAtencao, e.text());
+        return false;
+    }
+    QStringList recusas;
+    bool semConta = false;
+    ds.onReconcileError = [&](db::ClientDataSet&, const QString& erro, db::UpdateKind) {
+        if (erro == kContaNaoEncontrada)
+            semConta = true;
+        else
+            recusas << erro;
+        return db::ReconcileAction::Skip;
+    };
+    try {
+        ds.applyUpdates(-1);
+    } catch (const db::DbError& e) {
+        recusas << e.text();
+    }
+    ds.onReconcileError = nullptr;
+    if (semConta)
+        ui::Messages::warning(kAtencao, kContaNaoEncontrada);
+    for (const QString& r : recusas)
+        ui::Messages::warning(kAtencao, data::Tdm::textoErroGravacao(r));
+    if (!recusas.isEmpty()) {
+        const QVariant atual = ds.recNo();
+        ds.cancelUpdates();
+        ds.setRecNo(atual.toInt());
+    }
+    return recusas.isEmpty() && !semConta;
+}
+
+bool TabelaEventos::gravaGrupo() { return grava(cdsGrupo); }
+
+bool TabelaEventos::excluiGrupo()
+{
+    if (!cdsGrupo.isActive() || cdsGrupo.isEmpty())
+        return false;
+    cdsGrupo.remove();
+    return grava(cdsGrupo);
+}
+
+void TabelaEventos::novoEvento()
+{
+    if (!grava(cdsEvento))
+        return;
+    int maior = 0;
+    const int f = cdsEvento.fieldIndex(QStringLiteral("EVENTO"));
+    for (int i = 0; i < cdsEvento.recordCount(); ++i)
+        maior = std::max(maior, cdsEvento.valueAt(i, f).toString().trimmed().toInt());
+    cdsEvento.append();
+    cdsEvento.fieldByName(QStringLiteral("EVENTO")).setValue(QStringLiteral("%1").arg(maior + 1, 3, 10, QLatin1Char('0')));
+    cdsEvento.fieldByName(QStringLiteral("LANCAMENTO")).setValue(QStringLiteral("D"));
+    cdsEvento.post();
+    gravaEvento();
+}
+
+bool TabelaEventos::gravaEvento()
+{
+    const bool ok = grava(cdsEvento);
+    if (ok)
+        acompanhaEvento();
+    return ok;
+}
+
+bool TabelaEventos::excluiEvento()
+{
+    if (!cdsEvento.isActive() || cdsEvento.isEmpty())
+        return false;
+    cdsEvento.remove();
+    const bool ok = grava(cdsEvento);
+    acompanhaEvento();
+    return ok;
+}
+
+bool TabelaEventos::pendente()
+{
+    return cdsGrupo.isActive() && (cdsGrupo.changeCount() > 0 || cdsGrupo.state() != db::DataSetState::Browse);
+}
+
+} // namespace eventos

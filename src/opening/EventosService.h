@@ -1,0 +1,68 @@
+#pragma once
+// The events table: events and their groups kept in step, group numbering,
+// the account of a group checked against the audit court's unified chart
+// before it is written, and the preview of a group's statement.
+
+#include "platform/db/ClientDataSet.h"
+
+namespace eventos {
+
+// One more than the event's highest group; 1 for an event without groups.
+int proximoGrupo(db::Connection& eventos, const QString& evento);
+
+// Filter of the unified chart for a search box ("CONTA='12*'"); empty text, no filter.
+QString filtroPlano(const QString& coluna, const QString& texto);
+
+// Sum of a column of the preview, as money with four decimals.
+double totalColuna(db::ClientDataSet& ds, int campo);
+QString textoTotal(double total);
+
+// A transaction guard for the user's own statements, never committed: what
+// they write is rolled back when it goes. Throws db::DbError while another
+// transaction is active on `ano`, which the guard would join and could not undo
+// apart from the work it would throw away.
+[[nodiscard]] db::Transaction transacaoDesfeita(db::Connection& ano);
+
+// Runs `sql` on the year database into `resultado` inside a transaction that
+// is always rolled back, so a preview never changes data. Throws db::DbError
+// with the database's text; refuses while another transaction is active.
+void previa(db::Connection& ano, const QString& sql, db::ClientDataSet& resultado);
+
+class TabelaEventos {
+public:
+    TabelaEventos(db::Connection& eventos, db::Connection& esolvar);
+
+    db::ClientDataSet cdsEvento{QStringLiteral("cdsEvento")};
+    db::ClientDataSet cdsGrupo{QStringLiteral("cdsGrupo")};
+    db::ClientDataSet cdsPlano{QStringLiteral("cdsPlano")};
+
+    // Opens the events, the groups of the first one and the unified chart.
+    void abre();
+    // Reads the groups of the current event again.
+    void acompanhaEvento();
+    QString eventoAtual();
+
+    // A new group of the current event, numbered max + 1, shown but not
+    // written until its account is in the unified chart.
+    void novoGrupo();
+    // Posts the group in edit and writes pending groups. A group whose
+    // account is not in the unified chart stays unwritten with its warning;
+    // a refusal of the database shows its text and cancels the change.
+    bool gravaGrupo();
+    bool excluiGrupo();
+    // A new routine event with the next free three-digit code, written at once.
+    void novoEvento();
+    bool gravaEvento();
+    bool excluiEvento();
+    // Changes not written yet (groups held back by their account).
+    bool pendente();
+    // The unified chart's title of `conta`; empty when absent.
+    QString nomeDaConta(const QString& conta);
+
+private:
+    bool grava(db::ClientDataSet& ds);
+    db::Connection& m_eventos;
+    db::Connection& m_esolvar;
+};
+
+} // namespace eventos

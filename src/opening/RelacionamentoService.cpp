@@ -1,0 +1,265 @@
+#include "RelacionamentoService.h"
+
+#include "data/Udados.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/Messages.h"
+
+namespace relacao {
+
+namespace {
+const QString kAtencao = QStringLiteral("Atenção");
+
+QString soDigitos(const QString& t)
+{
+    QString d;
+    for (QChar c : t)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+} // namespace
+
+QString comando(Pagina p)
+{
+    switch (p) {
+    case Pagina::ContaCorrente:
+        return QStringLiteral("SELECT DESCON.BALCO_TCE,DESCON.CONTA,DESCON.BALCO,DESCON.RECUR,DESCON.BANCO,\n"
+                              "BANCOS.NOME FROM DESCON\n"
+                              "INNER JOIN BANCOS ON BANCOS.BANCO=DESCON.BANCO");
+    case Pagina::FichaReceita:
+        return QStringLiteral("SELECT RECDIS.BALCO,RECDIS.BALCO_TCE,RECDIS.FICHA,RECDIS.CODRE,RECTAB.NOMRE FROM RECDIS\n"
+                              "INNER JOIN RECTAB ON RECTAB.CODRE=RECDIS.CODRE\n"
+                              "WHERE RECDIS.EXTRA='S'");
+    case Pagina::FichaDespesa:
+        return QStringLiteral("SELECT DESDIS.BALCO,DESDIS.BALCO_TCE,DESDIS.FICHA,DESDIS.CODLO,TABUNIDADE.NOME FROM DESDIS\n"
+                              "INNER JOIN TABUNIDADE ON TABUNIDADE.CODLO=DESDIS.CODLO\n"
+                              "WHERE DESDIS.EXTRA='S'");
+    }
+    return {};
+}
+
+QString tabela(Pagina p)
+{
+    return p == Pagina::ContaCorrente ? QStringLiteral("DESCON") : p == Pagina::FichaReceita ? QStringLiteral("RECDIS") : QStringLiteral("DESDIS");
+}
+
+QString filtroPlano(Pagina p)
+{
+    if (p == Pagina::ContaCorrente)
+        return QStringLiteral("balco='111*'");
+    return QStringLiteral("(balco='1*' OR balco='2*') AND (balco<>'111*' or balco='11113*') ");
+}
+
+QString perguntaCopia(Pagina destino)
+{
+    if (destino == Pagina::FichaReceita)
+        return QStringLiteral("Repetir o mesmo codigo contabil, especificado na despesa, para as fichas da receita que são correspondentes?");
+    if (destino == Pagina::FichaDespesa)
+        return QStringLiteral("Repetir o mesmo codigo contabil, especificado na receita, para as fichas da despesa que são correspondentes?");
+    return {};
+}
+
+QString mensagemRecusa(const QString& erro)
+{
+    if (erro.contains(QLatin1String("FOREIGN KEY")))
+        return QStringLiteral("Operação Cancelada! Essa conta não está cadastrada no plano de contas da Previdência (F1 para consultar)!");
+    if (erro.contains(QLatin1String("UNIQUE KEY")))
+        return QStringLiteral("Operação Cancelada! Registro já cadastrado!");
+    return data::Tdm::textoErroGravacao(erro);
+}
+
+Validacao validaConta(db::Connection& ano, const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return Validacao::Ok;
+    db::Query q(ano);
+    q.open(QStringLiteral("select * from conpla_tce where  balco=") + db::quoted(codigo));
+    if (q.eof())
+        return Validacao::NaoEncontrada;
+    return q.text(QStringLiteral("GRUPO")).trimmed().isEmpty() ? Validacao::Sintetica : Validacao::Ok;
+}
+
+QString textoValidacao(Validacao v)
+{
+    switch (v) {
+    case Validacao::NaoEncontrada: return QStringLiteral("Conta não encontrada no plano! Tecle F1 para consultar!");
+    case Validacao::Sintetica: return QStringLiteral("Essa conta é sintética! Escolha uma conta analitica! Tecle F1 para consultar!");
+    case Validacao::Ok: break;
+    }
+    return {};
+}
+
+Relacionamentos::Relacionamentos(db::Connection& ano, db::ClientDataSet& plano) : m_ano(ano), m_plano(plano)
+{
+    configura(QRDESCON, Pagina::ContaCorrente);
+    configura(QRRECDIS, Pagina::FichaReceita);
+    configura(QRDESDIS, Pagina::FichaDespesa);
+}
+
+db::ClientDataSet& Relacionamentos::dados(Pagina p)
+{
+    return p == Pagina::ContaCorrente ? QRDESCON : p == Pagina::FichaReceita ? QRRECDIS : QRDESDIS;
+}
+
+void Relacionamentos::configura(db::ClientDataSet& ds, Pagina p)
+{
+    ds.connection = &m_ano;
+    ds.commandText = comando(p);
+    ds.tableName = tabela(p);
+    ds.updateMode = db::UpdateMode::WhereKeyOnly;
+    auto campo = [&](const char* nome, int size, bool required, bool key, bool written) {
+        db::FieldSpec f;
+        f.name = QLatin1String(nome);
+        f.size = size;
+        f.required = required;
+        f.inKey = key;
+        f.inUpdate = written;
+        f.readOnly = QLatin1String(nome) != QLatin1String("BALCO_TCE");
+        if (!f.readOnly) {
+            f.editMask = QStringLiteral("!99999.99.99.99;0;_");
+            f.onGetText = [](const db::Field& campo) {
+                return campo.isNull() ? QString() : text::formatMask(campo.spec().editMask, campo.asString());
+            };
+        }
+        ds.declareField(f);
+    };
+    const QString conta = p == Pagina::ContaCorrente ? QStringLiteral("CONTA") : QStringLiteral("FICHA");
+    campo("BALCO_TCE", 18, false, true, true);
+    campo(conta.toLatin1().constData(), p == Pagina::ContaCorrente ? 12 : 0, true, true, true);
+    campo("BALCO", 6, p == Pagina::ContaCorrente, false, true);
+    // what the joins bring and the other identifying columns are never written
+    if (p == Pagina::ContaCorrente) {
+        campo("RECUR", 16, false, false, false);
+        campo("BANCO", 3, true, false, false);
+        campo("NOME", 40, false, false, false);
+    } else if (p == Pagina::FichaReceita) {
+        campo("CODRE", 13, true, false, false);
+        campo("NOMRE", 60, false, false, false);
+    } else {
+        campo("CODLO", 8, false, false, false);
+        campo("NOME", 60, false, false, false);
+    }
+    const db::FieldSpec titco = data::tituloDoPlano(m_plano, QStringLiteral("BALCO_TCE"), 100);
+    ds.declareField(titco);
+    // rows come only from the other modules
+    ds.afterInsert = [](db::ClientDataSet& d) { d.cancel(); };
+}
+
+void Relacionamentos::abre(Pagina p)
+{
+    for (Pagina q : {Pagina::ContaCorrente, Pagina::FichaReceita, Pagina::FichaDespesa})
+        if (q != p)
+            dados(q).close();
+    if (!m_plano.isActive())
+        m_plano.open();
+    dados(p).open();
+}
+
+bool Relacionamentos::vincula(Pagina p, int registro, const QString& codigo)
+{
+    db::ClientDataSet& ds = dados(p);
+    if (!ds.isActive() || ds.isEmpty())
+        return false;
+    if (ds.state() == db::DataSetState::Browse) {
+        ds.setRecNo(registro);
+        ds.edit();
+    }
+    ds.fieldByName(QStringLiteral("BALCO_TCE")).setValue(codigo);
+    return posta(p);
+}
+
+bool Relacionamentos::limpa(Pagina p, int registro)
+{
+    db::ClientDataSet& ds = dados(p);
+    if (!ds.isActive() || ds.isEmpty())
+        return false;
+    ds.cancel();
+    ds.setRecNo(registro);
+    ds.edit();
+    ds.fieldByName(QStringLiteral("BALCO_TCE")).clear();
+    return posta(p);
+}
+
+bool Relacionamentos::posta(Pagina p)
+{
+    db::ClientDataSet& ds = dados(p);
+    if (ds.state() != db::DataSetState::Edit)
+        return ds.state() == db::DataSetState::Browse;
+    db::Field& f = ds.fieldByName(QStringLiteral("BALCO_TCE"));
+    const QString codigo = soDigitos(f.asString());
+    if (codigo.isEmpty())
+        f.clear();
+    else if (codigo != f.asString())
+        f.setValue(codigo);
+    const Validacao v = validaConta(m_ano, codigo);
+    if (v != Validacao::Ok) {
+        ui::Messages::warning(kAtencao, textoValidacao(v));
+        return false;
+    }
+    const int registro = ds.recNo();
+    ds.post();
+    QString recusa;
+    ds.onReconcileError = [&recusa](db::ClientDataSet&, const QString& erro, db::UpdateKind) {
+        recusa = erro;
+        return db::ReconcileAction::Abort;
+    };
+    try {
+        ds.applyUpdates(-1);
+    } catch (const db::DbError& e) {
+        recusa = e.text();
+    }
+    ds.onReconcileError = nullptr;
+    if (recusa.isEmpty())
+        return true;
+    ui::Messages::warning(kAtencao, mensagemRecusa(recusa));
+    ds.cancelUpdates();
+    ds.setRecNo(registro);
+    return false;
+}
+
+int Relacionamentos::copia(Pagina destino)
+{
+    if (destino == Pagina::ContaCorrente || !ui::Messages::ask(kAtencao, perguntaCopia(destino), true))
+        return 0;
+    db::ClientDataSet& origem = dados(destino == Pagina::FichaReceita ? Pagina::FichaDespesa : Pagina::FichaReceita);
+    db::ClientDataSet& alvo = dados(destino);
+    const bool fechar = !origem.isActive();
+    origem.open();
+    if (!alvo.isActive())
+        alvo.open();
+    const int fBalco = origem.fieldIndex(QStringLiteral("BALCO"));
+    const int fCodigo = origem.fieldIndex(QStringLiteral("BALCO_TCE"));
+    int feitos = 0;
+    for (int i = 0; i < origem.recordCount(); ++i) {
+        const QString balco = origem.valueAt(i, fBalco).toString();
+        const QString codigo = origem.valueAt(i, fCodigo).toString();
+        // a ficha without a code has nothing to repeat: the other side keeps its link
+        if (balco.trimmed().isEmpty() || codigo.trimmed().isEmpty())
+            continue;
+        if (!alvo.locate(QStringLiteral("BALCO"), balco))
+            continue;
+        if (alvo.fieldByName(QStringLiteral("BALCO_TCE")).asString() == codigo)
+            continue;
+        alvo.edit();
+        alvo.fieldByName(QStringLiteral("BALCO_TCE")).setValue(codigo);
+        if (!posta(destino)) {
+            alvo.cancel();
+            break;
+        }
+        ++feitos;
+    }
+    if (fechar)
+        origem.close();
+    return feitos;
+}
+
+void Relacionamentos::ordena(Pagina p, const QString& campo)
+{
+    db::ClientDataSet& ds = dados(p);
+    if (!ds.isActive() || !posta(p))
+        return;
+    ds.setIndexFieldNames(campo);
+    ds.first();
+}
+
+} // namespace relacao

@@ -1,0 +1,50 @@
+#pragma once
+// The synthetic consolidated trial balance of a period: the title accounts
+// of the first levels of the chart with the balance before the period, its
+// debits and credits and the balance at its end (credit-positive, so a
+// debit balance prints in parentheses), and the grand total.
+
+#include "platform/report/Report.h"
+#include "reports/CabecalhoReport.h"
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+namespace db { class Connection; }
+
+namespace balancete {
+
+enum class Campo { Nenhum, De, Ate };
+// Both dates typed and valid; shows the message and names the field otherwise.
+Campo confere(const QString& de, const QString& ate);
+
+struct Valores {
+    double saldoAnterior = 0, debit = 0, credi = 0, saldoAtual = 0;
+};
+
+struct Linha {
+    QString balco, titco;
+    std::optional<Valores> valores; // none: no movement up to the end date
+};
+
+struct Balancete {
+    QString periodo;                // "PERIODO:dd/mm/aaaa A dd/mm/aaaa"
+    std::vector<Linha> linhas;      // in account order
+    Valores total;
+};
+
+// The title accounts listed: levels 1 and 2 of every class, level 3 of classes 1, 2, 5 and 6.
+extern const char* const kComandoTitulos;
+// "1.1.1 TITLE" for a level-3 code, "1.0 TITLE" / "2.1 TITLE" otherwise.
+QString descricao(const QString& balco, const QString& titco);
+QString periodo(const QString& de, const QString& ate);
+
+// Reads the chart's title accounts and totals one fetch of BALANCETE_TCE
+// over each account's level-1, level-2 and level-3 titles.
+Balancete carrega(db::Connection& c, const QDate& de, const QDate& ate, const QString& periodo);
+
+// "BALANCETE CONSOLIDADO SINTÉTICO" on Letter paper.
+report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente);
+
+} // namespace balancete

@@ -1,0 +1,197 @@
+#include "ClosingRun.h"
+
+#include "data/EsquemaAnual.h"
+#include "platform/db/Connection.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/Messages.h"
+
+#include <QDate>
+#include <stdexcept>
+
+namespace fechamento {
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+
+bool porEntidade(int escopo) { return escopo == Entidade || escopo == GrupoEntidade; }
+
+// The entity code as a number; the checks let only digits through.
+qint64 numeroEntidade(const Parametros& p) { return porEntidade(p.escopo) ? p.entidade.trimmed().toLongLong() : 0; }
+
+bool somenteDigitos(const QString& t)
+{
+    if (t.isEmpty() || t.size() > 9) // INTEGER column
+        return false;
+    for (QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString primeiroCodigo(db::Connection& c, const QString& sql)
+{
+    db::Query q(c);
+    q.open(sql);
+    return q.eof() ? QString() : q.text(QStringLiteral("VINCODIGO"));
+}
+
+} // namespace
+
+Conferencia confere(const Parametros& p)
+{
+    if (p.data.trimmed() == QLatin1String("/  /") || p.data.trimmed().isEmpty()) {
+        ui::Messages::plain(QStringLiteral("Entre com a data de finalização do diário a ser lançada!!!"));
+        return Conferencia::SemData;
+    }
+    QDate d;
+    if (!text::strToDate(p.data, d)) {
+        ui::Messages::info(QStringLiteral("Data inválida! Verifique!"), QStringLiteral("ATENÇÃO"));
+        return Conferencia::DataInvalida;
+    }
+    if (porEntidade(p.escopo)) {
+        const bool ent = p.escopo == Entidade;
+        const QString codigo = p.entidade.trimmed();
+        if (codigo.isEmpty()) {
+            ui::Messages::warning(kAtencao, ent ? QStringLiteral("Digite o Código da Entidade!") : QStringLiteral("Digite o Código do Grupo de Entidade(s)!"));
+            return Conferencia::SemEntidade;
+        }
+        if (!somenteDigitos(codigo)) {
+            ui::Messages::warning(kAtencao, ent ? QStringLiteral("O código da Entidade deve conter somente números!")
+                                                : QStringLiteral("O código do Grupo de Entidade(s) deve conter somente números!"));
+            return Conferencia::EntidadeInvalida;
+        }
+    }
+    return Conferencia::Aceita;
+}
+
+QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& codigoDigitado, const QString& anterior)
+{
+    QString codigo = anterior;
+    if (!grupo.isEmpty()) {
+        const QString achado = primeiroCodigo(c, QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO=") + db::quoted(grupo)
+                                                               + QStringLiteral(" ORDER BY VINCODIGO"));
+        if (!achado.isNull())
+            codigo = achado;
+    } else {
+        codigo = primeiroCodigo(c, QStringLiteral("SELECT * FROM VINCODIGO ORDER BY VINGRUPO,VINCODIGO"));
+    }
+    if (!codigoDigitado.isEmpty())
+        codigo = codigoDigitado;
+    return codigo;
+}
+
+QStringList comandosContasBancarias(int escopo, const QString& entidade)
+{
+    QString filtro;
+    const qint64 numero = entidade.trimmed().toLongLong();
+    if (escopo == Entidade)
+        filtro = QStringLiteral(" WHERE DESCON.EMPRESA = %1 ").arg(numero);
+    else if (escopo == GrupoEntidade)
+        filtro = QStringLiteral(" WHERE DESCON.EMPRESA IN (SELECT TABEMPREL.EMPRESA FROM TABEMPREL WHERE TABEMPREL.GRUPO = %1) ").arg(numero);
+    return {
+        QStringLiteral("UPDATE DESCON SET DESCON.CREDI=(SELECT SUM(ORDCAI.CREDI) FROM ORDCAI WHERE ORDCAI.CONTA=DESCON.CONTA) ") + filtro,
+        QStringLiteral("UPDATE DESCON SET DESCON.DEBIT=(SELECT SUM(ORDCAI.DEBIT) FROM ORDCAI WHERE ORDCAI.CONTA=DESCON.CONTA) ") + filtro,
+        QStringLiteral("UPDATE DESCON SET DESCON.SALDO=DESCON.CREDI-DESCON.DEBIT ") + filtro,
+    };
+}
+
+void executa(db::Connection& c, const Parametros& p, const QString& codigo, const std::function<void(int)>& etapa)
+{
+    QDate data;
+    if (!text::strToDate(p.data, data))
+        throw std::invalid_argument("data inválida");
+    db::Transaction tr(c);
+    try {
+        db::Statement proc(c, QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE(?,?,?,?,?)"));
+        proc.setDate(0, data);
+        proc.setString(1, p.escopo == Indireta ? p.vinGrupo : QString());
+        // the code narrows the closing only when the user asked for one vínculo
+        proc.setString(2, p.escopo == Indireta && p.porVinculo ? codigo : QString());
+        proc.setInt(3, p.escopo);
+        proc.setInt(4, numeroEntidade(p));
+        proc.execute();
+        if (etapa)
+            etapa(100);
+        for (const QString& sql : comandosContasBancarias(p.escopo, p.entidade))
+            c.execute(sql);
+        tr.commit();
+        if (tr.joined())
+            c.commit(); // the closing is committed with the transaction it joined
+    } catch (...) {
+        // a joined transaction holds half a closing now: it must not survive either
+        if (tr.joined() && c.inTransaction())
+            c.rollback();
+        throw;
+    }
+}
+
+void registra(db::Connection& c, const Parametros& p)
+{
+    std::exception_ptr falhaReparo;
+    try {
+        data::garanteTabelaFinal(c);
+    } catch (...) {
+        falhaReparo = std::current_exception();
+    }
+    {
+        db::Transaction tr(c);
+        c.execute(QStringLiteral("DELETE FROM FINAL"));
+        db::Statement ins(c, QStringLiteral("INSERT INTO FINAL (TIPO, VINGRUPO, VINCODIGO, EMPRESA, DATA) VALUES (?, ?, ?, ?, ?)"));
+        ins.setInt(0, p.escopo);
+        ins.setString(1, p.vinGrupo);
+        ins.setString(2, p.vinCodigo);
+        ins.setInt(3, numeroEntidade(p));
+        ins.setString(4, p.data);
+        ins.execute();
+        tr.commit();
+    }
+    if (falhaReparo)
+        std::rethrow_exception(falhaReparo);
+}
+
+QString textoFaixa(int tipo, const QString& data, const QString& vinGrupo, const QString& vinCodigo)
+{
+    QString sufixo;
+    switch (tipo) {
+    case Consolidado: sufixo = QStringLiteral(" CONSOLIDADO"); break;
+    case Direta: sufixo = QStringLiteral(" SOMENTE ADMINISTRAÇÃO DIRETA"); break;
+    case Indireta:
+        // by entity of the indirect administration the vínculo group names the
+        // entity; by vínculo the code is recorded too
+        if (vinCodigo.trimmed().isEmpty())
+            sufixo = QStringLiteral(" ADMINISTRAÇÃO INDIRETA -> Entidade:") + vinGrupo.trimmed();
+        else
+            sufixo = QStringLiteral(" POR VINCULO -> Vinculo:") + vinGrupo.trimmed() + QLatin1Char(' ') + vinCodigo.trimmed();
+        break;
+    default: break;
+    }
+    return QStringLiteral("Diário está finalizado em ") + data + sufixo;
+}
+
+QString faixa(db::Connection& c)
+{
+    try {
+        db::Query q(c);
+        q.open(QStringLiteral("select * from final"));
+        if (q.eof())
+            return QString();
+        return textoFaixa(q.field(QStringLiteral("TIPO")).toInt(), q.text(QStringLiteral("DATA")), q.text(QStringLiteral("VINGRUPO")),
+                          q.text(QStringLiteral("VINCODIGO")));
+    } catch (const db::DbError&) {
+        return QString(); // no FINAL yet
+    }
+}
+
+QString mensagemErro(const QString& erro)
+{
+    return QStringLiteral("Atualize a Definição das Tabelas (TABDEF). O seguinte erro ocorreu:") + erro
+           + QStringLiteral("\n\nNada foi alterado: o diário, o plano de contas e as contas bancárias estão como antes da finalização.");
+}
+
+QString mensagemConcluido(const QString& data)
+{
+    return QStringLiteral("Lançamentos finais efetuados! Diário Razão finalizado até ") + data + QStringLiteral(" ! Verifique abaixo se ocorreu algum erro!");
+}
+
+} // namespace fechamento
