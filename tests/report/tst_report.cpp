@@ -83,6 +83,18 @@ class TstReport : public QObject {
         return ds;
     }
 
+    // a small red logo, shown or not
+    void insereLogo(const QString& mostra)
+    {
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        m_year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
+    }
+
 private slots:
     void init()
     {
@@ -260,13 +272,7 @@ private slots:
     {
         QFETCH(QString, mostra);
         QFETCH(int, images);
-        QImage img(10, 10, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "PNG");
-        m_year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
+        insereLogo(mostra);
         db::ClientDataSet q;
         report::Report r = relhistoricos::relatorio(*m_dm, q);
         const report::PageList pl = report::layout(r);
@@ -535,13 +541,7 @@ private slots:
     // HTML carries the logo; in the spreadsheet the headings stand over their data.
     void exportContents()
     {
-        QImage img(10, 10, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "PNG");
-        m_year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', 'S')").arg(QString::fromLatin1(png.toHex())));
+        insereLogo(QStringLiteral("S"));
         testing::exec(*m_year, QStringLiteral(
             "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('10000000000', ' ', 'ATIVO', 100, 0, 100);"
             "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('11111010000', 'F', 'BANCO DO BRASIL', 1234567.89, 5, 100);"));

@@ -50,6 +50,7 @@ void PageView::paintEvent(QPaintEvent*)
     if (m_page < 0 || m_page >= m_doc.pageCount())
         return;
     QPainter painter(this);
+    painter.fillRect(rect(), Qt::white); // paper, whatever the scroll area's palette says
     painter.setPen(Qt::black);
     const double lineHeight = kPixelsPerInch / kLinesPerInch;
     for (char f : {'N', 'B', 'C', 'E'}) {
