@@ -1,6 +1,6 @@
 # Installs the Debian packages the project needs; quiet and quick when they are there.
 # Sourced by run.sh and test.sh.
-DIARIO_PACKAGES=(cmake g++ ninja-build qt6-base-dev libgl-dev
+DIARIO_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libgl-dev
   firebird3.0-server-core firebird3.0-server libfbclient2 firebird-dev firebird3.0-utils
   libxlsxwriter-dev fonts-dejavu-core fonts-liberation poppler-utils unzip xvfb xauth)
 diario_missing=()

@@ -4,9 +4,26 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationDisplayName(QStringLiteral("Diário / Razão"));
+    // no display name: the toolkit would append it to every caption
+    instalaTraducoes(*this);
+}
+
+bool TAplicacao::instalaTraducoes(QCoreApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
 }
 
 void TAplicacao::mostraErro(const QString& text) { ui::Messages::error(QStringLiteral("Erro"), text); }

@@ -3,6 +3,7 @@
 #include "platform/text/Formats.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -25,12 +26,15 @@ TCalculadora::TCalculadora(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* g = new QGridLayout(this);
     visor = new QLineEdit(QStringLiteral("0"), this);
     visor->setReadOnly(true);
+    visor->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     visor->setAlignment(Qt::AlignRight);
     g->addWidget(visor, 0, 0, 1, 4);
     const char* keys[] = {"7", "8", "9", "/", "4", "5", "6", "*", "1", "2", "3", "-", "0", ",", "=", "+", "C"};
     int i = 0;
     for (const char* k : keys) {
         auto* b = new QPushButton(QString::fromLatin1(k), this);
+        b->setFocusPolicy(Qt::NoFocus); // the keys go to the calculator, not to a button
         connect(b, &QPushButton::clicked, this, [this, k] { tecla(QString::fromLatin1(k)); });
         g->addWidget(b, 1 + i / 4, i % 4);
         ++i;
@@ -64,6 +68,21 @@ void TCalculadora::tecla(const QString& t)
     m_acumulado = r;
     m_operacao = t == QLatin1String("=") ? QString() : t;
     m_novo = true;
+}
+
+void TCalculadora::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || t == QLatin1String("="))
+        tecla(QStringLiteral("="));
+    else if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Delete || t.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0)
+        tecla(QStringLiteral("C"));
+    else if (t == QLatin1String(".") || t == QLatin1String(","))
+        tecla(QStringLiteral(","));
+    else if (t.size() == 1 && (t[0].isDigit() || QStringLiteral("+-*/").contains(t)))
+        tecla(t);
+    else
+        QWidget::keyPressEvent(e);
 }
 
 TCalculadora* TCalculadora::mostra()

@@ -12,6 +12,9 @@ public:
     // Shows the one calculator, creating it when there is none.
     static TCalculadora* mostra();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void tecla(const QString& t);
     double m_acumulado = 0;

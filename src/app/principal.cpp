@@ -335,15 +335,17 @@ QWidget* TFrmPrincipalDiario8::telaAtiva() const
 QWidget* TFrmPrincipalDiario8::ABRE(const Fabrica& fabrica)
 {
     if (QWidget* atual = telaAtiva()) {
-        QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(atual->parentWidget());
-        s->close();
+        QPointer<QMdiSubWindow> s = qobject_cast<QMdiSubWindow*>(atual->parentWidget());
+        if (!s->close())
+            return atual; // the screen refused (kept editing)
         delete s;
     }
     setUpdatesEnabled(false);
     QWidget* tela = nullptr;
     try {
         tela = fabrica(mdi);
-        QMdiSubWindow* s = mdi->addSubWindow(tela);
+        // framed as the program's own screen: no toolkit icon or window buttons
+        QMdiSubWindow* s = mdi->addSubWindow(tela, Qt::SubWindow | Qt::FramelessWindowHint);
         s->setAttribute(Qt::WA_DeleteOnClose);
         s->showMaximized();
         m_tela = tela;
@@ -390,8 +392,9 @@ void TFrmPrincipalDiario8::btnfecharClick()
 {
     funcoes::FechaConexoes();
     if (QWidget* atual = telaAtiva()) {
-        QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(atual->parentWidget());
-        s->close();
+        QPointer<QMdiSubWindow> s = qobject_cast<QMdiSubWindow*>(atual->parentWidget());
+        if (!s->close())
+            return; // the screen refused (kept editing)
         delete s;
         lblprincipal->setText(QStringLiteral("Diário/Razão"));
         lblsubtitulo->clear();

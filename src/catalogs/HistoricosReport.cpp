@@ -25,7 +25,7 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
     Item rule;
     rule.kind = Item::Line;
     rule.line = report::LineStyle::Dotted;
-    rule.rect = QRectF(21.2, 26.5, 170, 0);
+    rule.rect = QRectF(21.2, 29.5, 170, 0); // below the page number's line, clear of "pag 01"
     r.pageHeader.add(rule);
     r.pageHeader.add(report::textItem(QStringLiteral("COD"), 21.2, 33.3, 20, {QStringLiteral("Draft 10cpi"), 10, false}));
     r.pageHeader.add(report::textItem(QStringLiteral("DISCRIMINAÇÃO"), 44.2, 33.6, 80, {QStringLiteral("Draft 10cpi"), 10, false}));

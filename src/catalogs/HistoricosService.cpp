@@ -6,10 +6,15 @@ namespace historicos {
 
 bool emUso(data::Tdm& dm, qint64 histo)
 {
-    db::Statement q(dm.Conexao, QStringLiteral("select first 1 1 from condia where histo = ?"));
-    q.setInt(0, histo);
-    q.execute();
-    return q.fetch();
+    // a history in use by either journal is in use
+    for (const char* tabela : {"condia_tce", "condia"}) {
+        db::Statement q(dm.Conexao, QStringLiteral("select first 1 1 from %1 where histo = ?").arg(QLatin1String(tabela)));
+        q.setInt(0, histo);
+        q.execute();
+        if (q.fetch())
+            return true;
+    }
+    return false;
 }
 
 Exclusao exclui(data::Tdm& dm, qint64 histo)

@@ -171,19 +171,18 @@ void matricial(dotmatrix::Document& doc, data::Tdm& dm, db::ClientDataSet& q, bo
     };
     doc.begin();
     const QString fmt = QStringLiteral("###,###,##0.00;;0.00");
+    // the title stops one cell short of the next field it would run into
+    const int titulo = dotmatrix::Document::fits(10, comValor ? 55 : 94, 'C') - 1;
     for (q.first(); !q.eof(); q.next()) {
         if (line > 58)
             doc.newPage();
         doc.write(line, 1, q.fieldByName(QStringLiteral("BALCO")).asString(), 'C');
-        doc.write(line, 10, q.fieldByName(QStringLiteral("TITCO")).asString(), 'C');
+        doc.write(line, 10, q.fieldByName(QStringLiteral("TITCO")).asString().left(titulo), 'C');
         doc.write(line, 94, q.fieldByName(QStringLiteral("GRUPO")).asString(), 'C');
         if (comValor) {
             int col = 55;
             for (const char* f : {"CREDIT", "DEBIT", "SALDO"}) {
-                // right-aligned in 14 characters; only the figures are written, so the
-                // next column's padding does not wipe the end of this one
-                const QString v = text::formatFloat(fmt, q.fieldByName(QString::fromLatin1(f)).asFloat());
-                doc.write(line, col + 14 - int(v.size()), v, 'C');
+                doc.writeRight(line, col, 14, text::formatFloat(fmt, q.fieldByName(QString::fromLatin1(f)).asFloat()), 'C');
                 col = col == 55 ? 67 : 78;
             }
         }

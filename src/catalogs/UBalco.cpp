@@ -84,7 +84,7 @@ void TFrmBalco::showEvent(QShowEvent* e)
     gridpesquisa->horizontalHeader()->setStretchLastSection(false);
     gridpesquisa->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int c : {0, 2, 3, 4, 5})
-        gridpesquisa->setColumnWidth(c, c == 2 ? 60 : 110);
+        gridpesquisa->setColumnWidth(c, c == 2 ? 60 : c == 0 ? 125 : 110); // the code fits in bold italic
     gridpesquisa->setStyleHook([this](int rec, const db::Field& f, int role) -> QVariant {
         auto& ds = m_dm.cdsConpla;
         if (role == Qt::TextAlignmentRole && f.name() == QLatin1String("BALCO"))

@@ -47,6 +47,8 @@ void Tfrmlocalizabalco::showEvent(QShowEvent* e)
         return QVariant();
     });
     gridpesquisa->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(0,64,128); selection-color: white; }"));
+    // the user types the code at once
+    editcodigo->setFocus();
 }
 
 bool Tfrmlocalizabalco::eventFilter(QObject* o, QEvent* e)

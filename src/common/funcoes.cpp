@@ -2,14 +2,17 @@
 
 #include "platform/ui/DataAware.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/Messages.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -32,13 +35,20 @@ void AjustaResolucao(QWidget* form, int screenWidth)
     PercentualResolucao = int(std::nearbyint(FatorResolucao * 100 + 100));
     form->resize(int(std::nearbyint(form->width() * (FatorResolucao + 1))), int(std::nearbyint(form->height() * (FatorResolucao + 1))));
     const double k = PercentualResolucao / 100.0;
-    for (QWidget* w : form->findChildren<QWidget*>()) {
+    // fonts read before any is set: a child inherits its parent's font, and
+    // scaling the parent first would scale the child twice
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    QList<QFont> fonts;
+    for (QWidget* w : children)
+        fonts << w->font();
+    for (int i = 0; i < children.size(); ++i) {
+        QWidget* w = children[i];
         if (!w->isWindow() && w->parentWidget() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) && !qobject_cast<QComboBox*>(w->parentWidget())) {
             const QRect g = w->geometry();
             w->setGeometry(int(std::nearbyint(g.x() * k)), int(std::nearbyint(g.y() * k)), int(std::nearbyint(g.width() * k)),
                            int(std::nearbyint(g.height() * k)));
         }
-        QFont f = w->font();
+        QFont f = fonts[i];
         if (f.pointSizeF() > 0)
             f.setPointSizeF(f.pointSizeF() * k);
         w->setFont(f);
@@ -60,8 +70,53 @@ bool insideCompound(QWidget* w)
     return qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget());
 }
 
+const char* const kEmEdicao = "diarioEmEdicao";
+
+// Whatever closes an MDI child in edit state (its close button, Esc on the
+// frame, the main window) goes through the screen's own Cancela first, and
+// the navigation the edit state locked is given back.
+class EditCloseGuard : public QObject {
+public:
+    EditCloseGuard(QMdiSubWindow* s, QWidget* form) : QObject(s), m_form(form)
+    {
+        setObjectName(QLatin1String(kNome));
+        s->installEventFilter(this);
+    }
+    static constexpr const char* kNome = "diarioEditCloseGuard";
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Close || !m_form || !m_form->property(kEmEdicao).toBool())
+            return QObject::eventFilter(o, e);
+        if (!ui::Messages::ask(QStringLiteral("Confirma"),
+                               QStringLiteral("A tela está em edição. Cancela as alterações e fecha a tela?"))) {
+            e->ignore();
+            return true;
+        }
+        auto* cancela = m_form->findChild<QPushButton*>(QStringLiteral("btncancel"));
+        if (cancela && cancela->isEnabled())
+            cancela->click();
+        if (m_form->property(kEmEdicao).toBool())
+            DesabilitaEdicao(m_form);
+        return QObject::eventFilter(o, e);
+    }
+
+    ~EditCloseGuard() override
+    {
+        // a screen destroyed while editing must not leave the program locked
+        if (m_form && m_form->property(kEmEdicao).toBool() && NavigationHost::current)
+            NavigationHost::current->setNavigationEnabled(true);
+    }
+
+private:
+    QPointer<QWidget> m_form;
+};
+
 void setState(QWidget* form, bool edit)
 {
+    form->setProperty(kEmEdicao, edit);
+    if (auto* s = qobject_cast<QMdiSubWindow*>(form->parentWidget()); s && !s->findChild<QObject*>(QLatin1String(EditCloseGuard::kNome), Qt::FindDirectChildrenOnly))
+        new EditCloseGuard(s, form);
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (qobject_cast<ui::DBEdit*>(w) || qobject_cast<ui::DBLookupComboBox*>(w) || qobject_cast<ui::DBRichEdit*>(w)
             || qobject_cast<ui::DateTimePicker*>(w) || qobject_cast<ui::DBComboBox*>(w) || qobject_cast<ui::DBMemo*>(w)) {

@@ -200,7 +200,19 @@ void Tdm::configure()
     db::FieldSpec pk = spec("BALCO");
     pk.inKey = true;
     pk.editMask = QStringLiteral("!99999.99.99.99;0;_");
+    pk.displayLabel = QStringLiteral("Conta");
     cdsConpla.declareField(pk);
+    for (auto [name, label] : {std::pair{"TITCO", "Título"}, {"GRUPO", "Grupo"}}) {
+        db::FieldSpec f = spec(name);
+        f.displayLabel = QString::fromUtf8(label);
+        cdsConpla.declareField(f);
+    }
+    for (auto [name, label] : {std::pair{"CREDIT", "Crédito"}, {"DEBIT", "Débito"}, {"SALDO", "Saldo"}}) {
+        db::FieldSpec f = spec(name);
+        f.displayLabel = QString::fromUtf8(label);
+        f.displayFormat = QStringLiteral("#,##0.00");
+        cdsConpla.declareField(f);
+    }
     cdsConpla.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("balco")); };
 
     // standard histories: numbered max + 1 when written

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -22,6 +23,16 @@ int main(int argc, char** argv)
     QTest::mouseClick(&b, Qt::LeftButton);
     const bool ok = clicks == 2 && rec.boxes.size() == 2 && rec.boxes[0].text == QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")
                     && rec.boxes[0].icon == ui::Icon::Error;
-    std::printf("%s\n", ok ? "1 passed, 0 failed" : "0 passed, 1 failed");
-    return ok ? 0 : 1;
+    // the toolkit's dialogs speak Portuguese; captions get nothing appended
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    const bool portugues = box.button(QDialogButtonBox::Cancel)->text() == QStringLiteral("Cancelar")
+                           && box.button(QDialogButtonBox::Save)->text() == QStringLiteral("Salvar");
+    const bool semNome = QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName();
+    if (!portugues)
+        std::printf("FAIL: dialogs not in Portuguese (%s)\n", qPrintable(box.button(QDialogButtonBox::Cancel)->text()));
+    if (!semNome)
+        std::printf("FAIL: a display name is appended to captions\n");
+    const bool all = ok && portugues && semNome;
+    std::printf("%s\n", all ? "1 passed, 0 failed" : "0 passed, 1 failed");
+    return all ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "TestDatabases.h"
 
 #include "app/SinaisDeSaida.h"
+#include "app/Calculadora.h"
 #include "app/principal.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
@@ -179,6 +180,78 @@ private slots:
         QWidget dialog;
         funcoes::HabilitaEdicao(&dialog);
         QVERIFY(m_w->navigationEnabled());
+    }
+
+    // Whatever closes a screen in edit state asks, runs its Cancela and unlocks the program.
+    void closingInEditState_data()
+    {
+        QTest::addColumn<int>("como");  // 0 the child's close button, 1 Esc on the frame, 2 "X" of the bar
+        QTest::addColumn<bool>("resposta");
+        QTest::newRow("close button, yes") << 0 << true;
+        QTest::newRow("close button, no keeps editing") << 0 << false;
+        QTest::newRow("Esc on the frame, yes") << 1 << true;
+        QTest::newRow("Esc on the frame, no keeps editing") << 1 << false;
+        QTest::newRow("X, yes") << 2 << true;
+    }
+    void closingInEditState()
+    {
+        QFETCH(int, como);
+        QFETCH(bool, resposta);
+        int cancelou = 0;
+        m_w->registraTela(Tela::PlanoContas, [&cancelou](QWidget* parent) {
+            auto* w = new QWidget(parent);
+            auto* cancel = new QPushButton(w);
+            cancel->setObjectName(QStringLiteral("btncancel"));
+            QObject::connect(cancel, &QPushButton::clicked, w, [w, &cancelou] {
+                ++cancelou;
+                funcoes::DesabilitaEdicao(w);
+            });
+            return w;
+        });
+        m_w->executa(Tela::PlanoContas);
+        QPointer<QWidget> screen = m_w->telaAtiva();
+        funcoes::HabilitaEdicao(screen);
+        QVERIFY(!m_w->navigationEnabled());
+        ui::MessageRecorder rec;
+        rec.answers = {resposta};
+        if (como == 0) {
+            qobject_cast<QMdiSubWindow*>(screen->parentWidget())->close();
+        } else if (como == 1) {
+            m_w->activateWindow();
+            m_w->setFocus();
+            QTest::keyClick(m_w.get(), Qt::Key_Escape);
+        } else {
+            m_w->btnfecharClick();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes[0].title, QStringLiteral("Confirma"));
+        QCOMPARE(screen.isNull(), resposta);
+        QCOMPARE(cancelou, resposta ? 1 : 0);
+        QCOMPARE(m_w->navigationEnabled(), resposta);
+        QVERIFY(m_w->isVisible());
+    }
+
+    // The maximised screen is framed as the program's own: no toolkit icon or window buttons in the menu bar.
+    void screenWithoutToolkitButtons()
+    {
+        m_w->registraTela(Tela::PlanoContas, tela("FrmBalco"));
+        m_w->executa(Tela::PlanoContas);
+        QWidget* screen = m_w->telaAtiva();
+        auto* s = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        QVERIFY(s->isMaximized());
+        QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopLeftCorner) || !m_w->menuBar()->cornerWidget(Qt::TopLeftCorner)->isVisible());
+        QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopRightCorner) || !m_w->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
+    }
+
+    void calculatorTakesTheKeyboard()
+    {
+        TCalculadora* c = TCalculadora::mostra();
+        QTest::keyClicks(c, QStringLiteral("15+5"));
+        QTest::keyClick(c, Qt::Key_Return);
+        QCOMPARE(c->visor->text(), QStringLiteral("20"));
+        c->close();
     }
 
     void captionAndStatusBar()

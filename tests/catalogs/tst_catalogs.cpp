@@ -322,6 +322,38 @@ private slots:
         QCOMPARE(area.subWindowList().size(), 0);
     }
 
+    // The chart grid: codes through the chart mask, Brazilian money, titles,
+    // and column widths that survive the reload after a save.
+    void chartGridFormatsAndLayout()
+    {
+        m_year->execute(QStringLiteral("UPDATE CONPLA_TCE SET CREDIT = 1234567.891, DEBIT = 2500000, SALDO = -2499999.5 WHERE BALCO = '11111010000'"));
+        QMdiArea area;
+        auto* screen = new TFrmBalco(*m_dm);
+        area.addSubWindow(screen)->showMaximized();
+        area.resize(1000, 600);
+        area.show();
+        ui::DBGrid* g = screen->gridpesquisa;
+        db::DataSetModel* m = g->model();
+        QStringList titles;
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(titles, (QStringList{"Conta", "Título", "Grupo", "Crédito", "Débito", "Saldo"}));
+        m_dm->cdsConpla.locate(QStringLiteral("BALCO"), QStringLiteral("11111010000"));
+        const int row = m_dm->cdsConpla.recNo() - 1;
+        QStringList cells;
+        for (int c : {0, 3, 4, 5})
+            cells << m->index(row, c).data().toString();
+        QCOMPARE(cells, (QStringList{"11111.01.00.00", "1.234.567,89", "2.500.000,00", "-2.499.999,50"}));
+        g->setColumnWidth(0, 131);
+        const int titulo = g->columnWidth(1);
+        QVERIFY(titulo > 200);
+        screen->btnAlterar->click();
+        screen->btnok->click();
+        QCOMPARE(g->columnWidth(0), 131);
+        QCOMPARE(g->columnWidth(1), titulo);
+        QCOMPARE(g->columnWidth(3), 110);
+    }
+
     void historyNumbering()
     {
         m_year->execute(QStringLiteral("DELETE FROM CONHIS"));
@@ -351,9 +383,16 @@ private slots:
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
     }
 
+    void historyDeletion_data()
+    {
+        QTest::addColumn<QString>("lancamento");
+        QTest::newRow("older journal") << "INSERT INTO CONDIA (SEQUENCIA, HISTO, BALCO) VALUES (0, 12, '163101');";
+        QTest::newRow("journal") << "INSERT INTO CONDIA_TCE (SEQUENCIA, HISTO, BALCO, IE, DEBIT) VALUES (0, 12, '11111010000', 2, 10);";
+    }
     void historyDeletion()
     {
-        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, HISTO, BALCO) VALUES (0, 12, '163101');"));
+        QFETCH(QString, lancamento);
+        testing::exec(*m_year, lancamento);
         ui::MessageRecorder rec;
         Tfrmcadhist screen(*m_dm);
         screen.show();
@@ -366,6 +405,7 @@ private slots:
         QCOMPARE(rec.texts().last(), QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
         m_year->execute(QStringLiteral("DELETE FROM CONDIA"));
+        m_year->execute(QStringLiteral("DELETE FROM CONDIA_TCE"));
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {true};
         screen.btnExcluir->click();

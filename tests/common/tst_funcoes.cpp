@@ -97,6 +97,18 @@ private slots:
         QCOMPARE(PercentualResolucao, 128);
         QCOMPARE(form.size(), QSize(1024, 768));
         QCOMPARE(child->geometry(), QRect(128, 64, 256, 26));
+        // nested widgets: every one 9 pt becomes 11.52 pt, however deep
+        QWidget nested;
+        nested.resize(800, 600);
+        QFont nine = nested.font();
+        nine.setPointSizeF(9);
+        nested.setFont(nine);
+        auto* panel = new QWidget(&nested);
+        auto* inner = new QWidget(panel);
+        auto* label = new QLabel(QStringLiteral("y"), inner);
+        AjustaResolucao(&nested, 1024);
+        for (QWidget* w : std::initializer_list<QWidget*>{panel, inner, label})
+            QCOMPARE(w->font().pointSizeF(), 9 * 1.28);
         QWidget same;
         same.resize(800, 600);
         AjustaResolucao(&same, 800);

@@ -6,6 +6,8 @@
 #include "catalogs/UimprimePlano.h"
 #include "data/Udados.h"
 #include "platform/dotmatrix/DotMatrix.h"
+#include "platform/dotmatrix/DotMatrixPreview.h"
+#include "platform/ui/Messages.h"
 #include "platform/report/Output.h"
 #include "platform/report/PageList.h"
 #include "platform/report/Preview.h"
@@ -14,6 +16,8 @@
 #include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using report::Item;
@@ -77,6 +81,18 @@ class TstReport : public QObject {
         ds->open();
         ds->setIndexFieldNames(QStringLiteral("SEQ"));
         return ds;
+    }
+
+    // a small red logo, shown or not
+    void insereLogo(const QString& mostra)
+    {
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        m_year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
     }
 
 private slots:
@@ -256,13 +272,7 @@ private slots:
     {
         QFETCH(QString, mostra);
         QFETCH(int, images);
-        QImage img(10, 10, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "PNG");
-        m_year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
+        insereLogo(mostra);
         db::ClientDataSet q;
         report::Report r = relhistoricos::relatorio(*m_dm, q);
         const report::PageList pl = report::layout(r);
@@ -362,7 +372,8 @@ private slots:
         const QString page = withValues.pageText(0);
         QVERIFY(page.contains(QStringLiteral("FORNECEDORES")));
         const QStringList rows = page.split(QLatin1Char('\n'));
-        QCOMPARE(rows[11].mid(54, 14), QStringLiteral("          0,00"));
+        // compressed lines sit on the 17 cpi grid: column 55 is cell 77
+        QCOMPARE(rows[11].mid(77, 14), QStringLiteral("          0,00"));
         QCOMPARE(rows[6].mid(54, 29), QStringLiteral("Credito     Debito      Saldo"));
         QCOMPARE(rows[4].mid(85), QStringLiteral("Pág: 001").replace(QStringLiteral("á"), QStringLiteral("a")));
     }
@@ -396,12 +407,279 @@ private slots:
         doc.write(1, 3, QStringLiteral("Exercício AÇÃO"), 'B');
         doc.write(2, 95, QStringLiteral("XYZ"), 'C'); // cut at column 96
         QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[0], QStringLiteral("  Exercicio ACAO"));
-        QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[1].size(), 96);
+        QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[1], QString(134, QLatin1Char(' ')) + QStringLiteral("XY"));
         const QByteArray esc = doc.escp();
         QVERIFY(esc.startsWith("\x1b@"));
-        QVERIFY(esc.contains("\x1b" "EExercicio ACAO\x1b" "F"));
-        QVERIFY(esc.contains("\x0fXY\x12"));
+        QVERIFY(esc.contains(QByteArray("\x1b" "E\x1b$\x0a\x00" "Exercicio ACAO", 20)));
+        QVERIFY(esc.contains(QByteArray("\x0f\x1b$\xd6\x01XY\r\n", 9)));
         QVERIFY(esc.endsWith("\f"));
+    }
+
+    // Fields written at their columns keep their own cells whatever the pitch.
+    void dotMatrixCells_data()
+    {
+        QTest::addColumn<QString>("escrita");   // font:column:text, ...
+        QTest::addColumn<int>("linha");         // the line of the page text checked
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("compressed code then title at column 10")
+            << "C:1:11111010000,C:10:BANCO DO BRASIL" << 1 << "11111010000  BANCO DO BRASIL";
+        QTest::newRow("normal text at columns") << "N:1:CONTA,N:10:TITULO" << 1 << "CONTA    TITULO";
+        QTest::newRow("expanded takes two columns") << "E:1:AB,N:5:C" << 1 << "A B C";
+        QTest::newRow("later text replaces the cells it covers") << "N:1:ABCDEF,N:3:x" << 1 << "ABxDEF";
+        QTest::newRow("en dash and quotes") << QStringLiteral("N:1:A\u2013B \u201cC\u201d \u2026") << 1 << "A-B \"C\" ...";
+        QTest::newRow("emoji is one mark") << QStringLiteral("N:1:x\U0001F600y") << 1 << "x?y";
+    }
+    void dotMatrixCells()
+    {
+        QFETCH(QString, escrita);
+        QFETCH(int, linha);
+        QFETCH(QString, esperado);
+        dotmatrix::Document doc;
+        doc.begin();
+        for (const QString& w : escrita.split(QLatin1Char(','))) {
+            const QStringList p = w.split(QLatin1Char(':'));
+            doc.write(linha, p[1].toInt(), p[2], p[0][0].toLatin1());
+        }
+        QCOMPARE(doc.pageText(0).split(QLatin1Char('\n'))[linha - 1], esperado);
+    }
+
+    void dotMatrixAmountsInTheirSlots()
+    {
+        dotmatrix::Document doc;
+        doc.begin();
+        doc.writeRight(1, 55, 14, QStringLiteral("999.999.999,99"), 'C');
+        doc.writeRight(1, 67, 14, QStringLiteral("-999.999.999,99"), 'C');
+        doc.writeRight(1, 78, 14, QStringLiteral("1,00"), 'C');
+        // 1/120 inch: column c starts at (c-1)*10, a compressed cell is 7 wide
+        const auto& g = doc.glyphs(0, 1);
+        QCOMPARE(g.front().x, 540);
+        QCOMPARE(g.front().c, QLatin1Char('9'));
+        QCOMPARE(g[13].x + 7, 540 + 98);
+        QVERIFY(g[13].x + 7 <= 660); // the credit never reaches the debit's slot
+        QCOMPARE(g[14].x, 660);
+        QCOMPARE(g[14].c, QLatin1Char('*'));
+        QCOMPARE(g.back().c, QLatin1Char('0'));
+        QCOMPARE(g.back().x + 7, 770 + 98);
+    }
+
+    // The chart's dot-matrix page with values, against the page kept in tests/report/golden.
+    void dotMatrixChartGolden()
+    {
+        const QString titulo45 = QStringLiteral("PRESTACAO DE SERVICOS TERCEIROS \u2013 PESSOA FISI");
+        QCOMPARE(titulo45.size(), 45);
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('30000000000', ' ', 'DESPESA', 0, 0, 0);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('33390360100', 'F', '%1', 999999999.99, 1234567.891, 999999999.99);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('33390300100', 'F', 'COMBUSTIVEIS E LUBRIFICANTES AUTOMOTIVOS DE TODA A FROTA DO MUNICIPIO E DAS ENTIDADES', 0, 999999999.99, -999999999.99);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('33190040300', 'F', '13o SALARIO', 98765.4, 1.5, 98763.9);").arg(titulo45));
+        db::ClientDataSet q;
+        imprimeplano::abre(q, *m_dm, QStringLiteral("3"));
+        dotmatrix::Document doc;
+        imprimeplano::matricial(doc, *m_dm, q, true);
+        QCOMPARE(doc.pageCount(), 1);
+        if (qEnvironmentVariableIsSet("DIARIO_GOLDEN_OUT"))
+            doc.saveText(qEnvironmentVariable("DIARIO_GOLDEN_OUT"));
+        QFile f(QStringLiteral(DIARIO_TESTS_DIR "/report/golden/plano_matricial_valores.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList expected = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+        const QStringList got = doc.pageText(0).split(QLatin1Char('\n'));
+        for (int i = 0; i < std::min(got.size(), expected.size()); ++i)
+            QCOMPARE(got[i], expected[i]);
+        QCOMPARE(got.size(), expected.size());
+    }
+
+    void dotMatrixPrintFailureIsReported()
+    {
+        ui::MessageRecorder rec;
+        dotmatrix::Document doc;
+        doc.begin();
+        doc.write(1, 1, QStringLiteral("X"));
+        dotmatrix::PreviewDialog d(doc, QStringLiteral("Plano"));
+        QVERIFY(!d.imprime(QStringLiteral("/nao/existe/lpt1")));
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes[0].text.contains(QStringLiteral("/nao/existe/lpt1")));
+        const QString ok = QDir::temp().filePath(QStringLiteral("dm_%1.prn").arg(QCoreApplication::applicationPid()));
+        QVERIFY(d.imprime(ok));
+        QCOMPARE(rec.boxes.size(), 1);
+        QFile::remove(ok);
+    }
+
+    // The format comes from the filter chosen in the dialog; failures are told.
+    void exportChosenFormat_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<QByteArray>("inicio"); // what the file holds
+        QTest::newRow("PDF chosen, no ending typed") << "plano" << "PDF (*.pdf)" << "plano.pdf" << QByteArray("%PDF");
+        QTest::newRow("spreadsheet chosen, other ending typed") << "plano.txt" << "Planilha (*.xlsx)" << "plano.txt.xlsx" << QByteArray("PK");
+        QTest::newRow("text chosen, ending typed") << "plano.TXT" << "Texto (*.txt)" << "plano.TXT" << QByteArray("PAGAMENTO DE FOLHA");
+        QTest::newRow("HTML chosen") << "plano" << "HTML (*.html)" << "plano.html" << QByteArray("<!DOCTYPE");
+    }
+    void exportChosenFormat()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, filtro);
+        QFETCH(QString, gravado);
+        QFETCH(QByteArray, inicio);
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONHIS VALUES (1, 'PAGAMENTO DE FOLHA');"));
+        db::ClientDataSet q;
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        report::PreviewWindow w(report::layout(r), QStringLiteral("Históricos"));
+        ui::MessageRecorder rec;
+        QTemporaryDir out;
+        QCOMPARE(w.exportaComo(out.filePath(digitado), filtro), out.filePath(gravado));
+        QFile f(out.filePath(gravado));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(inicio));
+        QVERIFY(rec.boxes.isEmpty());
+        QCOMPARE(w.exportaComo(QStringLiteral("/nao/existe/plano"), filtro), QString());
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes[0].text.contains(QStringLiteral("/nao/existe/plano")));
+    }
+
+    // HTML carries the logo; in the spreadsheet the headings stand over their data.
+    void exportContents()
+    {
+        insereLogo(QStringLiteral("S"));
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('10000000000', ' ', 'ATIVO', 100, 0, 100);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('11111010000', 'F', 'BANCO DO BRASIL', 1234567.89, 5, 100);"));
+        db::ClientDataSet q;
+        imprimeplano::abre(q, *m_dm, QStringLiteral("_"));
+        report::Report r = imprimeplano::relatorio(*m_dm, q, true);
+        report::PreviewWindow w(report::layout(r), QStringLiteral("Plano"));
+        QTemporaryDir out;
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("p.html"))));
+        QFile html(out.filePath(QStringLiteral("p.html")));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(html.readAll().contains("<img"));
+        QVERIFY(w.exportTo(out.filePath(QStringLiteral("p.xlsx"))));
+        auto unzip = [&](const char* member) {
+            QProcess p;
+            p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out.filePath(QStringLiteral("p.xlsx")), QString::fromLatin1(member)});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        QStringList shared;
+        const QRegularExpression si(QStringLiteral("<si><t[^>]*>([^<]*)</t></si>"));
+        for (auto it = si.globalMatch(unzip("xl/sharedStrings.xml")); it.hasNext();)
+            shared << it.next().captured(1);
+        QMap<QString, QString> columnOf; // text -> column letters
+        const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)\\d+\"[^>]*t=\"s\"[^>]*><v>(\\d+)</v>"));
+        for (auto it = cell.globalMatch(unzip("xl/worksheets/sheet1.xml")); it.hasNext();) {
+            const auto m = it.next();
+            columnOf.insert(shared.value(m.captured(2).toInt()), m.captured(1));
+        }
+        QVERIFY(!columnOf.value(QStringLiteral("CONTA")).isEmpty());
+        QCOMPARE(columnOf.value(QStringLiteral("11111.01.00.00")), columnOf.value(QStringLiteral("CONTA")));
+        QCOMPARE(columnOf.value(QStringLiteral("BANCO DO BRASIL")), columnOf.value(QStringLiteral("TITULO")));
+        QVERIFY(columnOf.value(QStringLiteral("CONTA")) != columnOf.value(QStringLiteral("TITULO")));
+        // the amounts are numbers: their column is the heading's
+        QString numberColumn;
+        const QRegularExpression num(QStringLiteral("<c r=\"([A-Z]+)\\d+\"[^>]*><v>1234567.89</v>"));
+        const auto m = num.match(unzip("xl/worksheets/sheet1.xml"));
+        QVERIFY(m.hasMatch());
+        QCOMPARE(m.captured(1), columnOf.value(QStringLiteral("CREDITO")));
+    }
+
+    // Search goes round to the first page, says when nothing is found and shows the match.
+    void previewSearch()
+    {
+        QString sql;
+        for (int i = 0; i < 150; ++i)
+            sql += QStringLiteral("INSERT INTO CONHIS VALUES (%1, 'HISTORICO %1');").arg(i + 1);
+        testing::exec(*m_year, sql);
+        db::ClientDataSet q;
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        report::PreviewWindow w(report::layout(r), QStringLiteral("Históricos"));
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.pages().count() >= 3);
+        ui::MessageRecorder rec;
+        w.showPage(w.pages().count() - 1);
+        QVERIFY(w.localiza(QStringLiteral("HISTORICO 2")));
+        QCOMPARE(w.currentPage(), 0); // wrapped round
+        // the lowest history of page 2, searched from page 1
+        QString baixo;
+        double top = 0;
+        for (const auto& p : w.pages().pages[1].items) {
+            const QString t = w.pages().textOf(p, 1);
+            if (t.startsWith(QLatin1String("HISTORICO ")) && p.rect.top() > top) {
+                top = p.rect.top();
+                baixo = t;
+            }
+        }
+        w.showPage(0);
+        QVERIFY(w.localiza(baixo));
+        QCOMPARE(w.currentPage(), 1);
+        auto* scroll = w.findChild<QScrollArea*>();
+        QVERIFY(scroll->verticalScrollBar()->value() > 0); // scrolled down to the line
+        QVERIFY(rec.boxes.isEmpty());
+        QVERIFY(!w.localiza(QStringLiteral("nada disso")));
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY(rec.boxes[0].text.contains(QStringLiteral("nada disso")));
+    }
+
+    // A 10,000-character history goes on over the pages, all of it, within the margins.
+    void longHistorySplitsAcrossPages()
+    {
+        QString longo;
+        for (int i = 0; longo.size() < 10000; ++i)
+            longo += QStringLiteral("palavra%1 ").arg(i);
+        longo = longo.left(10000).trimmed();
+        db::ClientDataSet q;
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONHIS VALUES (1, 'CURTO');INSERT INTO CONHIS VALUES (2, '%1');INSERT INTO CONHIS VALUES (3, 'DEPOIS');").arg(longo));
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        const double bottom = r.pageSize().height() - r.marginBottom - r.pageFooter.height;
+        const report::PageList pl = report::layout(r);
+        QVERIFY(pl.count() >= 2);
+        QString printed;
+        for (int pg = 0; pg < pl.count(); ++pg)
+            for (const auto& p : pl.pages[size_t(pg)].items) {
+                const QString t = pl.textOf(p, pg);
+                if (t.startsWith(QLatin1String("palavra"))) {
+                    QVERIFY2(p.rect.bottom() <= bottom + 0.01, qPrintable(QStringLiteral("page %1 bottom %2").arg(pg + 1).arg(p.rect.bottom())));
+                    printed += t;
+                }
+            }
+        QCOMPARE(printed.simplified(), longo.simplified());
+        QVERIFY(textsOf(pl, pl.count() - 1).contains(QStringLiteral("DEPOIS")));
+    }
+
+    // With values, a class whose accounts all have no movement leaves no page with only its heading.
+    void noPageWithOnlyAClassHeading()
+    {
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('11111010000', 'F', 'BANCO', 100, 0, 100);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('21210010000', 'F', 'FORNECEDORES', 0, 0, 0);"
+            "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO) VALUES ('33390300100', 'F', 'COMBUSTIVEIS', 0, 50, -50);"));
+        db::ClientDataSet q;
+        imprimeplano::abre(q, *m_dm, QStringLiteral("_"));
+        report::Report r = imprimeplano::relatorio(*m_dm, q, true);
+        const report::PageList pl = report::layout(r);
+        QCOMPARE(pl.count(), 2);
+        QVERIFY(textsOf(pl, 0).contains(QStringLiteral("ATIVO")));
+        QVERIFY(textsOf(pl, 1).contains(QStringLiteral("DESPESA")));
+        for (int pg = 0; pg < pl.count(); ++pg)
+            QVERIFY(!textsOf(pl, pg).contains(QStringLiteral("PASSIVO")));
+    }
+
+    // The histories printout's dotted rule passes below the page number.
+    void historiesRuleClearOfPageNumber()
+    {
+        db::ClientDataSet q;
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        const report::PageList pl = report::layout(r);
+        double pagBottom = -1;
+        for (const auto& p : pl.pages[0].items)
+            if (p.kind == report::Placed::Text && pl.textOf(p, 0) == QLatin1String("pag 01"))
+                pagBottom = p.rect.bottom();
+        QVERIFY(pagBottom > 0);
+        for (const auto& p : pl.pages[0].items)
+            if (p.kind == report::Placed::Line && p.rect.top() < 35)
+                QVERIFY2(p.rect.top() >= pagBottom, qPrintable(QStringLiteral("rule at %1, page number down to %2").arg(p.rect.top()).arg(pagBottom)));
     }
 };
 

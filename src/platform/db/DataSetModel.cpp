@@ -1,5 +1,7 @@
 #include "DataSetModel.h"
 
+#include "platform/text/Formats.h"
+
 namespace db {
 
 DataSetModel::DataSetModel(ClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
@@ -19,6 +21,7 @@ void DataSetModel::dataSetDestroyed()
     beginResetModel();
     m_ds = nullptr;
     m_fields.clear();
+    m_columnNames.clear();
     endResetModel();
 }
 
@@ -32,6 +35,14 @@ void DataSetModel::setColumns(const QStringList& fields, const QStringList& titl
 }
 
 void DataSetModel::resolveColumns()
+{
+    resolveFields();
+    m_columnNames.clear();
+    for (int fi : m_fields)
+        m_columnNames << m_ds->field(fi).name().toUpper();
+}
+
+void DataSetModel::resolveFields()
 {
     m_fields.clear();
     if (!m_ds || !m_ds->isActive())
@@ -62,8 +73,14 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (fi < 0)
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return m_ds->displayTextAt(index.row(), fi);
+    case Qt::DisplayRole: {
+        // codes stored without their punctuation are shown through their mask
+        const FieldSpec& s = m_ds->field(fi).spec();
+        const QString t = m_ds->displayTextAt(index.row(), fi);
+        if (!s.onGetText && !t.isEmpty() && m_ds->field(fi).type() == FieldType::String && s.editMask.section(QLatin1Char(';'), 1, 1) == QLatin1String("0"))
+            return text::formatMask(s.editMask, t);
+        return t;
+    }
     case Qt::EditRole:
         return m_ds->valueAt(index.row(), fi);
     default: {

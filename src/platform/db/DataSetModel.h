@@ -19,6 +19,8 @@ public:
     void setColumns(const QStringList& fields, const QStringList& titles = {});
     ClientDataSet* dataSet() const { return m_ds; }
     int fieldAt(int column) const;
+    // The column's field name, kept while the dataset reopens.
+    QString fieldNameAt(int column) const { return column >= 0 && column < m_columnNames.size() ? m_columnNames[column] : QString(); }
 
     // Extra roles (background, foreground, font, alignment) per cell.
     std::function<QVariant(int recIndex, const Field& field, int role)> styleHook;
@@ -41,9 +43,11 @@ signals:
 
 private:
     void resolveColumns();
+    void resolveFields();
     ClientDataSet* m_ds;
     QStringList m_names, m_titles;
     std::vector<int> m_fields;
+    QStringList m_columnNames;
 };
 
 } // namespace db

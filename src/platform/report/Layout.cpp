@@ -8,6 +8,8 @@
 #include <QHash>
 #include <cmath>
 
+#include <QRegularExpression>
+
 namespace report {
 
 QSizeF Report::pageSize() const
@@ -140,6 +142,8 @@ public:
         if (!m_r.title.isEmpty())
             print(m_r.title);
         std::vector<QString> keys(m_r.groups.size());
+        m_headed.assign(m_r.groups.size(), false);
+        m_bodyStarted = false;
         bool first = true;
         bool stopped = false;
         auto records = [&](auto&& each) {
@@ -170,23 +174,34 @@ public:
                     // footers close their group: they see its last record
                     const int next = m_row--;
                     for (size_t g = m_r.groups.size(); g-- > broken;)
-                        print(m_r.groups[g].footer);
+                        if (m_headed[g])
+                            print(m_r.groups[g].footer);
                     m_row = next;
                 }
                 for (size_t g = broken; g < m_r.groups.size(); ++g) {
-                    Group& grp = m_r.groups[g];
-                    keys[g] = keyOf(grp);
-                    if (grp.newPage && !first && !m_pageFresh)
-                        newPage();
-                    resetSums(grp.footer);
-                    if (grp.keepTogether && m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
-                        newPage();
-                    print(grp.header);
+                    keys[g] = keyOf(m_r.groups[g]);
+                    resetSums(m_r.groups[g].footer);
+                    m_headed[g] = false;
                 }
             }
             first = false;
             if (!m_r.detail.beforePrint || m_r.detail.beforePrint(row())) {
+                // a group's heading waits for its first printed record, so a group
+                // whose records are all left out leaves no heading alone on a page
+                for (size_t g = 0; g < m_r.groups.size(); ++g) {
+                    if (m_headed[g])
+                        continue;
+                    Group& grp = m_r.groups[g];
+                    if (grp.newPage && m_bodyStarted && !m_pageFresh)
+                        newPage();
+                    if (grp.keepTogether && m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
+                        newPage();
+                    print(grp.header);
+                    m_headed[g] = true;
+                    m_bodyStarted = true;
+                }
                 print(m_r.detail);
+                m_bodyStarted = true;
                 accumulate();
             }
             if (m_progress && m_out.count() != m_reported && m_out.count() % 50 == 0) {
@@ -196,7 +211,8 @@ public:
         });
         if (!first)
             for (size_t g = m_r.groups.size(); g-- > 0;)
-                print(m_r.groups[g].footer);
+                if (m_headed[g])
+                    print(m_r.groups[g].footer);
         print(m_r.summary);
         finishPage();
         return std::move(m_out);
@@ -279,6 +295,8 @@ private:
         for (const Item& it : b.items) {
             if (it.visible && !it.visible(row()))
                 continue;
+            if (m_part.memo && m_part.onlyMemo && &it != m_part.memo)
+                continue;
             Placed p;
             QString text;
             p.align = quint8(it.align);
@@ -313,7 +331,7 @@ private:
                 break;
             }
             default: {
-                text = it.kind == Item::Label ? it.text : fieldText(it);
+                text = &it == m_part.memo ? m_part.text : it.kind == Item::Label ? it.text : fieldText(it);
                 p.wrap = it.kind == Item::Memo && it.wrap;
                 if (it.kind == Item::Field && m_r.rows && !it.field.isEmpty() && !it.value) {
                     const QVariant v = row().value(it.field);
@@ -332,6 +350,61 @@ private:
         }
     }
 
+    // The band's stretching memo when it has one that shows for this record.
+    const Item* stretchingMemo(Band& b)
+    {
+        for (const Item& it : b.items)
+            if (it.kind == Item::Memo && it.stretch && (!it.visible || it.visible(row())))
+                return &it;
+        return nullptr;
+    }
+
+    // How much of `t` fits in `height` mm of `it`'s width, cut after a space when it can be.
+    int fitting(const Item& it, const QString& t, double height)
+    {
+        int lo = 0, hi = int(t.size());
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (m_measure.textHeight(it.font, t.left(mid), it.rect.width(), it.wrap) <= height + 1e-6)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        if (lo < t.size()) {
+            const int space = int(t.left(lo).lastIndexOf(QRegularExpression(QStringLiteral("\\s"))));
+            if (space > 0)
+                lo = space + 1;
+        }
+        return lo;
+    }
+
+    // A band taller than a whole page: its memo goes on over as many pages as it takes.
+    void printSplit(Band& b, const Item& memo)
+    {
+        QString rest = fieldText(memo);
+        m_part = {&memo, QString(), false};
+        while (true) {
+            const double avail = m_bottom - m_y - memo.rect.top();
+            const int n = rest.isEmpty() ? 0 : fitting(memo, rest, avail);
+            if (n >= rest.size() || (n == 0 && m_pageFresh)) {
+                m_part.text = rest;
+                const double h = std::max(b.height, memo.rect.top() + itemHeight(memo, rest));
+                place(b, m_y);
+                m_y += h;
+                break;
+            }
+            if (n > 0 || !m_pageFresh) {
+                m_part.text = rest.left(n);
+                place(b, m_y);
+                rest = rest.mid(n);
+                m_part.onlyMemo = true;
+            }
+            newPage();
+        }
+        m_part = {};
+        m_pageFresh = false;
+    }
+
     void print(Band& b)
     {
         if (b.isEmpty() || (b.beforePrint && &b != &m_r.detail && !b.beforePrint(row())))
@@ -340,6 +413,10 @@ private:
         const double h = heightOf(b);
         if (m_y + h > m_bottom + 1e-6 && !m_pageFresh)
             newPage();
+        if (m_y + h > m_bottom + 1e-6) {
+            if (const Item* memo = stretchingMemo(b))
+                return printSplit(b, *memo);
+        }
         place(b, m_y);
         m_y += h;
         m_pageFresh = false;
@@ -376,6 +453,14 @@ private:
     bool m_sumsReady = false;
     int m_reported = 0;
     QHash<const Item*, double> m_sums;
+    std::vector<bool> m_headed;  // the group's heading is printed
+    bool m_bodyStarted = false;
+    // the part of a memo split over pages being placed
+    struct Part {
+        const Item* memo = nullptr;
+        QString text;
+        bool onlyMemo = false;
+    } m_part;
 };
 
 } // namespace

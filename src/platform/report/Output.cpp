@@ -1,6 +1,8 @@
 #include "Output.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -44,6 +46,58 @@ std::vector<std::vector<const Placed*>> rowsOf(const Page& page)
     for (auto& r : rows)
         std::stable_sort(r.begin(), r.end(), [](const Placed* a, const Placed* b) { return a->rect.left() < b->rect.left(); });
     return rows;
+}
+
+// Where the text really is on the page: its box narrowed to the width the
+// text takes, on the side it is aligned to.
+QRectF inkOf(const PageList& pages, const Placed& p, int page)
+{
+    static QImage img = [] {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.setDotsPerMeterX(10000); // 10 dots a millimetre
+        i.setDotsPerMeterY(10000);
+        return i;
+    }();
+    QString t = pages.textOf(p, page);
+    const int nl = int(t.indexOf(QLatin1Char('\n')));
+    if (nl >= 0)
+        t.truncate(nl);
+    const double w = std::min(p.rect.width() > 0 ? p.rect.width() : 1e9,
+                              QFontMetricsF(qtFont(pages.fonts[size_t(p.font)]), &img).horizontalAdvance(t) / 10.0);
+    QRectF b(p.rect.left(), p.rect.top(), w, p.rect.height());
+    if (Align(p.align) == Align::Right)
+        b.moveRight(p.rect.right());
+    else if (Align(p.align) == Align::Center)
+        b.moveLeft(p.rect.left() + (p.rect.width() - w) / 2);
+    return b;
+}
+
+// Spreadsheet columns: the texts of rows holding several texts (table rows,
+// headings over their figures) whose inked extents overlap share a column;
+// each column starts at its leftmost text.
+std::vector<double> xlsxColumns(const PageList& pages)
+{
+    std::vector<std::pair<double, double>> spans;
+    for (int i = 0; i < pages.count(); ++i)
+        for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
+            if (line.size() < 2)
+                continue;
+            for (const Placed* p : line) {
+                const QRectF b = inkOf(pages, *p, i);
+                spans.emplace_back(b.left(), b.right());
+            }
+        }
+    std::sort(spans.begin(), spans.end());
+    std::vector<double> starts;
+    double end = -1e9;
+    for (const auto& [l, r] : spans) {
+        if (starts.empty() || l >= end - 2.0) // a touch is not an overlap
+            starts.push_back(l);
+        end = std::max(end, r);
+    }
+    if (starts.empty())
+        starts.push_back(0);
+    return starts;
 }
 
 } // namespace
@@ -185,7 +239,7 @@ bool exportText(const PageList& pages, const QString& file)
         f.write(pageAsText(pages, i).toUtf8());
         f.write("\n");
     }
-    return true;
+    return f.flush() && f.error() == QFileDevice::NoError;
 }
 
 bool exportHtml(const PageList& pages, const QString& file)
@@ -201,7 +255,15 @@ bool exportHtml(const PageList& pages, const QString& file)
         s << "<div style=\"position:relative;width:" << pages.pageSize.width() << "mm;height:" << pages.pageSize.height()
           << "mm;border:1px solid #ccc\">\n";
         for (const Placed& p : pages.pages[size_t(i)].items) {
-            if (p.kind == Placed::Line) {
+            if (p.kind == Placed::Image) {
+                // inline, so the page carries its logo wherever it is copied
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                pages.images[size_t(p.image)].save(&buf, "PNG");
+                s << "<img style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;max-width:" << p.rect.width()
+                  << "mm;max-height:" << p.rect.height() << "mm\" alt=\"\" src=\"data:image/png;base64," << png.toBase64() << "\">\n";
+            } else if (p.kind == Placed::Line) {
                 s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width()
                   << "mm;border-top:1px " << (LineStyle(p.line) == LineStyle::Dotted ? "dotted" : LineStyle(p.line) == LineStyle::Double ? "double" : "solid")
                   << " black\"></div>\n";
@@ -221,6 +283,9 @@ bool exportHtml(const PageList& pages, const QString& file)
         if (i + 1 < pages.count())
             s << " <a href=\"" << nameOf(i + 1) << "\">&gt;</a> <a href=\"" << nameOf(pages.count() - 1) << "\">&gt;&gt;</a>";
         s << "</p></body></html>\n";
+        s.flush();
+        if (s.status() != QTextStream::Ok || f.error() != QFileDevice::NoError)
+            return false;
     }
     return true;
 }
@@ -234,20 +299,17 @@ bool exportXlsx(const PageList& pages, const QString& file)
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* num = workbook_add_format(wb);
     format_set_num_format(num, "#,##0.00");
-    // columns: the distinct left positions of the texts, 2 mm apart
-    std::map<int, int> columns;
-    for (const Page& pg : pages.pages)
-        for (const Placed& p : pg.items)
-            if (p.kind == Placed::Text)
-                columns.emplace(int(p.rect.left() / 2.0), 0);
-    int c = 0;
-    for (auto& [pos, idx] : columns)
-        idx = c++;
+    const std::vector<double> columns = xlsxColumns(pages);
+    auto columnOf = [&](const QRectF& ink) {
+        // the column whose start is nearest left of the text's start
+        const auto it = std::upper_bound(columns.begin(), columns.end(), ink.left() + 0.5);
+        return lxw_col_t(it == columns.begin() ? 0 : int(it - columns.begin()) - 1);
+    };
     lxw_row_t row = 0;
     for (int i = 0; i < pages.count(); ++i) {
         for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
             for (const Placed* p : line) {
-                const lxw_col_t col = lxw_col_t(columns[int(p->rect.left() / 2.0)]);
+                const lxw_col_t col = columnOf(inkOf(pages, *p, i));
                 if (p->numeric)
                     worksheet_write_number(ws, row, col, p->value, num);
                 else

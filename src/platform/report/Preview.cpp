@@ -2,6 +2,8 @@
 
 #include "Output.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -10,6 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <tuple>
@@ -65,18 +69,7 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     connect(btnUltimo, &QToolButton::clicked, this, [this] { showPage(m_pages.count() - 1); });
     connect(pagina, &QSpinBox::valueChanged, this, [this](int n) { showPage(n - 1); });
     connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(Zoom(i)); });
-    connect(busca, &QLineEdit::returnPressed, this, [this] {
-        const int from = m_highlight == busca->text() ? m_page + 1 : m_page;
-        m_highlight = busca->text();
-        const int saved = m_page;
-        m_page = from;
-        const int found = find(busca->text());
-        m_page = saved;
-        if (found >= 0)
-            showPage(found);
-        else
-            render();
-    });
+    connect(busca, &QLineEdit::returnPressed, this, [this] { localiza(busca->text()); });
     connect(btnImprimir, &QToolButton::clicked, this, &PreviewWindow::imprime);
     connect(btnExportar, &QToolButton::clicked, this, &PreviewWindow::exporta);
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
@@ -107,13 +100,45 @@ void PreviewWindow::showPage(int index)
 
 int PreviewWindow::find(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || m_pages.count() == 0)
         return -1;
-    for (int i = std::max(0, m_page); i < m_pages.count(); ++i)
+    const int n = m_pages.count();
+    const int start = std::clamp(m_page, 0, n - 1);
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
         for (const Placed& p : m_pages.pages[size_t(i)].items)
             if (p.kind == Placed::Text && m_pages.textOf(p, i).contains(text, Qt::CaseInsensitive))
                 return i;
+    }
     return -1;
+}
+
+bool PreviewWindow::localiza(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    // Enter again on the same text goes on to the next page holding it
+    const bool again = m_highlight == text && m_matchPage == m_page;
+    m_highlight = text;
+    const int saved = m_page;
+    m_page = again ? (m_page + 1) % std::max(1, m_pages.count()) : m_page;
+    const int found = find(text);
+    m_page = saved;
+    m_matchPage = found;
+    if (found < 0) {
+        render();
+        ui::Messages::info(QStringLiteral("Texto não encontrado: ") + text);
+        return false;
+    }
+    showPage(found);
+    for (const Placed& p : m_pages.pages[size_t(found)].items)
+        if (p.kind == Placed::Text && m_pages.textOf(p, found).contains(text, Qt::CaseInsensitive)) {
+            const double k = std::get<1>(m_rendered);
+            m_scroll->ensureVisible(int(p.rect.left() * k), int((p.rect.top() + p.rect.height() / 2) * k), 40,
+                                    m_scroll->viewport()->height() / 3);
+            break;
+        }
+    return true;
 }
 
 void PreviewWindow::setZoom(Zoom z)
@@ -207,10 +232,33 @@ bool PreviewWindow::exportTo(const QString& file)
 
 void PreviewWindow::exporta()
 {
+    QString filtro;
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
-                                                      QStringLiteral("PDF (*.pdf);;Planilha (*.xlsx);;HTML (*.html);;Imagens PNG (*.png);;Texto (*.txt)"));
+                                                      QStringLiteral("PDF (*.pdf);;Planilha (*.xlsx);;HTML (*.html);;Imagens PNG (*.png);;Texto (*.txt)"),
+                                                      &filtro);
     if (!file.isEmpty())
-        exportTo(file);
+        exportaComo(file, filtro);
+}
+
+QString PreviewWindow::arquivoComFormato(const QString& file, const QString& filter)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (!m.hasMatch())
+        return file;
+    const QString ending = m.captured(1).toLower();
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == ending)
+        return file;
+    return file + QLatin1Char('.') + ending;
+}
+
+QString PreviewWindow::exportaComo(const QString& file, const QString& filter)
+{
+    const QString target = arquivoComFormato(file, filter);
+    if (exportTo(target))
+        return target;
+    ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível exportar para ") + target + QStringLiteral("."));
+    return QString();
 }
 
 bool layoutWithProgress(Report& r, PageList& out, QWidget* parent)

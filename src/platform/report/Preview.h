@@ -22,12 +22,19 @@ public:
     const PageList& pages() const { return m_pages; }
     int currentPage() const { return m_page; }
     void showPage(int index);
-    // Next page (from the current one on) whose text contains `text`; -1 when none.
+    // Next page (from the current one on, then from the first) whose text contains `text`; -1 when none.
     int find(const QString& text);
+    // Finds `text` as Enter in the search box does: the next match, wrapping
+    // around, shown and scrolled to; "not found" told. False when none.
+    bool localiza(const QString& text);
     enum class Zoom { Percent80, PageWidth, WholePage };
     void setZoom(Zoom z);
     // Exports by file suffix: pdf, png, html, xlsx, txt.
     bool exportTo(const QString& file);
+    // The export chosen in the file dialog: the format of `filter` ("PDF (*.pdf)"),
+    // its ending added to `file` when missing; failures told. Returns the file written, or empty.
+    QString exportaComo(const QString& file, const QString& filter);
+    static QString arquivoComFormato(const QString& file, const QString& filter);
 
     QToolButton* btnPrimeiro;
     QToolButton* btnAnterior;
@@ -54,6 +61,7 @@ private:
     Zoom m_zoom = Zoom::PageWidth;
     QString m_highlight;
     std::tuple<int, double, QString> m_rendered{-1, 0.0, QString()};
+    int m_matchPage = -1;
     bool m_rendering = false;
     QScrollArea* m_scroll;
     QLabel* m_view;

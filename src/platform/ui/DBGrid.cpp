@@ -28,7 +28,11 @@ void DBGrid::setDataSet(db::ClientDataSet* ds, const QStringList& fields, const 
     m_model->setColumns(fields, titles);
     setModel(m_model);
     connect(m_model, &db::DataSetModel::currentRecordChanged, this, [this] { followCursor(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followCursor(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keepLayout(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        restoreLayout();
+        followCursor();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
         db::ClientDataSet* d = dataSet();
         if (m_syncing || !cur.isValid() || !d || !d->isActive() || d->state() != db::DataSetState::Browse)
@@ -40,6 +44,34 @@ void DBGrid::setDataSet(db::ClientDataSet* ds, const QStringList& fields, const 
         }
     });
     followCursor();
+}
+
+void DBGrid::keepLayout()
+{
+    // the dataset may already be closed: the model's names are what is left
+    QHeaderView* h = horizontalHeader();
+    if (h->count() != m_model->columnCount())
+        return;
+    for (int c = 0; c < h->count(); ++c) {
+        const QString name = m_model->fieldNameAt(c);
+        if (!name.isEmpty())
+            m_layout[name] = {h->sectionSize(c), int(h->sectionResizeMode(c))};
+    }
+}
+
+void DBGrid::restoreLayout()
+{
+    QHeaderView* h = horizontalHeader();
+    if (m_layout.isEmpty())
+        return;
+    for (int c = 0; c < m_model->columnCount() && c < h->count(); ++c) {
+        const auto it = m_layout.constFind(m_model->fieldNameAt(c));
+        if (it == m_layout.constEnd())
+            continue;
+        h->setSectionResizeMode(c, QHeaderView::ResizeMode(it->mode));
+        if (it->mode == QHeaderView::Interactive || it->mode == QHeaderView::Fixed)
+            h->resizeSection(c, it->width);
+    }
 }
 
 void DBGrid::setStyleHook(std::function<QVariant(int, const db::Field&, int)> hook)

@@ -4,6 +4,7 @@
 
 #include "platform/db/DataSetModel.h"
 
+#include <QHash>
 #include <QTableView>
 
 namespace ui {
@@ -28,6 +29,14 @@ protected:
 
 private:
     void followCursor();
+    void keepLayout();
+    void restoreLayout();
+    // column widths and resize modes by field name, kept across reloads
+    struct Coluna {
+        int width = -1;
+        int mode = 0;
+    };
+    QHash<QString, Coluna> m_layout;
     db::DataSetModel* m_model = nullptr;
     bool m_syncing = false;
 };
