@@ -240,7 +240,7 @@ private slots:
         screen->DBEdit2->setSelection(199, 1); // typed over the last character
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("≥"));
         QApplication::sendEvent(screen->DBEdit2, &key);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O caractere \"≥\" não pode ser gravado no campo TITCO: o banco de dados não o representa.")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O caractere \"≥\" não pode ser gravado no campo Título: o banco de dados não o representa.")});
         QCOMPARE(screen->DBEdit2->text(), QString(200, QLatin1Char('T'))); // the edit shows the field again
         screen->btnok->click();
         QCOMPARE(rec.boxes.size(), 1);
