@@ -90,7 +90,6 @@ DECLARE VARIABLE LIQ DOUBLE PRECISION = 0;
 DECLARE VARIABLE C DOUBLE PRECISION;
 DECLARE VARIABLE D DOUBLE PRECISION;
 DECLARE VARIABLE FECHA INTEGER;
-DECLARE VARIABLE PRIMEIRO DOUBLE PRECISION;
 DECLARE VARIABLE GRUPO VARCHAR(1);
 -- the IE 36 line of one vinculo/entity: the net of its IE 35 lines
 DECLARE PROCEDURE CONTRAPARTIDA (
@@ -145,31 +144,40 @@ BEGIN
       OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA)));
 
   SELECT COALESCE(MAX(L.SEQ), 0) FROM CONDIA_TCE L INTO :SEQ;
-  PRIMEIRO = SEQ;
   DELETE FROM SOMA_CONTA;
 
-  -- one read of the journal: per vinculo, entity and account, the balance the
-  -- closing zeroes (scope, date, classes 3 to 6) and the account's totals
-  FOR SELECT X.VINGRUPO, X.VINCODIGO, X.UG, X.BALCO,
-             ROUND(SUM(X.FECHA * X.DEBIT) - SUM(X.FECHA * X.CREDI), 2),
-             MAX(X.FECHA), SUM(X.CREDI), SUM(X.DEBIT)
-      FROM (
-        SELECT L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO, COALESCE(L.DEBIT, 0) AS DEBIT, COALESCE(L.CREDI, 0) AS CREDI,
-               CASE WHEN L.DATAE < :LIMITE
-                      AND SUBSTRING(L.BALCO FROM 1 FOR 1) IN ('3', '4', '5', '6')
-                      AND L.IE NOT IN (35, 36)
+  -- The journal is read once, in three ranges of the account code. Classes 3
+  -- to 6 (codes from '3' up to '7'): per vinculo, entity and account, the
+  -- balance the closing zeroes (scope and date) and the account's totals.
+  FOR SELECT L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO,
+             ROUND(SUM(CASE WHEN L.DATAE < :LIMITE AND L.IE NOT IN (35, 36)
                       AND (:TIPO = 1
                         OR (:TIPO = 2 AND NOT EXISTS (SELECT 1 FROM VINGRUPO G WHERE G.VINGRUPO = L.VINGRUPO AND G.ADMINISTRACAO = 'I'))
                         OR (:TIPO = 3 AND L.VINGRUPO = :VINGRUPO AND (COALESCE(TRIM(:VINCODIGO), '') = '' OR L.VINCODIGO = :VINCODIGO))
                         OR (:TIPO = 5 AND L.UG = :EMPRESA)
-                        OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA)))
-                    THEN 1 ELSE 0 END AS FECHA
-        FROM CONDIA_TCE L
-        WHERE L.BALCO IS NOT NULL) X
-      GROUP BY X.VINGRUPO, X.VINCODIGO, X.UG, X.BALCO
-      ORDER BY X.VINGRUPO, X.VINCODIGO, X.UG, X.BALCO
+                        OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA))) THEN COALESCE(L.DEBIT, 0) ELSE 0 END)
+                 - SUM(CASE WHEN L.DATAE < :LIMITE AND L.IE NOT IN (35, 36)
+                      AND (:TIPO = 1
+                        OR (:TIPO = 2 AND NOT EXISTS (SELECT 1 FROM VINGRUPO G WHERE G.VINGRUPO = L.VINGRUPO AND G.ADMINISTRACAO = 'I'))
+                        OR (:TIPO = 3 AND L.VINGRUPO = :VINGRUPO AND (COALESCE(TRIM(:VINCODIGO), '') = '' OR L.VINCODIGO = :VINCODIGO))
+                        OR (:TIPO = 5 AND L.UG = :EMPRESA)
+                        OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA))) THEN COALESCE(L.CREDI, 0) ELSE 0 END), 2),
+             MAX(CASE WHEN L.DATAE < :LIMITE AND L.IE NOT IN (35, 36)
+                      AND (:TIPO = 1
+                        OR (:TIPO = 2 AND NOT EXISTS (SELECT 1 FROM VINGRUPO G WHERE G.VINGRUPO = L.VINGRUPO AND G.ADMINISTRACAO = 'I'))
+                        OR (:TIPO = 3 AND L.VINGRUPO = :VINGRUPO AND (COALESCE(TRIM(:VINCODIGO), '') = '' OR L.VINCODIGO = :VINCODIGO))
+                        OR (:TIPO = 5 AND L.UG = :EMPRESA)
+                        OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA))) THEN 1 ELSE 0 END),
+             SUM(COALESCE(L.CREDI, 0)), SUM(COALESCE(L.DEBIT, 0))
+      FROM CONDIA_TCE L
+      WHERE L.BALCO >= '3' AND L.BALCO < '7'
+      GROUP BY L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO
+      ORDER BY L.VINGRUPO, L.VINCODIGO, L.UG, L.BALCO
       INTO :VG, :VC, :UG, :CONTA, :S, :FECHA, :C, :D
   DO BEGIN
+    -- the closing line, when there is one, zeroes the account in the totals too
+    IF (FECHA = 1 AND S > 0) THEN C = C + S;
+    IF (FECHA = 1 AND S < 0) THEN D = D - S;
     UPDATE SOMA_CONTA T SET T.CREDIT = T.CREDIT + :C, T.DEBIT = T.DEBIT + :D WHERE T.BALCO = :CONTA;
     IF (ROW_COUNT = 0) THEN
       INSERT INTO SOMA_CONTA (BALCO, CREDIT, DEBIT) VALUES (:CONTA, :C, :D);
@@ -193,10 +201,6 @@ BEGIN
                 CASE WHEN :S < 0 THEN -:S ELSE 0 END,
                 CASE WHEN :S > 0 THEN :S ELSE 0 END,
                 35, '900', :SEQ, 'ENCERRAMENTO DO EXERCICIO - ZERAMENTO DA CONTA', :VG, :VC, :UG);
-        -- the closing line zeroes the account in the totals as well
-        UPDATE SOMA_CONTA T SET T.CREDIT = T.CREDIT + CASE WHEN :S > 0 THEN :S ELSE 0 END,
-                                T.DEBIT = T.DEBIT + CASE WHEN :S < 0 THEN -:S ELSE 0 END
-          WHERE T.BALCO = :CONTA;
         LIQ = LIQ + S;
       END
     END
@@ -204,15 +208,13 @@ BEGIN
   IF (TEM = 1) THEN
     EXECUTE PROCEDURE CONTRAPARTIDA(:RESULTADO, :TITRES, :DATA, :LIQ, :SEQ, :LVG, :LVC, :LUG) RETURNING_VALUES :SEQ;
 
-  -- the result lines (IE 36) just written, into the totals
-  FOR SELECT L.BALCO, SUM(COALESCE(L.CREDI, 0)), SUM(COALESCE(L.DEBIT, 0))
-      FROM CONDIA_TCE L WHERE L.IE = 36 AND L.SEQ > :PRIMEIRO GROUP BY L.BALCO
-      INTO :CONTA, :C, :D
-  DO BEGIN
-    UPDATE SOMA_CONTA T SET T.CREDIT = T.CREDIT + :C, T.DEBIT = T.DEBIT + :D WHERE T.BALCO = :CONTA;
-    IF (ROW_COUNT = 0) THEN
-      INSERT INTO SOMA_CONTA (BALCO, CREDIT, DEBIT) VALUES (:CONTA, :C, :D);
-  END
+  -- the other codes, the result lines just written included: totals only
+  INSERT INTO SOMA_CONTA (BALCO, CREDIT, DEBIT)
+    SELECT L.BALCO, SUM(COALESCE(L.CREDI, 0)), SUM(COALESCE(L.DEBIT, 0))
+    FROM CONDIA_TCE L WHERE L.BALCO < '3' GROUP BY L.BALCO;
+  INSERT INTO SOMA_CONTA (BALCO, CREDIT, DEBIT)
+    SELECT L.BALCO, SUM(COALESCE(L.CREDI, 0)), SUM(COALESCE(L.DEBIT, 0))
+    FROM CONDIA_TCE L WHERE L.BALCO >= '7' GROUP BY L.BALCO;
 
   -- totals of the chart: an analytic account from its own code, a synthetic
   -- one from every code under it
