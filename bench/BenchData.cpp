@@ -21,15 +21,17 @@ long residentKb(const char* key)
     return -1;
 }
 
-double bareFetch(db::Connection& c, const QString& sql)
+double bareFetch(db::Connection& c, const QString& sql, int* rows)
 {
     QElapsedTimer t;
     t.start();
     db::Statement s(c, sql);
     s.execute();
-    long n = 0;
+    int n = 0;
     while (s.fetch())
         ++n;
+    if (rows)
+        *rows = n;
     return t.elapsed() / 1000.0;
 }
 

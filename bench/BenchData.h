@@ -12,8 +12,9 @@ namespace db { class Connection; }
 
 namespace bench {
 long residentKb(const char* key);
-// Seconds to fetch every row of `sql` through the bare client library, no conversions.
-double bareFetch(db::Connection& c, const QString& sql);
+// Seconds to fetch every row of `sql` through the bare client library, no
+// conversions; the row count in `rows` when given.
+double bareFetch(db::Connection& c, const QString& sql, int* rows = nullptr);
 // Builds the installation in `dir` when it is not there yet.
 demo::Paths year(const QString& dir, int tamanho);
 // "[DIR] [--tamanho N]" of the benchmarks' command lines.

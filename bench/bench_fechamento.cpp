@@ -17,23 +17,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-namespace {
-
-// Seconds to run `sql` and fetch every row; the row count in `rows`.
-double fetchAll(db::Connection& c, const QString& sql, int& rows)
-{
-    QElapsedTimer t;
-    t.start();
-    db::Statement st(c, sql);
-    st.execute();
-    rows = 0;
-    while (st.fetch())
-        ++rows;
-    return t.elapsed() / 1000.0;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -50,8 +33,8 @@ int main(int argc, char** argv)
 
         int rows = 0;
         const QString bare = QStringLiteral("SELECT BALCO, SUM(DEBIT), SUM(CREDI) FROM CONDIA_TCE GROUP BY BALCO");
-        fetchAll(c, bare, rows); // warms the cache for both
-        const double totals = fetchAll(c, bare, rows);
+        bench::bareFetch(c, bare, &rows); // warms the cache for both
+        const double totals = bench::bareFetch(c, bare, &rows);
         fechamento::Parametros par;
         par.data = QStringLiteral("31/12/2008");
         QElapsedTimer t;
@@ -66,8 +49,8 @@ int main(int argc, char** argv)
 
         const QDate de(2008, 1, 1), ate(2008, 12, 31);
         const QString bareBal = QStringLiteral("SELECT * FROM BALANCETE_TCE('01/01/2008', '12/31/2008')");
-        fetchAll(c, bareBal, rows);
-        const double fetch = fetchAll(c, bareBal, rows);
+        bench::bareFetch(c, bareBal, &rows);
+        const double fetch = bench::bareFetch(c, bareBal, &rows);
         QTemporaryDir tmp;
         const cabecalho::Cliente cliente = cabecalho::le(c);
         for (const char* formato : {"pdf", "xlsx"}) {
