@@ -63,7 +63,15 @@ void TCalculadora::tecla(const QString& t)
     if (m_operacao == QLatin1String("+")) r = m_acumulado + x;
     else if (m_operacao == QLatin1String("-")) r = m_acumulado - x;
     else if (m_operacao == QLatin1String("*")) r = m_acumulado * x;
-    else if (m_operacao == QLatin1String("/")) r = x == 0 ? 0 : m_acumulado / x;
+    else if (m_operacao == QLatin1String("/")) {
+        if (x == 0) {
+            // a result of 0 would be taken for an answer
+            tecla(QStringLiteral("C"));
+            visor->setText(QStringLiteral("Não é possível dividir por zero"));
+            return;
+        }
+        r = m_acumulado / x;
+    }
     visor->setText(text::formatFloat(QStringLiteral("0.##########"), r));
     m_acumulado = r;
     m_operacao = t == QLatin1String("=") ? QString() : t;

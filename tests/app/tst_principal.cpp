@@ -245,12 +245,23 @@ private slots:
         QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopRightCorner) || !m_w->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
     }
 
+    void calculatorTakesTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("digitado"); // then Enter
+        QTest::addColumn<QString>("visor");
+        QTest::newRow("sum") << "15+5" << "20";
+        QTest::newRow("decimal comma") << "1,5*3" << "4,5";
+        QTest::newRow("division by zero") << "5/0" << "Não é possível dividir por zero";
+        QTest::newRow("after the error, a new sum") << "5/0c2+2" << "4";
+    }
     void calculatorTakesTheKeyboard()
     {
+        QFETCH(QString, digitado);
+        QFETCH(QString, visor);
         TCalculadora* c = TCalculadora::mostra();
-        QTest::keyClicks(c, QStringLiteral("15+5"));
+        QTest::keyClicks(c, digitado);
         QTest::keyClick(c, Qt::Key_Return);
-        QCOMPARE(c->visor->text(), QStringLiteral("20"));
+        QCOMPARE(c->visor->text(), visor);
         c->close();
     }
 
