@@ -93,10 +93,10 @@ void TCalculadora::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
 }
 
-TCalculadora* TCalculadora::mostra()
+TCalculadora* TCalculadora::mostra(QWidget* dono)
 {
     if (!g_calculadora)
-        g_calculadora = new TCalculadora;
+        g_calculadora = new TCalculadora(dono);
     if (g_calculadora->isMinimized() || !g_calculadora->isVisible())
         g_calculadora->showNormal();
     g_calculadora->raise();

@@ -265,6 +265,19 @@ private slots:
         c->close();
     }
 
+    // "Sair" ends the program: an open calculator must not keep it running.
+    void closingTheWindowClosesTheCalculator()
+    {
+        m_w->SpeedButton15->click();
+        QPointer<QWidget> calc;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Calculadora") && w->isVisible())
+                calc = w;
+        QVERIFY(calc);
+        m_w->close();
+        QVERIFY(calc.isNull() || !calc->isVisible());
+    }
+
     void captionAndStatusBar()
     {
         QVERIFY(m_w->windowTitle().startsWith(QStringLiteral("KVIR 8.0 - MODULO DIÁRIO/RAZÃO - Atualizado dia ")));
