@@ -63,7 +63,15 @@ void TCalculadora::tecla(const QString& t)
     if (m_operacao == QLatin1String("+")) r = m_acumulado + x;
     else if (m_operacao == QLatin1String("-")) r = m_acumulado - x;
     else if (m_operacao == QLatin1String("*")) r = m_acumulado * x;
-    else if (m_operacao == QLatin1String("/")) r = x == 0 ? 0 : m_acumulado / x;
+    else if (m_operacao == QLatin1String("/")) {
+        if (x == 0) {
+            // a result of 0 would be taken for an answer
+            tecla(QStringLiteral("C"));
+            visor->setText(QStringLiteral("Não é possível dividir por zero"));
+            return;
+        }
+        r = m_acumulado / x;
+    }
     visor->setText(text::formatFloat(QStringLiteral("0.##########"), r));
     m_acumulado = r;
     m_operacao = t == QLatin1String("=") ? QString() : t;
@@ -85,10 +93,10 @@ void TCalculadora::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
 }
 
-TCalculadora* TCalculadora::mostra()
+TCalculadora* TCalculadora::mostra(QWidget* dono)
 {
     if (!g_calculadora)
-        g_calculadora = new TCalculadora;
+        g_calculadora = new TCalculadora(dono);
     if (g_calculadora->isMinimized() || !g_calculadora->isVisible())
         g_calculadora->showNormal();
     g_calculadora->raise();

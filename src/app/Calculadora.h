@@ -9,8 +9,9 @@ class TCalculadora : public QWidget {
 public:
     explicit TCalculadora(QWidget* parent = nullptr);
     QLineEdit* visor;
-    // Shows the one calculator, creating it when there is none.
-    static TCalculadora* mostra();
+    // Shows the one calculator, creating it when there is none; a window of
+    // its owner, which closes it when it closes.
+    static TCalculadora* mostra(QWidget* dono = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -417,7 +417,16 @@ void TFrmPrincipalDiario8::SpeedButton12Click()
     SpeedButton13->show();
 }
 
-void TFrmPrincipalDiario8::SpeedButton15Click() { TCalculadora::mostra(); }
+void TFrmPrincipalDiario8::SpeedButton15Click() { TCalculadora::mostra(this); }
+
+void TFrmPrincipalDiario8::closeEvent(QCloseEvent* e)
+{
+    QMainWindow::closeEvent(e);
+    // a calculator left open would keep the program, and its database, running
+    if (e->isAccepted())
+        if (auto* calc = findChild<TCalculadora*>(QString(), Qt::FindDirectChildrenOnly))
+            calc->close();
+}
 
 void TFrmPrincipalDiario8::keyPressEvent(QKeyEvent* e)
 {

@@ -135,7 +135,8 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
             return row.asFloat(QStringLiteral("CREDIT")) != 0 || row.asFloat(QStringLiteral("DEBIT")) != 0;
         };
     }
-    Item grupo = report::textItem(QString(), 180.2, 0, 10.0, roman7, report::Align::Right);
+    // under its heading, so the spreadsheet export puts both in one column
+    Item grupo = report::textItem(QString(), 184.4, 0, 6.0, roman7);
     grupo.kind = Item::Field;
     grupo.field = QStringLiteral("GRUPO");
     r.detail.add(grupo);

@@ -4,6 +4,7 @@
 #include "data/Udados.h"
 
 #include <QColor>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,6 +37,9 @@ void Tfrmlocalizabalco::showEvent(QShowEvent* e)
                              {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Grupo")});
     gridpesquisa->setColumnWidth(0, 110);
     gridpesquisa->setColumnWidth(1, 320);
+    // the title takes what is left, so the group column is never cut off
+    gridpesquisa->horizontalHeader()->setStretchLastSection(false);
+    gridpesquisa->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     gridpesquisa->setStyleHook([this](int rec, const db::Field&, int role) -> QVariant {
         const bool synthetic = Query1.valueAt(rec, Query1.fieldIndex(QStringLiteral("GRUPO"))).toString().trimmed().isEmpty();
         if (!synthetic)

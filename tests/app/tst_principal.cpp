@@ -245,13 +245,37 @@ private slots:
         QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopRightCorner) || !m_w->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
     }
 
+    void calculatorTakesTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("digitado"); // then Enter
+        QTest::addColumn<QString>("visor");
+        QTest::newRow("sum") << "15+5" << "20";
+        QTest::newRow("decimal comma") << "1,5*3" << "4,5";
+        QTest::newRow("division by zero") << "5/0" << "Não é possível dividir por zero";
+        QTest::newRow("after the error, a new sum") << "5/0c2+2" << "4";
+    }
     void calculatorTakesTheKeyboard()
     {
+        QFETCH(QString, digitado);
+        QFETCH(QString, visor);
         TCalculadora* c = TCalculadora::mostra();
-        QTest::keyClicks(c, QStringLiteral("15+5"));
+        QTest::keyClicks(c, digitado);
         QTest::keyClick(c, Qt::Key_Return);
-        QCOMPARE(c->visor->text(), QStringLiteral("20"));
+        QCOMPARE(c->visor->text(), visor);
         c->close();
+    }
+
+    // "Sair" ends the program: an open calculator must not keep it running.
+    void closingTheWindowClosesTheCalculator()
+    {
+        m_w->SpeedButton15->click();
+        QPointer<QWidget> calc;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Calculadora") && w->isVisible())
+                calc = w;
+        QVERIFY(calc);
+        m_w->close();
+        QVERIFY(calc.isNull() || !calc->isVisible());
     }
 
     void captionAndStatusBar()

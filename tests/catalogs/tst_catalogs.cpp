@@ -15,6 +15,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QtTest>
 
 namespace {
@@ -86,6 +87,16 @@ private slots:
         dlg.btnOk->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.Query1.fieldByName(QStringLiteral("balco")).asString(), QStringLiteral("33390300200"));
+    }
+
+    // The look-up's columns fit its grid, also after the list is reloaded.
+    void accountSearchColumnsFit()
+    {
+        Tfrmlocalizabalco dlg(*m_dm);
+        dlg.show();
+        QTest::keyClicks(dlg.editcodigo, QStringLiteral("3"));
+        QVERIFY(dlg.gridpesquisa->horizontalHeader()->length() <= dlg.gridpesquisa->viewport()->width());
+        QVERIFY(dlg.gridpesquisa->columnWidth(1) > 2 * dlg.gridpesquisa->columnWidth(0));
     }
 
     void expenseAccountSearch()

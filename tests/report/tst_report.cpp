@@ -575,6 +575,7 @@ private slots:
         QCOMPARE(columnOf.value(QStringLiteral("11111.01.00.00")), columnOf.value(QStringLiteral("CONTA")));
         QCOMPARE(columnOf.value(QStringLiteral("BANCO DO BRASIL")), columnOf.value(QStringLiteral("TITULO")));
         QVERIFY(columnOf.value(QStringLiteral("CONTA")) != columnOf.value(QStringLiteral("TITULO")));
+        QCOMPARE(columnOf.value(QStringLiteral("F")), columnOf.value(QStringLiteral("GR")));
         // the amounts are numbers: their column is the heading's
         QString numberColumn;
         const QRegularExpression num(QStringLiteral("<c r=\"([A-Z]+)\\d+\"[^>]*><v>1234567.89</v>"));
