@@ -3,11 +3,13 @@
 #include "TestDatabases.h"
 
 #include "journal/Vinculos.h"
+#include "platform/report/Output.h"
 #include "platform/report/PageList.h"
 #include "reports/DiarioReport.h"
 #include "reports/RazaoReport.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QtTest>
 
 using diarioreport::Modo;
@@ -54,6 +56,23 @@ const report::Placed* find(const report::PageList& pl, int page, const QString& 
         if (p.kind == report::Placed::Text && pl.textOf(p, page) == text)
             return &p;
     return nullptr;
+}
+
+int naoVazios(const report::PageList& pl)
+{
+    int n = 0;
+    for (int i = 0; i < pl.count(); ++i)
+        for (const auto& p : pl.pages[size_t(i)].items)
+            n += p.kind == report::Placed::Text && !pl.textOf(p, i).isEmpty() ? 1 : 0;
+    return n;
+}
+
+QString planilha(const QString& xlsx)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A chart, two vínculos and journal lines of three days.
@@ -365,6 +384,27 @@ private slots:
         QCOMPARE(s.debito, debito);
         QCOMPARE(s.credito, credito);
         QCOMPARE(s.marca, marca);
+    }
+
+    // Headings that run over several columns (the book's title, an account's
+    // title over its figures) must not fold the columns into one cell.
+    void spreadsheetKeepsEveryText_data()
+    {
+        QTest::addColumn<int>("livro");
+        QTest::newRow("diário") << 0;
+        QTest::newRow("rascunho") << 1;
+        QTest::newRow("razão") << 2;
+    }
+    void spreadsheetKeepsEveryText()
+    {
+        QFETCH(int, livro);
+        const report::PageList pl = livro == 2 ? razao({}) : diario(livro == 0 ? Modo::Diario : Modo::RascunhoPeriodo, {});
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("livro.xlsx"));
+        QVERIFY(report::exportXlsx(pl, file));
+        const QString sheet = planilha(file);
+        QVERIFY(!sheet.isEmpty());
+        QCOMPARE(int(sheet.count(QStringLiteral("<c r="))), naoVazios(pl));
     }
 
     void accountCheck()

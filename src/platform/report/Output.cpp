@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <xlsxwriter.h>
@@ -74,7 +76,10 @@ QRectF inkOf(const PageList& pages, const Placed& p, int page)
 
 // Spreadsheet columns: the texts of rows holding several texts (table rows,
 // headings over their figures) whose inked extents overlap share a column;
-// each column starts at its leftmost text.
+// each column starts at its leftmost text. Narrow texts are taken first, so
+// a wide one (a book's title, an account's name over its figures) joins a
+// column only when it overlaps no more than one and never folds columns
+// together.
 std::vector<double> xlsxColumns(const PageList& pages)
 {
     std::vector<std::pair<double, double>> spans;
@@ -84,17 +89,30 @@ std::vector<double> xlsxColumns(const PageList& pages)
                 continue;
             for (const Placed* p : line) {
                 const QRectF b = inkOf(pages, *p, i);
-                spans.emplace_back(b.left(), b.right());
+                if (b.width() > 0.1)
+                    spans.emplace_back(std::round(b.left() * 10) / 10, std::round(b.right() * 10) / 10);
             }
         }
     std::sort(spans.begin(), spans.end());
-    std::vector<double> starts;
-    double end = -1e9;
+    spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+    std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    std::vector<std::pair<double, double>> columns;
     for (const auto& [l, r] : spans) {
-        if (starts.empty() || l >= end - 2.0) // a touch is not an overlap
-            starts.push_back(l);
-        end = std::max(end, r);
+        int hit = -1, hits = 0;
+        for (int c = 0; c < int(columns.size()); ++c)
+            if (std::min(r, columns[size_t(c)].second) - std::max(l, columns[size_t(c)].first) > 2.0) { // a touch is not an overlap
+                hit = c;
+                ++hits;
+            }
+        if (hits == 0)
+            columns.emplace_back(l, r);
+        else if (hits == 1)
+            columns[size_t(hit)] = {std::min(l, columns[size_t(hit)].first), std::max(r, columns[size_t(hit)].second)};
     }
+    std::vector<double> starts;
+    for (const auto& c : columns)
+        starts.push_back(c.first);
+    std::sort(starts.begin(), starts.end());
     if (starts.empty())
         starts.push_back(0);
     return starts;
@@ -308,8 +326,11 @@ bool exportXlsx(const PageList& pages, const QString& file)
     lxw_row_t row = 0;
     for (int i = 0; i < pages.count(); ++i) {
         for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
+            int last = -1;
             for (const Placed* p : line) {
-                const lxw_col_t col = columnOf(inkOf(pages, *p, i));
+                // texts of one row never share a cell
+                const lxw_col_t col = lxw_col_t(std::max(int(columnOf(inkOf(pages, *p, i))), last + 1));
+                last = int(col);
                 if (p->numeric)
                     worksheet_write_number(ws, row, col, p->value, num);
                 else
