@@ -9,6 +9,7 @@
 #include "reports/RazaoReport.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QtTest>
 
@@ -405,6 +406,41 @@ private slots:
         const QString sheet = planilha(file);
         QVERIFY(!sheet.isEmpty());
         QCOMPARE(int(sheet.count(QStringLiteral("<c r="))), naoVazios(pl));
+    }
+
+    // The screen draws the page at many scales; a history that fits its lines
+    // on paper must fit them at every scale, or its last words are cut off.
+    void historyFitsAtEveryScale()
+    {
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) VALUES "
+            "(0, 7, '2008-04-01', '11111010000', 'EMPENHO 47 - GRAFICA E EDITORA DO OESTE', 1, 1, '5');"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) VALUES "
+            "(0, 8, '2008-04-01', '11111010000', 'PAGAMENTO REFERENTE À AQUISIÇÃO DE MATERIAIS DE CONSTRUÇÃO PARA A REFORMA DA ESCOLA', 1, 1, '5');"));
+        for (const report::PageList& pl : {diario(Modo::Diario, {}), razao({})})
+            for (int i = 0; i < pl.count(); ++i)
+                for (const auto& p : pl.pages[size_t(i)].items) {
+                    if (p.kind != report::Placed::Text || !p.wrap)
+                        continue;
+                    const QString t = pl.textOf(p, i);
+                    const QFont f = report::qtFont(pl.fonts[size_t(p.font)]);
+                    // lines the text takes at k pixels a millimetre, in the face painting uses
+                    auto linhasEm = [&](double k) {
+                        QImage img(8, 8, QImage::Format_RGB32);
+                        img.setDotsPerMeterX(int(k * 1000));
+                        img.setDotsPerMeterY(int(k * 1000));
+                        const QRectF box(0, 0, p.rect.width() * k, p.rect.height() * k);
+                        const QFontMetricsF fm(report::fittingFont(f, t, box, &img), &img);
+                        return qRound(fm.boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap, t).height() / fm.height());
+                    };
+                    QImage papel(8, 8, QImage::Format_RGB32);
+                    papel.setDotsPerMeterX(10000);
+                    papel.setDotsPerMeterY(10000);
+                    const QFontMetricsF fm(f, &papel);
+                    const int noPapel = qRound(fm.boundingRect(QRectF(0, 0, p.rect.width() * 10, 1e6), Qt::TextWordWrap, t).height() / fm.height());
+                    for (double k : {3.0, 3.8, 4.5, 5.3, 5.9, 6.7, 8.0, 11.8})
+                        QVERIFY2(linhasEm(k) <= noPapel, qPrintable(QStringLiteral("%1 at %2 px/mm").arg(t).arg(k)));
+                }
     }
 
     void accountCheck()

@@ -120,6 +120,25 @@ std::vector<double> xlsxColumns(const PageList& pages)
 
 } // namespace
 
+QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPaintDevice* device)
+{
+    // Hinted glyphs are wider at some screen scales than on paper: a history
+    // would wrap into one line more than its box holds and lose its last words.
+    QFontMetricsF fm(font, device);
+    if (fm.horizontalAdvance(text) <= box.width())
+        return font;
+    const int holds = std::max(1, int(std::lround(box.height() / fm.height())));
+    auto lines = [&](const QFontMetricsF& m) {
+        return int(std::lround(m.boundingRect(QRectF(0, 0, box.width(), 1e9), Qt::TextWordWrap, text).height() / m.height()));
+    };
+    QFont f = font;
+    for (int i = 0; i < 12 && lines(fm) > holds; ++i) {
+        f.setStretch(std::max(25, int((f.stretch() > 0 ? f.stretch() : 100) * 0.97)));
+        fm = QFontMetricsF(f, device);
+    }
+    return f;
+}
+
 void paintPage(QPainter& p, const PageList& pages, int index, double k, const QString& highlight)
 {
     const Page& page = pages.pages[size_t(index)];
@@ -158,7 +177,7 @@ void paintPage(QPainter& p, const PageList& pages, int index, double k, const QS
             const QString t = pages.textOf(it, index);
             if (!highlight.isEmpty() && t.contains(highlight, Qt::CaseInsensitive))
                 p.fillRect(r, QColor(255, 255, 0, 140));
-            p.setFont(fonts[size_t(it.font)]);
+            p.setFont(it.wrap ? fittingFont(fonts[size_t(it.font)], t, r, p.device()) : fonts[size_t(it.font)]);
             p.setPen(Qt::black);
             const int flags = int(qtAlign(it.align)) | Qt::AlignTop | (it.wrap ? Qt::TextWordWrap : 0);
             // one-line texts may run past their box, as printed reports do
