@@ -443,6 +443,40 @@ private slots:
                 }
     }
 
+    // In the HTML pages a title fills no more than its column, as on paper:
+    // a 45-character one stays clear of the account number beside it.
+    void htmlKeepsThePrintedPitch()
+    {
+        const QString titulo = QStringLiteral("FUNDO D''ÁGUA E SANEAMENTO - CONTA ÚNICA DE SÃO");
+        testing::exec(*m_year, QStringLiteral("UPDATE CONPLA_TCE SET TITCO='%1' WHERE BALCO='11111010000';").arg(titulo));
+        const report::PageList pl = diario(Modo::Diario, {});
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("diario.html"));
+        QVERIFY(report::exportHtml(pl, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        // where a text starts and, for a browser's 0.6 em fixed-pitch face, where it ends (mm)
+        auto extensao = [&](const QString& texto) -> std::pair<double, double> {
+            const QRegularExpression div(QStringLiteral("<div style=\"([^\"]*)\">") + QRegularExpression::escape(texto.toHtmlEscaped()) + QStringLiteral("</div>"));
+            const QString estilo = div.match(html).captured(1);
+            if (estilo.isEmpty())
+                return {-1, -1};
+            const double left = QRegularExpression(QStringLiteral("left:([0-9.]+)mm")).match(estilo).captured(1).toDouble();
+            const double pt = QRegularExpression(QStringLiteral("font-size:([0-9.]+)pt")).match(estilo).captured(1).toDouble();
+            const auto escala = QRegularExpression(QStringLiteral("scaleX\\(([0-9.]+)\\)")).match(estilo);
+            const double k = escala.hasMatch() ? escala.captured(1).toDouble() : 1.0;
+            return {left, left + texto.size() * 0.6 * pt * 25.4 / 72 * k};
+        };
+        const QString impresso = QString(titulo).replace(QStringLiteral("''"), QStringLiteral("'"));
+        const auto t = extensao(impresso);
+        const auto conta = extensao(QStringLiteral("11111010000"));
+        QVERIFY(t.first > 0 && conta.first > 0);
+        QVERIFY2(t.second < conta.first, qPrintable(QStringLiteral("%1 > %2").arg(t.second).arg(conta.first)));
+        // 20 characters to the inch
+        QVERIFY(std::abs((t.second - t.first) - impresso.size() * 25.4 / 20) < 0.1);
+    }
+
     void accountCheck()
     {
         testing::exec(*m_year, QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11110000000', ' ', 'DISPONIVEL');"));

@@ -307,10 +307,16 @@ bool exportHtml(const PageList& pages, const QString& file)
             } else if (p.kind == Placed::Text) {
                 const FontSpec& f = pages.fonts[size_t(p.font)];
                 const char* align = Align(p.align) == Align::Right ? "right" : Align(p.align) == Align::Center ? "center" : "left";
-                s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width()
+                // printer pitches: a 0.6 em fixed-pitch face scaled across, as on paper
+                const bool pitched = f.name.contains(QLatin1String("cpi"));
+                const double scale = pitchScale(f);
+                s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width() / scale
                   << "mm;text-align:" << align << ";font-size:" << f.points << "pt;" << (f.bold ? "font-weight:bold;" : "")
-                  << (p.wrap ? "" : "white-space:nowrap;") << "font-family:" << (f.name.contains(QLatin1String("cpi")) ? "monospace" : "sans-serif")
-                  << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
+                  << (p.wrap ? "" : "white-space:nowrap;")
+                  << "font-family:" << (pitched ? "'Liberation Mono','Courier New',monospace" : "sans-serif");
+                if (scale != 1.0)
+                    s << ";transform:scaleX(" << scale << ");transform-origin:0 0";
+                s << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
             }
         }
         s << "</div>\n<p>";

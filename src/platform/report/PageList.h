@@ -59,6 +59,9 @@ struct PageList {
     QString textOf(const Placed& p, int index) const;
 };
 
+// How much a printer-era "N cpi" face is widened (above 1) or narrowed from a
+// fixed-pitch face of its size to reach its pitch; 1 for other faces.
+double pitchScale(const FontSpec& f);
 // Qt font for a printer-era font name at its pitch.
 QFont qtFont(const FontSpec& f);
 // `font`, narrowed when needed so that `text` wrapped in `box` (device
