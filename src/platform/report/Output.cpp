@@ -314,7 +314,7 @@ bool exportHtml(const PageList& pages, const QString& file)
                   << "mm;text-align:" << align << ";font-size:" << f.points << "pt;" << (f.bold ? "font-weight:bold;" : "")
                   << (p.wrap ? "" : "white-space:nowrap;")
                   << "font-family:" << (pitched ? "'Liberation Mono','Courier New',monospace" : "sans-serif");
-                if (scale != 1.0)
+                if (std::abs(scale - 1.0) > 1e-6)
                     s << ";transform:scaleX(" << scale << ");transform-origin:0 0";
                 s << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
             }
