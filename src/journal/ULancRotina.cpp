@@ -72,7 +72,7 @@ TFrmlancRotina::TFrmlancRotina(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     ComboBox1 = nomeado(new QComboBox(eventos), "ComboBox1");
     ComboBox1->setMaxVisibleItems(20);
     ComboBox1->setEnabled(false);
-    ComboBox1->setMinimumWidth(260);
+    ComboBox1->setMinimumWidth(180);
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     he->addWidget(chtodos);
     he->addWidget(ComboBox1, 1);
@@ -92,7 +92,7 @@ TFrmlancRotina::TFrmlancRotina(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
     btnconsultaPre->setEnabled(false);
     LCODIGO = nomeado(new QLabel(vinculo), "LCODIGO");
-    LCODIGO->setMinimumWidth(160);
+    LCODIGO->setMinimumWidth(90);
     hv->addWidget(chvinc);
     hv->addWidget(editvincpre);
     hv->addWidget(editvinccod);
@@ -104,7 +104,7 @@ TFrmlancRotina::TFrmlancRotina(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     CheckBox1 = todos(entidade, "CheckBox1");
     CBENTIDADE = nomeado(new QComboBox(entidade), "CBENTIDADE");
     CBENTIDADE->setEnabled(false);
-    CBENTIDADE->setMinimumWidth(260);
+    CBENTIDADE->setMinimumWidth(180);
     CBENTIDADE->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     hn->addWidget(CheckBox1);
     hn->addWidget(CBENTIDADE, 1);

@@ -187,6 +187,18 @@ private slots:
         QVERIFY(!t->isVisible());
     }
 
+    // The screen fits the working area of the main window on an 800x600
+    // display (beside the side bar, under the header): nothing cut off.
+    void cabeEmTelaPequena()
+    {
+        auto t = tela();
+        const QSize minimo = t->minimumSizeHint();
+        QVERIFY2(minimo.width() <= 680 && minimo.height() <= 480, qPrintable(QStringLiteral("%1x%2").arg(minimo.width()).arg(minimo.height())));
+        t->resize(680, 480);
+        for (QWidget* w : std::initializer_list<QWidget*>{t->btnok, t->btncancel, t->ComboBox1, t->CBENTIDADE, t->LISTA})
+            QVERIFY(QRect(QPoint(0, 0), t->size()).contains(QRect(w->mapTo(t.get(), QPoint(0, 0)), w->size())));
+    }
+
     // Closing the screen while it runs asks the run to stop instead.
     void fecharDuranteAExecucao()
     {

@@ -3,11 +3,14 @@
 #include "TestDatabases.h"
 
 #include "journal/Vinculos.h"
+#include "platform/report/Output.h"
 #include "platform/report/PageList.h"
 #include "reports/DiarioReport.h"
 #include "reports/RazaoReport.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QProcess>
 #include <QtTest>
 
 using diarioreport::Modo;
@@ -54,6 +57,23 @@ const report::Placed* find(const report::PageList& pl, int page, const QString& 
         if (p.kind == report::Placed::Text && pl.textOf(p, page) == text)
             return &p;
     return nullptr;
+}
+
+int naoVazios(const report::PageList& pl)
+{
+    int n = 0;
+    for (int i = 0; i < pl.count(); ++i)
+        for (const auto& p : pl.pages[size_t(i)].items)
+            n += p.kind == report::Placed::Text && !pl.textOf(p, i).isEmpty() ? 1 : 0;
+    return n;
+}
+
+QString planilha(const QString& xlsx)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A chart, two vínculos and journal lines of three days.
@@ -365,6 +385,96 @@ private slots:
         QCOMPARE(s.debito, debito);
         QCOMPARE(s.credito, credito);
         QCOMPARE(s.marca, marca);
+    }
+
+    // Headings that run over several columns (the book's title, an account's
+    // title over its figures) must not fold the columns into one cell.
+    void spreadsheetKeepsEveryText_data()
+    {
+        QTest::addColumn<int>("livro");
+        QTest::newRow("diário") << 0;
+        QTest::newRow("rascunho") << 1;
+        QTest::newRow("razão") << 2;
+    }
+    void spreadsheetKeepsEveryText()
+    {
+        QFETCH(int, livro);
+        const report::PageList pl = livro == 2 ? razao({}) : diario(livro == 0 ? Modo::Diario : Modo::RascunhoPeriodo, {});
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("livro.xlsx"));
+        QVERIFY(report::exportXlsx(pl, file));
+        const QString sheet = planilha(file);
+        QVERIFY(!sheet.isEmpty());
+        QCOMPARE(int(sheet.count(QStringLiteral("<c r="))), naoVazios(pl));
+    }
+
+    // The screen draws the page at many scales; a history that fits its lines
+    // on paper must fit them at every scale, or its last words are cut off.
+    void historyFitsAtEveryScale()
+    {
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) VALUES "
+            "(0, 7, '2008-04-01', '11111010000', 'EMPENHO 47 - GRAFICA E EDITORA DO OESTE', 1, 1, '5');"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) VALUES "
+            "(0, 8, '2008-04-01', '11111010000', 'PAGAMENTO REFERENTE À AQUISIÇÃO DE MATERIAIS DE CONSTRUÇÃO PARA A REFORMA DA ESCOLA', 1, 1, '5');"));
+        for (const report::PageList& pl : {diario(Modo::Diario, {}), razao({})})
+            for (int i = 0; i < pl.count(); ++i)
+                for (const auto& p : pl.pages[size_t(i)].items) {
+                    if (p.kind != report::Placed::Text || !p.wrap)
+                        continue;
+                    const QString t = pl.textOf(p, i);
+                    const QFont f = report::qtFont(pl.fonts[size_t(p.font)]);
+                    // lines the text takes at k pixels a millimetre, in the face painting uses
+                    auto linhasEm = [&](double k) {
+                        QImage img(8, 8, QImage::Format_RGB32);
+                        img.setDotsPerMeterX(int(k * 1000));
+                        img.setDotsPerMeterY(int(k * 1000));
+                        const QRectF box(0, 0, p.rect.width() * k, p.rect.height() * k);
+                        const QFontMetricsF fm(report::fittingFont(f, t, box, &img), &img);
+                        return qRound(fm.boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWordWrap, t).height() / fm.height());
+                    };
+                    QImage papel(8, 8, QImage::Format_RGB32);
+                    papel.setDotsPerMeterX(10000);
+                    papel.setDotsPerMeterY(10000);
+                    const QFontMetricsF fm(f, &papel);
+                    const int noPapel = qRound(fm.boundingRect(QRectF(0, 0, p.rect.width() * 10, 1e6), Qt::TextWordWrap, t).height() / fm.height());
+                    for (double k : {3.0, 3.8, 4.5, 5.3, 5.9, 6.7, 8.0, 11.8})
+                        QVERIFY2(linhasEm(k) <= noPapel, qPrintable(QStringLiteral("%1 at %2 px/mm").arg(t).arg(k)));
+                }
+    }
+
+    // In the HTML pages a title fills no more than its column, as on paper:
+    // a 45-character one stays clear of the account number beside it.
+    void htmlKeepsThePrintedPitch()
+    {
+        const QString titulo = QStringLiteral("FUNDO D''ÁGUA E SANEAMENTO - CONTA ÚNICA DE SÃO");
+        testing::exec(*m_year, QStringLiteral("UPDATE CONPLA_TCE SET TITCO='%1' WHERE BALCO='11111010000';").arg(titulo));
+        const report::PageList pl = diario(Modo::Diario, {});
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("diario.html"));
+        QVERIFY(report::exportHtml(pl, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        // where a text starts and, for a browser's 0.6 em fixed-pitch face, where it ends (mm)
+        auto extensao = [&](const QString& texto) -> std::pair<double, double> {
+            const QRegularExpression div(QStringLiteral("<div style=\"([^\"]*)\">") + QRegularExpression::escape(texto.toHtmlEscaped()) + QStringLiteral("</div>"));
+            const QString estilo = div.match(html).captured(1);
+            if (estilo.isEmpty())
+                return {-1, -1};
+            const double left = QRegularExpression(QStringLiteral("left:([0-9.]+)mm")).match(estilo).captured(1).toDouble();
+            const double pt = QRegularExpression(QStringLiteral("font-size:([0-9.]+)pt")).match(estilo).captured(1).toDouble();
+            const auto escala = QRegularExpression(QStringLiteral("scaleX\\(([0-9.]+)\\)")).match(estilo);
+            const double k = escala.hasMatch() ? escala.captured(1).toDouble() : 1.0;
+            return {left, left + texto.size() * 0.6 * pt * 25.4 / 72 * k};
+        };
+        const QString impresso = QString(titulo).replace(QStringLiteral("''"), QStringLiteral("'"));
+        const auto t = extensao(impresso);
+        const auto conta = extensao(QStringLiteral("11111010000"));
+        QVERIFY(t.first > 0 && conta.first > 0);
+        QVERIFY2(t.second < conta.first, qPrintable(QStringLiteral("%1 > %2").arg(t.second).arg(conta.first)));
+        // 20 characters to the inch
+        QVERIFY(std::abs((t.second - t.first) - impresso.size() * 25.4 / 20) < 0.1);
     }
 
     void accountCheck()

@@ -4,11 +4,14 @@
 
 #include "data/Udados.h"
 #include "platform/report/PageList.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/Messages.h"
 #include "reports/CaixasSelecao.h"
 #include "reports/UimprimeRazao.h"
 #include "reports/Urelatorios.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -184,6 +187,52 @@ private slots:
         QCOMPARE(paginas, 1);
         QVERIFY(impresso.contains(QStringLiteral("L-JAN")));
         QVERIFY(impresso.contains(QStringLiteral("R A Z Ã O ")));
+    }
+
+    // A click in the blank part of an empty date puts the typing at its start:
+    // the digits fill the date instead of falling on its last place.
+    void clickIntoEmptyDate()
+    {
+        TipoRelatorio = QStringLiteral("DIARIO");
+        Tfrmrelatorio dlg(*m_dm);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(dlg.ate, Qt::LeftButton, {}, QPoint(dlg.ate->width() - 8, dlg.ate->height() / 2));
+        QTest::keyClicks(dlg.ate, QStringLiteral("31012008"));
+        QCOMPARE(dlg.ate->value(), QStringLiteral("31/01/2008"));
+        // a click past what is typed goes on from there
+        QTest::mouseClick(dlg.de, Qt::LeftButton, {}, QPoint(dlg.de->width() - 8, dlg.de->height() / 2));
+        QTest::keyClicks(dlg.de, QStringLiteral("0101"));
+        QTest::mouseClick(dlg.de, Qt::LeftButton, {}, QPoint(dlg.de->width() - 8, dlg.de->height() / 2));
+        QTest::keyClicks(dlg.de, QStringLiteral("2008"));
+        QCOMPARE(dlg.de->value(), QStringLiteral("01/01/2008"));
+    }
+
+    // Turning the page shows the new page from its top, not at the height
+    // the last one was scrolled to.
+    void previewTurnsToThePageTop()
+    {
+        TipoRelatorio = QStringLiteral("DIARIO");
+        for (int i = 0; i < 120; ++i)
+            testing::exec(*m_inst->year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) "
+                                                        "VALUES (0, %1, '2008-03-01', '11111010000', 'L-MAR', 1, 1, '3');").arg(10 + i));
+        Tfrmrelatorio dlg(*m_dm);
+        std::unique_ptr<report::PreviewWindow> w;
+        dlg.mostra = [&](report::Report& r, const QString& t) { w = std::make_unique<report::PreviewWindow>(report::layout(r), t); };
+        dlg.btnok->click();
+        QVERIFY(w && w->pages().count() >= 2);
+        w->resize(900, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QScrollBar* barra = w->findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(barra->maximum() > 0);
+        barra->setValue(barra->maximum());
+        w->btnProximo->click();
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(barra->value(), 0);
+        barra->setValue(barra->maximum());
+        w->btnPrimeiro->click();
+        QCOMPARE(barra->value(), 0);
     }
 };
 

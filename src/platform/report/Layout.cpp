@@ -65,19 +65,40 @@ QString PageList::textOf(const Placed& p, int index) const
     return p.pageNumber ? pageText(t, index + 1, count()) : t;
 }
 
+namespace {
+// Characters to the inch of a printer-era face name ("Roman 20cpi"), 0 when none.
+int cpiOf(const QString& name)
+{
+    const QString n = name.toLower();
+    const int at = int(n.indexOf(QLatin1String("cpi")));
+    if (at < 0)
+        return 0;
+    int s = at;
+    while (s > 0 && n[s - 1].isDigit())
+        --s;
+    return n.mid(s, at - s).toInt();
+}
+} // namespace
+
+double pitchScale(const FontSpec& f)
+{
+    const int cpi = cpiOf(f.name);
+    if (cpi <= 0 || f.points <= 0)
+        return 1.0;
+    // a fixed-pitch face advances 0.6 em; stretch it to the printer's pitch
+    const double natural = 0.6 * f.points;
+    const double wanted = 72.0 / cpi;
+    return std::clamp(wanted / natural, 0.25, 4.0);
+}
+
 QFont qtFont(const FontSpec& f)
 {
     const QString n = f.name.toLower();
     QFont q;
-    int cpi = 0;
-    if (n.contains(QLatin1String("cpi"))) {
+    const bool pitched = n.contains(QLatin1String("cpi"));
+    if (pitched) {
         q.setFamily(QStringLiteral("Liberation Mono"));
         q.setStyleHint(QFont::Monospace);
-        const int at = n.indexOf(QLatin1String("cpi"));
-        int s = at;
-        while (s > 0 && n[s - 1].isDigit())
-            --s;
-        cpi = n.mid(s, at - s).toInt();
     } else if (n.contains(QLatin1String("courier"))) {
         q.setFamily(QStringLiteral("Liberation Mono"));
         q.setStyleHint(QFont::Monospace);
@@ -91,12 +112,8 @@ QFont qtFont(const FontSpec& f)
     q.setPointSizeF(f.points);
     q.setBold(f.bold);
     q.setItalic(f.italic);
-    if (cpi > 0) {
-        // a fixed-pitch face advances 0.6 em; stretch it to the printer's pitch
-        const double natural = 0.6 * f.points;
-        const double wanted = 72.0 / cpi;
-        q.setStretch(std::clamp(int(std::lround(wanted / natural * 100)), 25, 400));
-    }
+    if (pitched && cpiOf(f.name) > 0)
+        q.setStretch(std::clamp(int(std::lround(pitchScale(f) * 100)), 25, 400));
     return q;
 }
 

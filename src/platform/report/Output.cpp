@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <xlsxwriter.h>
@@ -74,7 +76,10 @@ QRectF inkOf(const PageList& pages, const Placed& p, int page)
 
 // Spreadsheet columns: the texts of rows holding several texts (table rows,
 // headings over their figures) whose inked extents overlap share a column;
-// each column starts at its leftmost text.
+// each column starts at its leftmost text. Narrow texts are taken first, so
+// a wide one (a book's title, an account's name over its figures) joins a
+// column only when it overlaps no more than one and never folds columns
+// together.
 std::vector<double> xlsxColumns(const PageList& pages)
 {
     std::vector<std::pair<double, double>> spans;
@@ -84,23 +89,55 @@ std::vector<double> xlsxColumns(const PageList& pages)
                 continue;
             for (const Placed* p : line) {
                 const QRectF b = inkOf(pages, *p, i);
-                spans.emplace_back(b.left(), b.right());
+                if (b.width() > 0.1)
+                    spans.emplace_back(std::round(b.left() * 10) / 10, std::round(b.right() * 10) / 10);
             }
         }
     std::sort(spans.begin(), spans.end());
-    std::vector<double> starts;
-    double end = -1e9;
+    spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+    std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    std::vector<std::pair<double, double>> columns;
     for (const auto& [l, r] : spans) {
-        if (starts.empty() || l >= end - 2.0) // a touch is not an overlap
-            starts.push_back(l);
-        end = std::max(end, r);
+        int hit = -1, hits = 0;
+        for (int c = 0; c < int(columns.size()); ++c)
+            if (std::min(r, columns[size_t(c)].second) - std::max(l, columns[size_t(c)].first) > 2.0) { // a touch is not an overlap
+                hit = c;
+                ++hits;
+            }
+        if (hits == 0)
+            columns.emplace_back(l, r);
+        else if (hits == 1)
+            columns[size_t(hit)] = {std::min(l, columns[size_t(hit)].first), std::max(r, columns[size_t(hit)].second)};
     }
+    std::vector<double> starts;
+    for (const auto& c : columns)
+        starts.push_back(c.first);
+    std::sort(starts.begin(), starts.end());
     if (starts.empty())
         starts.push_back(0);
     return starts;
 }
 
 } // namespace
+
+QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPaintDevice* device)
+{
+    // Hinted glyphs are wider at some screen scales than on paper: a history
+    // would wrap into one line more than its box holds and lose its last words.
+    QFontMetricsF fm(font, device);
+    if (fm.horizontalAdvance(text) <= box.width())
+        return font;
+    const int holds = std::max(1, int(std::lround(box.height() / fm.height())));
+    auto lines = [&](const QFontMetricsF& m) {
+        return int(std::lround(m.boundingRect(QRectF(0, 0, box.width(), 1e9), Qt::TextWordWrap, text).height() / m.height()));
+    };
+    QFont f = font;
+    for (int i = 0; i < 12 && lines(fm) > holds; ++i) {
+        f.setStretch(std::max(25, int((f.stretch() > 0 ? f.stretch() : 100) * 0.97)));
+        fm = QFontMetricsF(f, device);
+    }
+    return f;
+}
 
 void paintPage(QPainter& p, const PageList& pages, int index, double k, const QString& highlight)
 {
@@ -140,7 +177,7 @@ void paintPage(QPainter& p, const PageList& pages, int index, double k, const QS
             const QString t = pages.textOf(it, index);
             if (!highlight.isEmpty() && t.contains(highlight, Qt::CaseInsensitive))
                 p.fillRect(r, QColor(255, 255, 0, 140));
-            p.setFont(fonts[size_t(it.font)]);
+            p.setFont(it.wrap ? fittingFont(fonts[size_t(it.font)], t, r, p.device()) : fonts[size_t(it.font)]);
             p.setPen(Qt::black);
             const int flags = int(qtAlign(it.align)) | Qt::AlignTop | (it.wrap ? Qt::TextWordWrap : 0);
             // one-line texts may run past their box, as printed reports do
@@ -270,10 +307,16 @@ bool exportHtml(const PageList& pages, const QString& file)
             } else if (p.kind == Placed::Text) {
                 const FontSpec& f = pages.fonts[size_t(p.font)];
                 const char* align = Align(p.align) == Align::Right ? "right" : Align(p.align) == Align::Center ? "center" : "left";
-                s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width()
+                // printer pitches: a 0.6 em fixed-pitch face scaled across, as on paper
+                const bool pitched = f.name.contains(QLatin1String("cpi"));
+                const double scale = pitchScale(f);
+                s << "<div style=\"position:absolute;left:" << p.rect.left() << "mm;top:" << p.rect.top() << "mm;width:" << p.rect.width() / scale
                   << "mm;text-align:" << align << ";font-size:" << f.points << "pt;" << (f.bold ? "font-weight:bold;" : "")
-                  << (p.wrap ? "" : "white-space:nowrap;") << "font-family:" << (f.name.contains(QLatin1String("cpi")) ? "monospace" : "sans-serif")
-                  << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
+                  << (p.wrap ? "" : "white-space:nowrap;")
+                  << "font-family:" << (pitched ? "'Liberation Mono','Courier New',monospace" : "sans-serif");
+                if (std::abs(scale - 1.0) > 1e-6)
+                    s << ";transform:scaleX(" << scale << ");transform-origin:0 0";
+                s << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
             }
         }
         s << "</div>\n<p>";
@@ -308,8 +351,11 @@ bool exportXlsx(const PageList& pages, const QString& file)
     lxw_row_t row = 0;
     for (int i = 0; i < pages.count(); ++i) {
         for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
+            int last = -1;
             for (const Placed* p : line) {
-                const lxw_col_t col = columnOf(inkOf(pages, *p, i));
+                // texts of one row never share a cell
+                const lxw_col_t col = lxw_col_t(std::max(int(columnOf(inkOf(pages, *p, i))), last + 1));
+                last = int(col);
                 if (p->numeric)
                     worksheet_write_number(ws, row, col, p->value, num);
                 else

@@ -59,8 +59,14 @@ struct PageList {
     QString textOf(const Placed& p, int index) const;
 };
 
+// How much a printer-era "N cpi" face is widened (above 1) or narrowed from a
+// fixed-pitch face of its size to reach its pitch; 1 for other faces.
+double pitchScale(const FontSpec& f);
 // Qt font for a printer-era font name at its pitch.
 QFont qtFont(const FontSpec& f);
+// `font`, narrowed when needed so that `text` wrapped in `box` (device
+// pixels of `device`) takes no more lines than the box holds.
+QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPaintDevice* device);
 // Lays the report out; `progress` gets the page count now and then and
 // returns false to stop.
 PageList layout(Report& r, const std::function<bool(int pages)>& progress = {});

@@ -90,7 +90,11 @@ void PreviewWindow::showPage(int index)
 {
     if (m_pages.count() == 0)
         return;
+    const int before = m_page;
     m_page = std::clamp(index, 0, m_pages.count() - 1);
+    // a new page is read from its top
+    if (m_page != before)
+        m_scroll->verticalScrollBar()->setValue(0);
     if (pagina->value() != m_page + 1) {
         const QSignalBlocker b(pagina);
         pagina->setValue(m_page + 1);

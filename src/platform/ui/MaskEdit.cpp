@@ -133,6 +133,21 @@ void MaskEdit::setValue(const QString& t)
     setText(full);
 }
 
+void MaskEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    if (m_chars.isEmpty() || hasSelectedText())
+        return;
+    // a click past what is typed goes on from the first empty place
+    const QString shown = displayText();
+    for (int i = 0; i < m_chars.size() && i < shown.size(); ++i)
+        if (isMaskChar(m_chars[i]) && shown[i] == m_blank) {
+            if (cursorPosition() > i)
+                setCursorPosition(i);
+            return;
+        }
+}
+
 void installKeyNavigation(QWidget* w) { w->installEventFilter(new KeyNavigation(w)); }
 void installDigitsOnly(QWidget* w) { w->installEventFilter(new DigitsOnly(w)); }
 

@@ -20,6 +20,9 @@ public:
     QString value() const;
     void setValue(const QString& text);
 
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
     QString m_mask;
     QString m_chars;
