@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    SinaisDeSaida::bloqueia(); // before any thread exists
     TAplicacao app(argc, argv);
     ui::WidgetMessageBackend boxes;
     ui::Messages::setBackend(&boxes);
