@@ -99,11 +99,14 @@ std::vector<double> xlsxColumns(const PageList& pages)
     std::vector<std::pair<double, double>> columns;
     for (const auto& [l, r] : spans) {
         int hit = -1, hits = 0;
-        for (int c = 0; c < int(columns.size()); ++c)
-            if (std::min(r, columns[size_t(c)].second) - std::max(l, columns[size_t(c)].first) > 2.0) { // a touch is not an overlap
+        for (int c = 0; c < int(columns.size()); ++c) {
+            // a touch is not an overlap; a single letter under its heading is
+            const double narrower = std::min(r - l, columns[size_t(c)].second - columns[size_t(c)].first);
+            if (std::min(r, columns[size_t(c)].second) - std::max(l, columns[size_t(c)].first) > std::min(2.0, narrower / 2)) {
                 hit = c;
                 ++hits;
             }
+        }
         if (hits == 0)
             columns.emplace_back(l, r);
         else if (hits == 1)
