@@ -6,6 +6,7 @@
 #include "platform/ui/GroupBar.h"
 #include "reports/Urelatorios.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -15,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +118,8 @@ TFrmPrincipalDiario8::~TFrmPrincipalDiario8()
 {
     if (NavigationHost::current == this)
         NavigationHost::current = nullptr;
+    // the screens are destroyed after the members: their going must not reach ajustaMnemonicos
+    disconnect(mdi, nullptr, this, nullptr);
 }
 
 void TFrmPrincipalDiario8::montaCabecalho()
@@ -286,12 +291,31 @@ void TFrmPrincipalDiario8::montaMenus()
     connect(itemSair, &QAction::triggered, this, &QWidget::close);
     m->addAction(QStringLiteral("?"));
     acoesNavegacao = m->actions(); // the bar's own entries, before any MDI child adds its controls
+    for (QAction* a : m->actions())
+        legendasBarra.insert(a, a->text());
+    connect(mdi, &QMdiArea::subWindowActivated, this, &TFrmPrincipalDiario8::ajustaMnemonicos);
 
     popprin->addSeparator();
     QAction* sair = popprin->addAction(QStringLiteral("Sair"));
     connect(sair, &QAction::triggered, this, &QWidget::close);
     popprin->addSeparator();
     acoesNavegacao += popprin->actions();
+}
+
+void TFrmPrincipalDiario8::ajustaMnemonicos()
+{
+    QSet<QKeySequence> daTela;
+    if (QMdiSubWindow* s = mdi->activeSubWindow(); s && s->widget())
+        for (const QAbstractButton* b : s->widget()->findChildren<QAbstractButton*>())
+            if (const QKeySequence k = QKeySequence::mnemonic(b->text()); !k.isEmpty())
+                daTela.insert(k);
+    for (auto it = legendasBarra.cbegin(); it != legendasBarra.cend(); ++it) {
+        QString legenda = it.value();
+        if (daTela.contains(QKeySequence::mnemonic(legenda)))
+            legenda.replace(QRegularExpression(QStringLiteral("&(?!&)")), QString()); // "&&" stays a literal ampersand
+        if (it.key()->text() != legenda)
+            it.key()->setText(legenda);
+    }
 }
 
 void TFrmPrincipalDiario8::montaStatus()

@@ -4,6 +4,7 @@
 
 #include "common/funcoes.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
@@ -62,6 +63,10 @@ public:
     QMap<Tela, QToolButton*> botoesBarra;
     QAction* itemSair;
     QList<QAction*> acoesNavegacao; // what the edit state locks
+    // The bar's captions as built; a mnemonic the active screen's buttons use
+    // is taken out of the bar while that screen is active.
+    QHash<QAction*, QString> legendasBarra;
+    void ajustaMnemonicos();
 
 public slots:
     void btnfecharClick();

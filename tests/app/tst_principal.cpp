@@ -2,8 +2,9 @@
 // schema step, the menus, the edit-state lock, caption and status bar.
 #include "TestDatabases.h"
 
-#include "app/SinaisDeSaida.h"
 #include "app/Calculadora.h"
+#include "app/SinaisDeSaida.h"
+#include "app/Telas.h"
 #include "app/principal.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
@@ -243,6 +244,33 @@ private slots:
         QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopLeftCorner) || !m_w->menuBar()->cornerWidget(Qt::TopLeftCorner)->isVisible());
         QVERIFY(!m_w->menuBar()->cornerWidget(Qt::TopRightCorner) || !m_w->menuBar()->cornerWidget(Qt::TopRightCorner)->isVisible());
+    }
+
+    // A key the active screen's buttons use ("Im&primir") is not also a
+    // mnemonic of the menu bar ("&Plano de Contas"); it comes back after.
+    void noMnemonicTakenTwice()
+    {
+        auto mnemonicosDaBarra = [this] {
+            QSet<QKeySequence> k;
+            for (const QAction* a : m_w->menuBar()->actions())
+                if (const QKeySequence m = QKeySequence::mnemonic(a->text()); !m.isEmpty())
+                    k.insert(m);
+            return k;
+        };
+        const QKeySequence altP(Qt::ALT | Qt::Key_P);
+        QVERIFY(mnemonicosDaBarra().contains(altP));
+        registraTelas(*m_w, *m_dm); // the real chart screen
+        m_w->executa(Tela::PlanoContas);
+        QWidget* screen = m_w->telaAtiva();
+        QSet<QKeySequence> daTela;
+        for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+            if (const QKeySequence m = QKeySequence::mnemonic(b->text()); !m.isEmpty())
+                daTela.insert(m);
+        QVERIFY(daTela.contains(altP));
+        QVERIFY(!mnemonicosDaBarra().intersects(daTela));
+        screen->parentWidget()->close();
+        QTRY_VERIFY(m_w->telaAtiva() == nullptr);
+        QVERIFY(mnemonicosDaBarra().contains(altP));
     }
 
     void calculatorTakesTheKeyboard_data()
