@@ -1,6 +1,7 @@
 #include "ULancRotina.h"
 
 #include "EventStatement.h"
+#include "Vinculos.h"
 #include "RoutineRun.h"
 #include "catalogs/LocalizaVinculo.h"
 #include "common/funcoes.h"
@@ -87,9 +88,7 @@ TFrmlancRotina::TFrmlancRotina(data::Tdm& dm, QWidget* parent) : QWidget(parent)
         e->setFixedWidth(48);
         e->setEnabled(false);
     }
-    btnconsultaPre = nomeado(new QToolButton(vinculo), "btnconsultaPre");
-    btnconsultaPre->setText(QStringLiteral("..."));
-    btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
+    btnconsultaPre = ui::lookupButton(vinculo, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
     btnconsultaPre->setEnabled(false);
     LCODIGO = nomeado(new QLabel(vinculo), "LCODIGO");
     LCODIGO->setMinimumWidth(90);
@@ -219,11 +218,8 @@ void TFrmlancRotina::editvincpreExit()
     const QString pre = editvincpre->text();
     if (pre.isEmpty())
         return;
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE '") + db::escaped(pre) + QStringLiteral("%'"));
-    if (!q.eof())
+    if (vinculos::nomeGrupo(m_dm.Conexao, pre))
         return;
-    q.close();
     ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com ") + pre);
     btnconsultaPreClick();
 }
@@ -234,12 +230,8 @@ void TFrmlancRotina::editvinccodExit()
     if (cod.isEmpty())
         return;
     const QString pre = editvincpre->text();
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("select * FROM VINCODIGO WHERE VINGRUPO LIKE '") + db::escaped(pre) + QStringLiteral("%' and VINCODIGO like '") +
-           db::escaped(cod) + QStringLiteral("%'"));
-    if (!q.eof())
+    if (vinculos::nomeCodigo(m_dm.Conexao, pre, cod))
         return;
-    q.close();
     ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com grupo \"") + pre + QStringLiteral(" and subgrupo iniciando com \"") + cod +
                        QStringLiteral("\""));
     btnconsultaPreClick();

@@ -4,6 +4,7 @@
 #include "catalogs/Ulocalizabalco.h"
 #include "catalogs/Upesq.h"
 #include "data/Udados.h"
+#include "journal/Vinculos.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
@@ -18,14 +19,6 @@
 namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 
-QToolButton* botaoConsulta(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    return b;
-}
 } // namespace
 
 TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* parent) : QDialog(parent), m_dm(dm), m_modo(modo)
@@ -69,7 +62,7 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
     LGRUPO->setObjectName(QStringLiteral("LGRUPO"));
     LCODIGO = new QLabel(vinc);
     LCODIGO->setObjectName(QStringLiteral("LCODIGO"));
-    btnconsultaPre = botaoConsulta(vinc, "btnconsultaPre", QStringLiteral("Consulta vínculos"));
+    btnconsultaPre = ui::lookupButton(vinc, "btnconsultaPre", QStringLiteral("Consulta vínculos"));
     vg->addWidget(edVingrupo, 0, 0);
     vg->addWidget(LGRUPO, 0, 1);
     vg->addWidget(btnconsultaPre, 0, 2);
@@ -87,7 +80,7 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
     dbbalco->setObjectName(QStringLiteral("dbbalco"));
     dbbalco->setEditMask(QStringLiteral("!99999.99.99.99;0;_"));
     dbbalco->setFixedWidth(130);
-    btnconsulta = botaoConsulta(this, "btnconsulta", QStringLiteral("Consulta tabela de Codigos Patrimoniais"));
+    btnconsulta = ui::lookupButton(this, "btnconsulta", QStringLiteral("Consulta tabela de Codigos Patrimoniais"));
     titco = new QLabel(QStringLiteral("Nenhum selecionado"), this);
     titco->setObjectName(QStringLiteral("titco"));
     titco->setWordWrap(true);
@@ -121,7 +114,7 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
     edithist = new QLineEdit(this);
     edithist->setObjectName(QStringLiteral("edithist"));
     edithist->setFixedWidth(80);
-    btnpesqhist = botaoConsulta(this, "btnpesqhist", QStringLiteral("Consulta tabela de Histórico Padrão"));
+    btnpesqhist = ui::lookupButton(this, "btnpesqhist", QStringLiteral("Consulta tabela de Histórico Padrão"));
     auto* hist = new QHBoxLayout;
     hist->addWidget(edithist);
     hist->addWidget(btnpesqhist);
@@ -313,10 +306,8 @@ void TFrmInicialManu::edVingrupoExit()
     const QString grupo = edVingrupo->text();
     if (grupo.isEmpty())
         return;
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE '") + db::escaped(grupo) + QStringLiteral("%'"));
-    if (!q.isEmpty()) {
-        LGRUPO->setText(q.text(QStringLiteral("VINGRUPONOME")));
+    if (const auto nome = vinculos::nomeGrupo(m_dm.Conexao, grupo)) {
+        LGRUPO->setText(*nome);
         return;
     }
     ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com ") + grupo);
@@ -329,11 +320,8 @@ void TFrmInicialManu::edVinCodigoExit()
     if (codigo.isEmpty())
         return;
     const QString grupo = edVingrupo->text();
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("select * FROM VINCODIGO WHERE VINGRUPO LIKE '") + db::escaped(grupo) + QStringLiteral("%' and VINCODIGO like '")
-           + db::escaped(codigo) + QStringLiteral("%'"));
-    if (!q.isEmpty()) {
-        LCODIGO->setText(q.text(QStringLiteral("VINCODIGONOME")));
+    if (const auto nome = vinculos::nomeCodigo(m_dm.Conexao, grupo, codigo)) {
+        LCODIGO->setText(*nome);
         return;
     }
     ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com grupo \"") + grupo + QStringLiteral("\" and subgrupo iniciando com \"") + codigo

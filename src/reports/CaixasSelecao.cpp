@@ -4,6 +4,7 @@
 #include "data/Udados.h"
 #include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Widgets.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -63,10 +64,7 @@ TCaixaVinculo::TCaixaVinculo(data::Tdm& dm, const QString& titulo, bool limpaVaz
     LGRUPO->setObjectName(QStringLiteral("LGRUPO"));
     LCODIGO = new QLabel(this);
     LCODIGO->setObjectName(QStringLiteral("LCODIGO"));
-    btnconsultaPre = new QToolButton(this);
-    btnconsultaPre->setObjectName(QStringLiteral("btnconsultaPre"));
-    btnconsultaPre->setText(QStringLiteral("..."));
-    btnconsultaPre->setToolTip(QStringLiteral("Consulta tabela de Vinculos"));
+    btnconsultaPre = ui::lookupButton(this, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
     for (QLineEdit* e : {edVingrupo, edVinCodigo}) {
         e->setMaxLength(3);
         e->setFixedWidth(50);

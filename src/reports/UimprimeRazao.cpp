@@ -26,10 +26,7 @@ TFrmRazao::TFrmRazao(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     ui::installDigitsOnly(dbbalco);
     ui::installKeyNavigation(dbbalco);
     dbbalco->installEventFilter(this);
-    btnconsulta = new QToolButton(conta);
-    btnconsulta->setObjectName(QStringLiteral("btnconsulta"));
-    btnconsulta->setText(QStringLiteral("..."));
-    btnconsulta->setToolTip(QStringLiteral("Consulta tabela de Codigos Patrimoniais"));
+    btnconsulta = ui::lookupButton(conta, "btnconsulta", QStringLiteral("Consulta tabela de Codigos Patrimoniais"));
     Titco = new QLabel(conta);
     Titco->setObjectName(QStringLiteral("Titco"));
     Titco->setMinimumWidth(300);

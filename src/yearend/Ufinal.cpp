@@ -3,6 +3,7 @@
 #include "catalogs/LocalizaVinculo.h"
 #include "catalogs/pesEntidade.h"
 #include "data/Udados.h"
+#include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 
@@ -48,15 +49,6 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& text)
     r->setObjectName(QString::fromLatin1(name));
     ui::installKeyNavigation(r);
     return r;
-}
-
-QToolButton* consulta(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    return b;
 }
 
 } // namespace
@@ -120,7 +112,7 @@ TFRMFINAL::TFRMFINAL(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     auto* gv = new QGridLayout(GRVINCULO);
     edVINGRUPO = edit(GRVINCULO, "edVINGRUPO", 3);
     EDVINCODIGO = edit(GRVINCULO, "EDVINCODIGO", 3);
-    btnconsultaPre = consulta(GRVINCULO, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
+    btnconsultaPre = ui::lookupButton(GRVINCULO, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
     LGRUPO = new QLabel(GRVINCULO);
     LGRUPO->setObjectName(QStringLiteral("LGRUPO"));
     LCODIGO = new QLabel(GRVINCULO);
@@ -147,7 +139,7 @@ TFRMFINAL::TFRMFINAL(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     Empresa->setObjectName(QStringLiteral("Empresa"));
     editempresa = edit(GrEntidade, "editempresa", 9);
     ui::installDigitsOnly(editempresa);
-    SpeedButton1 = consulta(GrEntidade, "SpeedButton1", QString());
+    SpeedButton1 = ui::lookupButton(GrEntidade, "SpeedButton1");
     LABELEMPRESA = new QLabel(QStringLiteral("???"), GrEntidade);
     LABELEMPRESA->setObjectName(QStringLiteral("LABELEMPRESA"));
     gn->addWidget(RbEnt, 0, 0);
@@ -306,14 +298,13 @@ void TFRMFINAL::edVINGRUPOExit()
     const QString grupo = edVINGRUPO->text();
     if (grupo.isEmpty())
         return;
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("select * FROM VINGRUPO WHERE VINGRUPO LIKE '") + db::escaped(grupo) + QStringLiteral("%'"));
-    if (q.eof()) {
+    const auto nome = vinculos::nomeGrupo(m_dm.Conexao, grupo);
+    if (!nome) {
         ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com ") + grupo);
         btnconsultaPre->click();
         return;
     }
-    LGRUPO->setText(q.text(QStringLiteral("VINGRUPONOME")));
+    LGRUPO->setText(*nome);
 }
 
 void TFRMFINAL::EDVINCODIGOExit()
@@ -322,16 +313,14 @@ void TFRMFINAL::EDVINCODIGOExit()
     const QString codigo = EDVINCODIGO->text();
     if (codigo.isEmpty())
         return;
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("select * FROM VINCODIGO WHERE VINGRUPO LIKE '") + db::escaped(grupo) + QStringLiteral("%' and VINCODIGO like '")
-           + db::escaped(codigo) + QStringLiteral("%'"));
-    if (q.eof()) {
+    const auto nome = vinculos::nomeCodigo(m_dm.Conexao, grupo, codigo);
+    if (!nome) {
         ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com grupo \"") + grupo + QStringLiteral("\" and subgrupo iniciando com \"")
                            + codigo + QStringLiteral("\""));
         btnconsultaPre->click();
         return;
     }
-    LCODIGO->setText(q.text(QStringLiteral("VINCODIGONOME")));
+    LCODIGO->setText(*nome);
 }
 
 void TFRMFINAL::editempresaExit()
