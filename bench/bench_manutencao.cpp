@@ -6,7 +6,7 @@
 #include "BenchData.h"
 #include "data/Udados.h"
 #include "journal/JournalFilter.h"
-#include "journal/UManutencao.h"
+#include "journal/ui/UManutencao.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
 

@@ -46,3 +46,34 @@ function(diario_assert_no_widgets target)
     endforeach()
   endwhile()
 endfunction()
+
+# diario_check_layers(): the include rule of CheckLayers.cmake, checked now
+# and again at build time whenever a source changes.
+function(diario_check_layers)
+  set(qt_dirs "")
+  foreach(t Qt6::Widgets Qt6::PrintSupport)
+    get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d ${dirs})
+      if(d MATCHES "/Qt(Widgets|PrintSupport)$" AND IS_DIRECTORY ${d})
+        list(APPEND qt_dirs ${d})
+      endif()
+    endforeach()
+  endforeach()
+  set(src ${PROJECT_SOURCE_DIR}/src)
+  include(${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  diario_layer_faults(${src} "${qt_dirs}" faults)
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Arquivos fora de ui/ não podem incluir telas nem widgets:\n  ${text}")
+  endif()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${src}/*.h ${src}/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/layers.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSRC=${src} "-DQT_DIRS=${qt_dirs}" -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking the layers' includes" VERBATIM)
+  add_custom_target(diario_layers DEPENDS ${stamp})
+  add_dependencies(diario_services diario_layers)
+  add_dependencies(diario-cli diario_layers)
+endfunction()

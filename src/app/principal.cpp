@@ -4,7 +4,7 @@
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
-#include "reports/Urelatorios.h"
+#include "reports/ui/Urelatorios.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The main window: MDI frame with the heading strip, the shortcut bar, the
 // main and right-click menus and the status bar; opens every screen.
 
-#include "common/funcoes.h"
+#include "common/ui/funcoes.h"
 
 #include <QHash>
 #include <QLabel>

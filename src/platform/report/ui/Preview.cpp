@@ -1,0 +1,295 @@
+#include "Preview.h"
+
+#include "platform/report/Output.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace report {
+
+namespace {
+QToolButton* tool(QWidget* parent, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    return b;
+}
+} // namespace
+
+PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* parent) : QDialog(parent), m_pages(std::move(pages))
+{
+    setObjectName(QStringLiteral("Preview"));
+    setWindowTitle(title);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnImprimir = tool(this, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+    btnExportar = tool(this, QStringLiteral("Exportar"), QStringLiteral("Exportar para arquivo"));
+    btnPrimeiro = tool(this, QStringLiteral("|<"), QStringLiteral("Primeira página"));
+    btnAnterior = tool(this, QStringLiteral("<"), QStringLiteral("Página anterior"));
+    pagina = new QSpinBox(this);
+    pagina->setRange(1, std::max(1, m_pages.count()));
+    total = new QLabel(QStringLiteral("de %1").arg(m_pages.count()), this);
+    btnProximo = tool(this, QStringLiteral(">"), QStringLiteral("Próxima página"));
+    btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
+    zoom = new QComboBox(this);
+    zoom->addItems({QStringLiteral("80%"), QStringLiteral("Largura da página"), QStringLiteral("Página inteira")});
+    zoom->setCurrentIndex(1);
+    busca = new QLineEdit(this);
+    busca->setPlaceholderText(QStringLiteral("Localizar texto"));
+    auto* fechar = tool(this, QStringLiteral("Fechar"), QStringLiteral("Fechar"));
+    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportar, btnPrimeiro, btnAnterior, pagina, total, btnProximo, btnUltimo, zoom, busca, fechar})
+        bar->addWidget(w);
+    bar->addStretch(1);
+    v->addLayout(bar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new QLabel;
+    m_scroll->setWidget(m_view);
+    v->addWidget(m_scroll, 1);
+
+    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] { showPage(m_pages.count() - 1); });
+    connect(pagina, &QSpinBox::valueChanged, this, [this](int n) { showPage(n - 1); });
+    connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(Zoom(i)); });
+    connect(busca, &QLineEdit::returnPressed, this, [this] { localiza(busca->text()); });
+    connect(btnImprimir, &QToolButton::clicked, this, &PreviewWindow::imprime);
+    connect(btnExportar, &QToolButton::clicked, this, &PreviewWindow::exporta);
+    connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+    resize(1000, 750);
+    m_scroll->viewport()->installEventFilter(this);
+    render();
+}
+
+bool PreviewWindow::eventFilter(QObject* o, QEvent* e)
+{
+    // the fitting zooms follow the size of the visible area
+    if (o == m_scroll->viewport() && e->type() == QEvent::Resize && m_zoom != Zoom::Percent80 && !m_rendering)
+        QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+    return QDialog::eventFilter(o, e);
+}
+
+void PreviewWindow::showPage(int index)
+{
+    if (m_pages.count() == 0)
+        return;
+    const int before = m_page;
+    m_page = std::clamp(index, 0, m_pages.count() - 1);
+    // a new page is read from its top
+    if (m_page != before)
+        m_scroll->verticalScrollBar()->setValue(0);
+    if (pagina->value() != m_page + 1) {
+        const QSignalBlocker b(pagina);
+        pagina->setValue(m_page + 1);
+    }
+    render();
+}
+
+int PreviewWindow::find(const QString& text)
+{
+    if (text.isEmpty() || m_pages.count() == 0)
+        return -1;
+    const int n = m_pages.count();
+    const int start = std::clamp(m_page, 0, n - 1);
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
+        for (const Placed& p : m_pages.pages[size_t(i)].items)
+            if (p.kind == Placed::Text && m_pages.textOf(p, i).contains(text, Qt::CaseInsensitive))
+                return i;
+    }
+    return -1;
+}
+
+bool PreviewWindow::localiza(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    // Enter again on the same text goes on to the next page holding it
+    const bool again = m_highlight == text && m_matchPage == m_page;
+    m_highlight = text;
+    const int saved = m_page;
+    m_page = again ? (m_page + 1) % std::max(1, m_pages.count()) : m_page;
+    const int found = find(text);
+    m_page = saved;
+    m_matchPage = found;
+    if (found < 0) {
+        render();
+        ui::Messages::info(QStringLiteral("Texto não encontrado: ") + text);
+        return false;
+    }
+    showPage(found);
+    for (const Placed& p : m_pages.pages[size_t(found)].items)
+        if (p.kind == Placed::Text && m_pages.textOf(p, found).contains(text, Qt::CaseInsensitive)) {
+            const double k = std::get<1>(m_rendered);
+            m_scroll->ensureVisible(int(p.rect.left() * k), int((p.rect.top() + p.rect.height() / 2) * k), 40,
+                                    m_scroll->viewport()->height() / 3);
+            break;
+        }
+    return true;
+}
+
+void PreviewWindow::setZoom(Zoom z)
+{
+    m_zoom = z;
+    if (zoom->currentIndex() != int(z)) {
+        const QSignalBlocker b(zoom);
+        zoom->setCurrentIndex(int(z));
+    }
+    render();
+}
+
+
+void PreviewWindow::render()
+{
+    if (m_pages.count() == 0) {
+        m_view->setText(QStringLiteral("Nenhuma página"));
+        m_view->adjustSize();
+        return;
+    }
+    const QSizeF mm = m_pages.pageSize;
+    const double screenPerMm = logicalDpiX() / 25.4;
+    double k = 0.8 * screenPerMm;
+    const QSize area = m_scroll->viewport()->size() - QSize(20, 20);
+    if (m_zoom == Zoom::PageWidth)
+        k = std::max(1.0, area.width() / mm.width());
+    else if (m_zoom == Zoom::WholePage)
+        k = std::max(1.0, std::min(area.width() / mm.width(), area.height() / mm.height()));
+    const QSize last = m_view->size();
+    if (m_rendered == std::make_tuple(m_page, k, m_highlight) && !last.isEmpty())
+        return;
+    m_rendering = true;
+    m_rendered = std::make_tuple(m_page, k, m_highlight);
+    QImage img(int(mm.width() * k), int(mm.height() * k), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(k * 1000));
+    img.setDotsPerMeterY(int(k * 1000));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, m_pages, m_page, k, m_highlight);
+    p.end();
+    m_view->setPixmap(QPixmap::fromImage(img));
+    m_view->adjustSize();
+    total->setText(QStringLiteral("de %1").arg(m_pages.count()));
+    m_rendering = false;
+}
+
+void PreviewWindow::imprime()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, std::max(1, m_pages.count()));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    paintAll(printer, m_pages, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, [&](int page, int count) {
+        progress.setMaximum(count);
+        progress.setValue(page);
+        return !progress.wasCanceled();
+    });
+}
+
+bool PreviewWindow::exportTo(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    if (suffix == QLatin1String("pdf")) {
+        QProgressDialog progress(QStringLiteral("Exportando..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        ok = exportPdf(m_pages, file, [&](int page, int) {
+            if (page % 20 == 0)
+                progress.setValue(page);
+            return !progress.wasCanceled();
+        });
+    }
+    else if (suffix == QLatin1String("png"))
+        ok = exportPng(m_pages, file);
+    else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        ok = exportHtml(m_pages, file);
+    else if (suffix == QLatin1String("xlsx"))
+        ok = exportXlsx(m_pages, file);
+    else
+        ok = exportText(m_pages, file);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void PreviewWindow::exporta()
+{
+    QString filtro;
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
+                                                      QStringLiteral("PDF (*.pdf);;Planilha (*.xlsx);;HTML (*.html);;Imagens PNG (*.png);;Texto (*.txt)"),
+                                                      &filtro);
+    if (!file.isEmpty())
+        exportaComo(file, filtro);
+}
+
+QString PreviewWindow::arquivoComFormato(const QString& file, const QString& filter)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (!m.hasMatch())
+        return file;
+    const QString ending = m.captured(1).toLower();
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == ending)
+        return file;
+    return file + QLatin1Char('.') + ending;
+}
+
+QString PreviewWindow::exportaComo(const QString& file, const QString& filter)
+{
+    const QString target = arquivoComFormato(file, filter);
+    if (exportTo(target))
+        return target;
+    ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível exportar para ") + target + QStringLiteral("."));
+    return QString();
+}
+
+bool layoutWithProgress(Report& r, PageList& out, QWidget* parent)
+{
+    QProgressDialog progress(QStringLiteral("Preparando o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    bool cancelled = false;
+    out = layout(r, [&](int pages) {
+        progress.setLabelText(QStringLiteral("Preparando o relatório... %1 páginas").arg(pages));
+        QApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    });
+    return !cancelled;
+}
+
+void preview(Report& r, const QString& title, QWidget* parent)
+{
+    PageList pages;
+    if (!layoutWithProgress(r, pages, parent))
+        return;
+    PreviewWindow w(std::move(pages), title, parent);
+    if (parent && parent->screen())
+        w.setGeometry(parent->screen()->availableGeometry());
+    w.showMaximized();
+    w.exec();
+}
+
+} // namespace report

@@ -1,0 +1,75 @@
+#pragma once
+// The report preview: maximised, zoom, page navigation, text search,
+// printing through the system's dialog and the exports.
+
+#include "platform/report/PageList.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <tuple>
+
+namespace report {
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(PageList pages, const QString& title, QWidget* parent = nullptr);
+    const PageList& pages() const { return m_pages; }
+    int currentPage() const { return m_page; }
+    void showPage(int index);
+    // Next page (from the current one on, then from the first) whose text contains `text`; -1 when none.
+    int find(const QString& text);
+    // Finds `text` as Enter in the search box does: the next match, wrapping
+    // around, shown and scrolled to; "not found" told. False when none.
+    bool localiza(const QString& text);
+    enum class Zoom { Percent80, PageWidth, WholePage };
+    void setZoom(Zoom z);
+    // Exports by file suffix: pdf, png, html, xlsx, txt.
+    bool exportTo(const QString& file);
+    // The export chosen in the file dialog: the format of `filter` ("PDF (*.pdf)"),
+    // its ending added to `file` when missing; failures told. Returns the file written, or empty.
+    QString exportaComo(const QString& file, const QString& filter);
+    static QString arquivoComFormato(const QString& file, const QString& filter);
+
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QSpinBox* pagina;
+    QLabel* total;
+    QComboBox* zoom;
+    QLineEdit* busca;
+    QToolButton* btnImprimir;
+    QToolButton* btnExportar;
+
+public slots:
+    void imprime();
+    void exporta();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void render();
+    PageList m_pages;
+    int m_page = 0;
+    Zoom m_zoom = Zoom::PageWidth;
+    QString m_highlight;
+    std::tuple<int, double, QString> m_rendered{-1, 0.0, QString()};
+    int m_matchPage = -1;
+    bool m_rendering = false;
+    QScrollArea* m_scroll;
+    QLabel* m_view;
+};
+
+// Lays the report out with a progress indication and opens the preview.
+void preview(Report& r, const QString& title, QWidget* parent);
+// Lays out with a cancellable progress dialog; false when cancelled.
+bool layoutWithProgress(Report& r, PageList& out, QWidget* parent);
+
+} // namespace report

@@ -1,0 +1,272 @@
+// Server mode: the same program on a private Firebird server instance
+// (its own configuration, security database, lock directory and loopback
+// port, all in a temporary directory removed afterwards), as the module's
+// configured users. Nothing of the machine's own Firebird set-up is read or
+// written.
+#include "TestDatabases.h"
+
+#include "data/Configuracao.h"
+#include "data/Credentials.h"
+#include "data/EsquemaAnual.h"
+#include "data/Udados.h"
+#include "platform/ui/Messages.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+const char* kServer = "/usr/sbin/firebird";
+const char* kFirebirdRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0"; // messages and plugin list, read only
+const data::Credential kSemPapel{QStringLiteral("sem_papel"), QStringLiteral("s'enha \"x\"")};
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A Firebird server of our own, listening on a free loopback port.
+class PrivateServer {
+public:
+    QString host() const { return QStringLiteral("localhost/%1").arg(m_port); }
+
+    // Empty on success, else why it could not start.
+    QString start(const QList<data::Credential>& users)
+    {
+        if (!QFile::exists(QString::fromLatin1(kServer)) || !QFile::exists(QString::fromLatin1(kFirebirdRoot)))
+            return QStringLiteral("Firebird server not installed");
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return QStringLiteral("no free port");
+            m_port = probe.serverPort();
+        }
+        const QString dir = m_dir.path();
+        const QString security = dir + QStringLiteral("/security3.fdb");
+        QDir().mkpath(dir + QStringLiteral("/lock"));
+        QDir().mkpath(dir + QStringLiteral("/tmp"));
+        writeFile(dir + QStringLiteral("/firebird.conf"),
+                  QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
+                                 "ServerMode = Super\nAuthServer = Srp\nUserManager = Srp\n")
+                      .arg(m_port)
+                      .arg(security)
+                      .toUtf8());
+        writeFile(dir + QStringLiteral("/databases.conf"), ("security.db = " + security + "\n").toUtf8());
+        QFile plugins(QString::fromLatin1(kFirebirdRoot) + QStringLiteral("/plugins.conf"));
+        if (!plugins.open(QIODevice::ReadOnly))
+            return QStringLiteral("plugins.conf");
+        writeFile(dir + QStringLiteral("/plugins.conf"), plugins.readAll());
+        // character sets: a copy of the installed module and its list
+        QDir().mkpath(dir + QStringLiteral("/intl"));
+        for (const char* f : {"/intl/libfbintl.so", "/intl/fbintl.conf"})
+            QFile::copy(QString::fromLatin1(kFirebirdRoot) + QLatin1String(f), dir + QLatin1String(f));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), dir);
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), dir + QStringLiteral("/lock"));
+        env.insert(QStringLiteral("FIREBIRD_TMP"), dir + QStringLiteral("/tmp"));
+        env.insert(QStringLiteral("FIREBIRD_MSG"), QString::fromLatin1(kFirebirdRoot));
+
+        // the security database, written by isql in its own process (an engine in
+        // this one would keep the file from the server); names and passwords quoted
+        QString script = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA';\n").arg(db::quoted(security));
+        for (const data::Credential& c : users)
+            script += QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2 USING PLUGIN Srp;\n").arg(data::sqlIdentifier(c.user), db::quoted(c.password));
+        script += QStringLiteral("COMMIT;\n");
+        QProcess isql;
+        isql.setProcessEnvironment(env);
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
+        if (!isql.waitForStarted())
+            return QStringLiteral("isql-fb did not start");
+        isql.write(script.toUtf8());
+        isql.closeWriteChannel();
+        if (!isql.waitForFinished(60000) || isql.exitCode() != 0)
+            return QStringLiteral("security database: ") + QString::fromUtf8(isql.readAll());
+
+        m_server.setProcessEnvironment(env);
+        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+        // a test killed on its time-out takes its server along
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_server.start(QString::fromLatin1(kServer), {});
+        if (!m_server.waitForStarted())
+            return QStringLiteral("server did not start");
+        QElapsedTimer waited;
+        waited.start();
+        while (!answers()) {
+            if (waited.elapsed() > 30000 || m_server.state() == QProcess::NotRunning)
+                return QStringLiteral("server does not answer on port %1").arg(m_port);
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
+    void stop()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+
+private:
+    bool answers() const
+    {
+        try {
+            db::Connection c;
+            c.database = host() + QStringLiteral(":nao_existe.fdb");
+            c.user = QStringLiteral("NINGUEM");
+            c.open();
+        } catch (const db::DbError& e) {
+            // a refused connection means nobody listens yet; anything else came from the server
+            return !e.text().contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive);
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    quint16 m_port = 0;
+};
+} // namespace
+
+class TstServidor : public QObject {
+    Q_OBJECT
+    PrivateServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        const QString failed = m_server.start({data::yearCredential(), data::auxiliaryCredential(), data::probeCredential(), kSemPapel});
+        if (failed == QLatin1String("Firebird server not installed"))
+            QSKIP("Firebird server not installed");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+private:
+    // the steps of dataModuleOverTheServer, whose database error is the failure text
+    void dataModuleOverTheServerSteps()
+    {
+        testing::TestDatabases dbs;
+        QTemporaryDir conf;
+        const QString base = serverInstallation(dbs, conf);
+        QCOMPARE(data::CaminhoSistema(QStringLiteral("B")), m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/"));
+        {
+            ui::MessageRecorder rec;
+            data::Tdm dm;
+            QCOMPARE(dm.Conexao.database, m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
+            dm.Conexao.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('SERVIDOR', '2008')"));
+            dm.cdscondia.open();
+            dm.cdscondia.append();
+            dm.cdscondia.fieldByName(QStringLiteral("DEBIT")).setValue(10.0);
+            dm.cdscondia.post();
+            QCOMPARE(dm.cdscondia.applyUpdates(-1), 0);
+            QVERIFY(dm.cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).asFloat() > 0);
+            QCOMPARE(dm.Conexao_TABELA_EVENTOS.scalar(QStringLiteral("SELECT COUNT(*) FROM SISTEMA")).toInt(), 4);
+            QCOMPARE(dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')")).toInt(), 0);
+            QVERIFY(rec.boxes.isEmpty());
+        }
+        qunsetenv("DIARIO_DIR");
+    }
+
+    // Kvir.ini in server mode over the fixture's databases, found through DIARIO_DIR;
+    // the server's view and this workstation's are the same directory here
+    QString serverInstallation(const testing::TestDatabases& dbs, const QTemporaryDir& conf)
+    {
+        const QString base = testing::layOutInstallation(dbs, conf.path(), QByteArray());
+        QFile ini(conf.filePath(QStringLiteral("Kvir.ini")));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("Kvir.ini");
+        ini.write(("[KVIR]\r\nAno=2008\r\nServidor=" + m_server.host() + "\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\nDiretorio_Servidor=" + base + "\r\n").toUtf8());
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        return base;
+    }
+
+private slots:
+
+    void dataModuleOverTheServer()
+    {
+        try {
+            dataModuleOverTheServerSteps();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+    void startUpReportsARefusedConnection()
+    {
+        testing::TestDatabases dbs;
+        QTemporaryDir conf;
+        serverInstallation(dbs, conf);
+        qputenv("DIARIO_SENHA", "senha_errada"); // the probe's user still gets in
+        ui::MessageRecorder rec;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
+        qunsetenv("DIARIO_SENHA");
+        qunsetenv("DIARIO_DIR");
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
+        QVERIFY2(rec.boxes.first().text.contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(rec.boxes.first().text));
+    }
+
+    // the run-time schema steps as a user other than the database's owner
+    void schemaStepsAsAnotherUser()
+    {
+        try {
+            schemaStepsAsAnotherUserSteps();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+private:
+    void schemaStepsAsAnotherUserSteps()
+    {
+        testing::TestDatabases dbs;
+        {
+            auto owner = dbs.year();
+            testing::exec(*owner, QStringLiteral("DROP TABLE FINAL;CREATE TABLE FINAL (DATA CHAR(10));ALTER TABLE MOVBEM DROP INCORPA;"));
+        }
+        const data::Credential other = data::auxiliaryCredential();
+        QVERIFY(other.user.compare(data::yearCredential().user, Qt::CaseInsensitive) != 0);
+        auto c = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), other);
+        QVERIFY(data::garanteColunaAutoma(*c));
+        QVERIFY(data::garanteTabelaFinal(*c));
+        QVERIFY(data::garanteColunaIncorpa(*c));
+        c->close();
+        auto owner = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), data::yearCredential());
+        testing::exec(*owner, QStringLiteral("INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');UPDATE CONDIA SET AUTOMA = 1;UPDATE MOVBEM SET INCORPA = 'D';"));
+        QCOMPARE(testing::number(*owner, QStringLiteral("SELECT COUNT(TIPO) FROM FINAL")), 1.0);
+    }
+
+private slots:
+    // An account the server knows, with the right password, but never given
+    // the role: it gets in and can touch nothing of the module.
+    void userWithoutTheRoleIsRefused()
+    {
+        testing::TestDatabases dbs;
+        auto c = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), kSemPapel);
+        for (const char* sql : {"SELECT COUNT(*) FROM CONDIA_TCE", "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'X')",
+                                "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')"}) {
+            try {
+                c->scalar(QString::fromLatin1(sql));
+                QFAIL(sql);
+            } catch (const db::DbError& e) {
+                QVERIFY2(e.text().contains(QLatin1String("no permission")), qPrintable(e.text()));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstServidor)
+#include "tst_data_servidor.moc"

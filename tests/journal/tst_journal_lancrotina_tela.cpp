@@ -1,0 +1,237 @@
+// The routine entry screen driven through its widgets: lists, check boxes,
+// the vínculo fields, a run's feedback, the stop request and the flag that
+// outlives the screen.
+#include "RotinaDados.h"
+#include "TestDatabases.h"
+
+#include "data/Udados.h"
+#include "journal/ui/ULancRotina.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/Messages.h"
+
+#include <QDialog>
+#include <QtTest>
+
+class TstLancRotina : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::Installation> m_inst;
+    std::unique_ptr<data::Tdm> m_dm;
+
+    std::unique_ptr<TFrmlancRotina> tela()
+    {
+        auto t = std::make_unique<TFrmlancRotina>(*m_dm);
+        t->show();
+        return t;
+    }
+    static void periodo(TFrmlancRotina& t, const QString& de, const QString& ate)
+    {
+        t.de->setValue(de);
+        t.ate->setValue(ate);
+    }
+    // Answers the next modal dialog (the vínculo look-up) with OK or Cancel.
+    static void respondeDialogo(bool ok)
+    {
+        QTimer::singleShot(0, [ok] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                ok ? d->accept() : d->reject();
+        });
+    }
+    int linhas(const QString& where)
+    {
+        return int(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE ") + where));
+    }
+
+private slots:
+    void init()
+    {
+        m_inst = std::make_unique<testing::Installation>();
+        testing::exec(*m_inst->year, QString::fromUtf8(rotinadados::kAno));
+        auto eventos = testing::connect(m_inst->base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+        rotinadados::gravaEventos(*eventos, rotinadados::eventosPadrao());
+        m_dm = std::make_unique<data::Tdm>();
+        TFrmlancRotina::Parar = false;
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_inst.reset();
+    }
+
+    void listasEEscolhas()
+    {
+        auto t = tela();
+        QCOMPARE(t->windowTitle(), QStringLiteral("Lançamentos de Rotina..."));
+        QCOMPARE(t->ComboBox1->count(), 2);
+        QCOMPARE(t->ComboBox1->itemText(0), QStringLiteral("001 RECEITA ARRECADADA"));
+        QCOMPARE(t->ComboBox1->itemText(1), QStringLiteral("002 CONSIGNACAO"));
+        QCOMPARE(t->CBENTIDADE->count(), 3);
+        QCOMPARE(t->CBENTIDADE->itemText(1), QStringLiteral("02 - CÂMARA"));
+        QCOMPARE(t->CBENTIDADE->itemText(2), QStringLiteral("100 - INSTITUTO DE PREVIDÊNCIA"));
+        for (QWidget* w : std::initializer_list<QWidget*>{t->ComboBox1, t->editvincpre, t->editvinccod, t->btnconsultaPre, t->CBENTIDADE})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(t->labelesc->isHidden());
+        QCOMPARE(t->de->value(), QStringLiteral("  /  /    "));
+
+        QTest::mouseClick(t->chtodos, Qt::LeftButton);
+        QVERIFY(t->ComboBox1->isEnabled());
+        QTest::mouseClick(t->chvinc, Qt::LeftButton);
+        QVERIFY(t->editvincpre->isEnabled() && t->editvinccod->isEnabled() && t->btnconsultaPre->isEnabled());
+        QTest::mouseClick(t->CheckBox1, Qt::LeftButton);
+        QVERIFY(t->CBENTIDADE->isEnabled());
+        QCOMPARE(t->CBENTIDADE->currentIndex(), 0);
+        QTest::mouseClick(t->CheckBox1, Qt::LeftButton);
+        QVERIFY(!t->CBENTIDADE->isEnabled());
+        QCOMPARE(t->CBENTIDADE->currentIndex(), -1);
+    }
+
+    void camposDeVinculo()
+    {
+        auto t = tela();
+        QTest::mouseClick(t->chvinc, Qt::LeftButton);
+        ui::MessageRecorder msgs;
+        t->editvincpre->setText(QStringLiteral("0'9"));
+        respondeDialogo(false);
+        t->editvincpreExit();
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Não existem vinculos iniciando com 0'9")});
+        t->editvincpre->setText(QStringLiteral("00"));
+        t->editvinccod->setText(QStringLiteral("3"));
+        msgs.boxes.clear();
+        t->editvincpreExit();
+        QVERIFY(msgs.boxes.isEmpty());
+        respondeDialogo(true);
+        t->editvinccodExit();
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Não existem vinculos iniciando com grupo \"00 and subgrupo iniciando com \"3\"")});
+        // the look-up answered OK on its current row
+        QCOMPARE(t->editvincpre->text(), QStringLiteral("002"));
+        QCOMPARE(t->editvinccod->text(), QStringLiteral("200"));
+        QCOMPARE(t->LCODIGO->text(), QStringLiteral("FUNDEB"));
+    }
+
+    // One event with two groups: the bar is full after the first group and
+    // stays so; the screen ends in its "Fechar" state.
+    void umEventoComProgresso()
+    {
+        auto t = tela();
+        QTest::mouseClick(t->chtodos, Qt::LeftButton);
+        t->ComboBox1->setCurrentIndex(1);
+        QTest::mouseClick(t->CheckBox1, Qt::LeftButton);
+        t->CBENTIDADE->setCurrentIndex(2);
+        periodo(*t, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        QList<int> valores;
+        connect(t->progresso, &QProgressBar::valueChanged, this, [&](int v) { valores << v; });
+        // the screen is in its closing state when the last message shows
+        struct Estado : ui::MessageRecorder {
+            TFrmlancRotina* t;
+            bool escondido = false;
+            bool show(const ui::MessageBox& b) override
+            {
+                escondido = t->labelesc->isHidden() && t->btncancel->text() == QStringLiteral("Fechar");
+                return ui::MessageRecorder::show(b);
+            }
+        } msgs;
+        msgs.t = t.get();
+        QTest::mouseClick(t->btnok, Qt::LeftButton);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QVERIFY(msgs.escondido);
+        QCOMPARE(t->progresso->maximum(), 1);
+        QCOMPARE(valores, QList<int>{1});
+        QCOMPARE(t->progresso->value(), 1);
+        QCOMPARE(t->LISTA->count(), 2);
+        QCOMPARE(t->LISTA->currentRow(), 1);
+        QCOMPARE(t->REG->text(), QStringLiteral("EV:002 - GR:2 - REGISTRO: 2"));
+        QVERIFY(t->labelesc->isHidden());
+        QVERIFY(!t->btnok->isEnabled());
+        QCOMPARE(t->btncancel->text(), QStringLiteral("Fechar"));
+        // entity 100 is matched by its whole code
+        QCOMPARE(linhas(QStringLiteral("EVENTO = '002'")), 4);
+        QCOMPARE(linhas(QStringLiteral("EVENTO = '002' AND UG = 100")), 4);
+    }
+
+    // Esc during a run stops it; the flag stays set, so one more press
+    // closes the screen, also a screen opened afterwards.
+    void escInterrompe()
+    {
+        auto t = tela();
+        periodo(*t, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        ui::MessageRecorder msgs;
+        bool visivelDurante = false;
+        QTimer::singleShot(0, t.get(), [&] {
+            visivelDurante = t->labelesc->isVisible();
+            QTest::keyClick(t->LISTA, Qt::Key_Escape);
+        });
+        t->btnok->click();
+        QVERIFY(visivelDurante);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
+        QVERIFY(TFrmlancRotina::Parar);
+        QCOMPARE(t->btncancel->text(), QStringLiteral("Fechar"));
+        QVERIFY(t->labelesc->isHidden());
+        QVERIFY(linhas(QStringLiteral("IE = 3")) < 4 * 6);
+        t->btncancel->click();
+        QVERIFY(!t->isVisible());
+
+        auto outra = tela();
+        QCOMPARE(outra->btncancel->text(), QStringLiteral("Cancelar"));
+        outra->btncancel->click();
+        QVERIFY(!outra->isVisible());
+    }
+
+    // Outside a run the first press only arms the flag.
+    void cancelarForaDeUmaExecucao()
+    {
+        auto t = tela();
+        t->btncancel->click();
+        QVERIFY(t->isVisible());
+        QVERIFY(TFrmlancRotina::Parar);
+        QCOMPARE(t->btncancel->text(), QStringLiteral("Fechar"));
+        t->btncancel->click();
+        QVERIFY(!t->isVisible());
+    }
+
+    // The screen fits the working area of the main window on an 800x600
+    // display (beside the side bar, under the header): nothing cut off.
+    void cabeEmTelaPequena()
+    {
+        auto t = tela();
+        const QSize minimo = t->minimumSizeHint();
+        QVERIFY2(minimo.width() <= 680 && minimo.height() <= 480, qPrintable(QStringLiteral("%1x%2").arg(minimo.width()).arg(minimo.height())));
+        t->resize(680, 480);
+        for (QWidget* w : std::initializer_list<QWidget*>{t->btnok, t->btncancel, t->ComboBox1, t->CBENTIDADE, t->LISTA})
+            QVERIFY(QRect(QPoint(0, 0), t->size()).contains(QRect(w->mapTo(t.get(), QPoint(0, 0)), w->size())));
+    }
+
+    // Closing the screen while it runs asks the run to stop instead.
+    void fecharDuranteAExecucao()
+    {
+        auto t = tela();
+        periodo(*t, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        ui::MessageRecorder msgs;
+        QTimer::singleShot(0, t.get(), [&] { t->close(); });
+        t->btnok->click();
+        QVERIFY(t->isVisible());
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
+    }
+
+    void periodoNaoInformado()
+    {
+        auto t = tela();
+        ui::MessageRecorder msgs;
+        periodo(*t, QStringLiteral("  /  /2008"), QStringLiteral("31/12/2008"));
+        t->ate->setFocus();
+        t->btnok->click();
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Especifique a data inicial para efetuar os lançamentos!")});
+        QCOMPARE(t->focusWidget(), t->de);
+        QVERIFY(t->btnok->isEnabled());
+        QCOMPARE(t->btncancel->text(), QStringLiteral("Cancelar"));
+
+        msgs.boxes.clear();
+        periodo(*t, QString(), QStringLiteral("31/12/2008"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, t->btnokClick());
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Data inválida! Verifique!'  /  /    ' não é uma data válida")});
+        QVERIFY(t->btnok->isEnabled());
+        QVERIFY(t->labelesc->isHidden());
+        QCOMPARE(linhas(QStringLiteral("IE = 3")), 0);
+    }
+};
+
+QTEST_MAIN(TstLancRotina)
+#include "tst_journal_lancrotina_tela.moc"

@@ -1,0 +1,424 @@
+// The routine generation on real databases: what a run removes and makes,
+// its scope, the account fallback, the checks that refuse it, the stop
+// request and the per-group batches.
+#include "RotinaDados.h"
+#include "TestDatabases.h"
+
+#include "data/Udados.h"
+#include "demo/Demo.h"
+#include "journal/RoutineRun.h"
+#include "platform/ui/Messages.h"
+
+#include <QtTest>
+
+using rotinadados::Evento;
+using rotinadados::kFonte;
+
+namespace {
+
+// One line of the journal as the tests compare it (no keys).
+QStringList linhas(db::Connection& c, const QString& where = QStringLiteral("IE = 3"))
+{
+    db::Query q(c);
+    q.open(QStringLiteral("SELECT BALCO, TITCO, DATAE, DISCRI, DEBIT, CREDI, IE, IMP, EVENTO, GRUPO, VINGRUPO, VINCODIGO, UG, RECEIT "
+                          "FROM CONDIA_TCE WHERE %1").arg(where));
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList f;
+        for (const char* n : {"BALCO", "TITCO", "DATAE", "DISCRI", "DEBIT", "CREDI", "IE", "IMP", "EVENTO", "GRUPO", "VINGRUPO", "VINCODIGO", "UG", "RECEIT"})
+            f << q.text(QLatin1String(n));
+        out << f.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+QSet<qint64> chaves(db::Connection& c, const QString& where)
+{
+    db::Query q(c);
+    q.open(QStringLiteral("SELECT SEQUENCIA FROM CONDIA_TCE WHERE %1").arg(where));
+    QSet<qint64> s;
+    for (; !q.eof(); q.next())
+        s.insert(q.field(QStringLiteral("SEQUENCIA")).toLongLong());
+    return s;
+}
+
+rotina::Pedido periodo(const QString& de, const QString& ate)
+{
+    rotina::Pedido p;
+    p.de = de;
+    p.ate = ate;
+    return p;
+}
+
+} // namespace
+
+class TstRotina : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::Installation> m_inst;
+    std::unique_ptr<db::Connection> m_eventos;
+    std::unique_ptr<data::Tdm> m_dm;
+
+    db::Connection& ano() { return *m_inst->year; }
+
+    void gravaEventos(const QList<Evento>& eventos) { rotinadados::gravaEventos(*m_eventos, eventos); }
+
+    // Receipts of the source in a period, as the journal should hold them.
+    int recebimentos(const QString& where)
+    {
+        return int(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N' AND %1").arg(where)));
+    }
+
+    rotina::Resultado roda(const rotina::Pedido& p, const rotina::Acompanhamento& ac = {})
+    {
+        return rotina::executa(*m_dm, p, ac);
+    }
+
+private slots:
+    void init()
+    {
+        m_inst = std::make_unique<testing::Installation>();
+        testing::exec(ano(), QString::fromUtf8(rotinadados::kAno));
+        m_eventos = testing::connect(m_inst->base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+        gravaEventos(rotinadados::eventosPadrao());
+        m_dm = std::make_unique<data::Tdm>();
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_eventos.reset();
+        m_inst.reset();
+    }
+
+    void todosOsEventosSubstituemOPeriodo()
+    {
+        testing::exec(ano(), QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-01-15', 1, '001');"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT) VALUES (0, 7, '2008-02-20', 2);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT) VALUES (0, 33, '2008-01-10', 3);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-04-10', 4, '001');"));
+        const QSet<qint64> mantidas = chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'"));
+        ui::MessageRecorder msgs;
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008")));
+        QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QVERIFY(!m_dm->Conexao.inTransaction());
+        QCOMPARE(chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'")), mantidas);
+
+        const int fontes = recebimentos(QStringLiteral("R.DTLAN BETWEEN '2008-01-01' AND '2008-03-31 23:59:59'"));
+        QCOMPARE(fontes, 5);
+        const QString novas = QStringLiteral("IE = 3 AND DATAE < '2008-04-01'");
+        const QStringList primeira = linhas(ano(), novas);
+        QCOMPARE(primeira.size(), 4 * fontes);
+        QCOMPARE(r.linhas, long(4 * fontes));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 7")), 0.0);
+        // each event balances; the revenue lands on the account its ficha names
+        for (const char* ev : {"001", "002"})
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE %1 AND EVENTO = '%2'").arg(novas, QLatin1String(ev))),
+                     testing::number(ano(), QStringLiteral("SELECT SUM(CREDI) FROM CONDIA_TCE WHERE %1 AND EVENTO = '%2'").arg(novas, QLatin1String(ev))));
+        QVERIFY(primeira.contains(QStringLiteral("41112300000|IMPOSTO SOBRE A PROPRIEDADE PR|2008-01-25T15:30:00.000|CONTRIBUICAO||30|3|100|001|2|001|101|100|5")));
+        QVERIFY(primeira.contains(QStringLiteral("11111010000|BANCO CONTA MOVIMENTO|2008-02-15T00:00:00.000|RECEITA ARRECADADA|200||3|100|001|1|001|100|1|2")));
+        QVERIFY(primeira.contains(QStringLiteral("21810000000|CONSIGNACOES|2008-01-20T00:00:00.000|TAXA D'AGUA|50||3|100|002|1|002|200|2|3")));
+        // line numbers go on from the journal's row count when the run began
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MIN(SEQ) FROM CONDIA_TCE WHERE ") + novas), 6.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE WHERE ") + novas), 25.0);
+
+        const QSet<qint64> antes = chaves(ano(), novas);
+        m_dm = std::make_unique<data::Tdm>();
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008")));
+        QCOMPARE(linhas(ano(), novas), primeira);
+        QVERIFY(!chaves(ano(), novas).intersects(antes));
+    }
+
+    void umEventoNoEscopo_data()
+    {
+        QTest::addColumn<bool>("todosVinculos");
+        QTest::addColumn<QString>("vinGrupo");
+        QTest::addColumn<QString>("vinCodigo");
+        QTest::addColumn<QString>("entidade");
+        QTest::addColumn<QString>("escopo"); // the same scope over RECDIS F
+        QTest::newRow("todos") << true << "9" << "9" << "" << "1=1";
+        QTest::newRow("prefixos vazios") << false << "" << "" << "" << "1=1";
+        QTest::newRow("grupo 001") << false << "001" << "" << "" << "F.VINGRUPO = '001'";
+        QTest::newRow("codigo 10") << false << "" << "10" << "" << "F.VINCODIGO LIKE '10%'";
+        QTest::newRow("grupo 00 codigo 2") << false << "00" << "2" << "" << "F.FICHA = 2";
+        QTest::newRow("entidade 1") << true << "" << "" << "1" << "F.EMPRESA = 1";
+        QTest::newRow("entidade 100") << true << "" << "" << "100" << "F.EMPRESA = 100";
+        QTest::newRow("apostrofo") << false << "0'1" << "" << "" << "1=0";
+    }
+    void umEventoNoEscopo()
+    {
+        QFETCH(bool, todosVinculos);
+        QFETCH(QString, vinGrupo);
+        QFETCH(QString, vinCodigo);
+        QFETCH(QString, entidade);
+        QFETCH(QString, escopo);
+        ui::MessageRecorder msgs;
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        const QString jornadaEscopo = QStringLiteral("EVENTO = '001' AND EXISTS (SELECT 1 FROM RECDIS F WHERE F.FICHA = "
+                                                     "(SELECT R.FICHA FROM RECEIT R WHERE R.NLANC = CONDIA_TCE.RECEIT) AND %1)").arg(escopo);
+        const QString fora = QStringLiteral("NOT (%1)").arg(jornadaEscopo);
+        const QSet<qint64> foraAntes = chaves(ano(), fora);
+        const QSet<qint64> dentroAntes = chaves(ano(), jornadaEscopo);
+        const QStringList linhasDentro = linhas(ano(), jornadaEscopo);
+
+        rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        p.todosEventos = false;
+        p.evento = QStringLiteral("001");
+        p.todosVinculos = todosVinculos;
+        p.vinGrupo = vinGrupo;
+        p.vinCodigo = vinCodigo;
+        p.todasEntidades = entidade.isEmpty();
+        p.entidade = entidade;
+        msgs.boxes.clear();
+        const rotina::Resultado r = roda(p);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QCOMPARE(r.linhas, long(2 * recebimentos(escopo)));
+        QCOMPARE(chaves(ano(), fora), foraAntes);
+        QVERIFY(!chaves(ano(), jornadaEscopo).intersects(dentroAntes));
+        QCOMPARE(linhas(ano(), jornadaEscopo), linhasDentro);
+    }
+
+    // A statement that names no VINGRUPO gets no group condition; a
+    // sub-query's WHERE does not take the period.
+    void comandosDosGrupos()
+    {
+        testing::exec(ano(), QStringLiteral("CREATE VIEW V_RECEITA (VALOR, DTLAN, VINGRUPO, VINCODIGO) AS "
+                                            "SELECT R.VAREC, R.DTLAN, F.VINGRUPO, F.VINCODIGO FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA;"));
+        Evento semVinculo{QStringLiteral("003"), QStringLiteral("SEM VINCULO"), QStringLiteral("D"),
+                          {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, QStringLiteral("SELECT * FROM V_RECEITA WHERE VALOR > 0"), QStringLiteral("DTLAN")}}};
+        Evento subConsulta{QStringLiteral("004"), QStringLiteral("SUBCONSULTA"), QStringLiteral("D"),
+                           {{QStringLiteral("D"), QStringLiteral("11111010000"), {},
+                             QStringLiteral("SELECT R.VAREC AS VALOR, R.DTLAN AS DTLAN, F.VINGRUPO, F.VINCODIGO FROM RECEIT R INNER JOIN RECDIS F ON F.FICHA = R.FICHA "
+                                            "WHERE R.FICHA IN (SELECT X.FICHA FROM RECEIT X WHERE X.VAREC > 0)"),
+                             QStringLiteral("DTLAN")}}};
+        gravaEventos({semVinculo, subConsulta});
+        ui::MessageRecorder msgs;
+        rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/01/2008"));
+        p.todosVinculos = false;
+        p.vinGrupo = QStringLiteral("002");
+        roda(p);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        const int janeiro = recebimentos(QStringLiteral("R.DTLAN < '2008-02-01'"));
+        QCOMPARE(janeiro, 3);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '003'")), double(janeiro));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '004'")), 1.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '004' AND VINGRUPO = '002' AND DATAE < '2008-02-01'")), 1.0);
+    }
+
+    void contaDoLancamento_data()
+    {
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QString>("balco"); // empty: not found
+        QTest::newRow("existe") << "41112000000" << "41112000000";
+        QTest::newRow("zerada pela direita") << "41112345678" << "41112300000";
+        QTest::newRow("dois primeiros intactos") << "41999999999" << "41000000000";
+        QTest::newRow("so a classe") << "49999999999" << "";
+        QTest::newRow("curta completada") << "4111" << "41110000000";
+        QTest::newRow("inexistente") << "79999999999" << "";
+    }
+    void contaDoLancamento()
+    {
+        QFETCH(QString, conta);
+        QFETCH(QString, balco);
+        gravaEventos({{QStringLiteral("005"), QStringLiteral("CONTA"), QStringLiteral("D"),
+                       {{QStringLiteral("D"), conta, {}, kFonte.arg(QString()) + QStringLiteral(" AND R.NLANC = 1")}}}});
+        ui::MessageRecorder msgs;
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/01/2008")));
+        QStringList esperadas;
+        if (balco.isEmpty())
+            esperadas << QStringLiteral("O código %1 não foi encontrado para lançamento automático! Para evitar erros cadastre-o!").arg(conta);
+        esperadas << QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!");
+        QCOMPARE(msgs.texts(), esperadas);
+        if (balco.isEmpty())
+            QCOMPARE(msgs.boxes.first().title, QStringLiteral("Erro de lançamento"));
+        QCOMPARE(r.linhas, 1L);
+        QCOMPARE(r.semConta, balco.isEmpty() ? 1L : 0L);
+        db::Query q(ano());
+        q.open(QStringLiteral("SELECT BALCO, TITCO, DEBIT FROM CONDIA_TCE WHERE EVENTO = '005'"));
+        QCOMPARE(q.text(QStringLiteral("BALCO")), balco);
+        QCOMPARE(q.field(QStringLiteral("BALCO")).isNull(), balco.isEmpty());
+        QCOMPARE(q.field(QStringLiteral("TITCO")).isNull(), balco.isEmpty());
+        QCOMPARE(q.field(QStringLiteral("DEBIT")).toDouble(), 100.0);
+    }
+
+    // Checks that end the run before anything is removed or written.
+    void recusas_data()
+    {
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("lanca");
+        const QString inicio = QStringLiteral("01/01/2008"), fim = QStringLiteral("31/12/2008");
+        QTest::newRow("data inicial em branco") << "  /  /    " << fim << "" << "Data inválida! Verifique!'  /  /    ' não é uma data válida" << false;
+        QTest::newRow("data final invalida") << inicio << "31/02/2008" << "" << "Data inválida! Verifique!'31/02/2008' não é uma data válida" << false;
+        QTest::newRow("so o ano inicial") << "  /  /2008" << fim << "" << "Especifique a data inicial para efetuar os lançamentos!" << false;
+        QTest::newRow("so o ano final") << inicio << "  /  /2008" << "" << "Especifique a data final para efetuar os lançamentos!" << false;
+        QTest::newRow("sem abertura") << inicio << fim << "DELETE FROM CONDIA_TCE WHERE IE < 3;"
+                                      << "Execute primeiramente o \"Lançamento Anual Inicial\"." << false;
+        QTest::newRow("pagamento sem rateio")
+            << inicio << fim << "INSERT INTO ORDPAG (ORDPG, COMP, VALOR) VALUES (1, 'S', 10);"
+            << "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo contas, no menu \"Conta Corrente\" - "
+               "\"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\"" << false;
+        QTest::newRow("ficha orcamentaria sem fonte")
+            << inicio << fim << "INSERT INTO RECDIS (FICHA, EXTRA, FONCODIGO) VALUES (9, 'N', '');"
+            << "Existem fichas da receita sem classificação da fonte de recurso! Entre no módulo contas, receita, manutenção das fichas e informe a fonte de recurso de todas as fichas!"
+            << false;
+        QTest::newRow("ficha extra sem conta")
+            << inicio << fim << "INSERT INTO RECDIS (FICHA, EXTRA, FONCODIGO) VALUES (9, 'S', '001');"
+            << "Existem fichas da receita sem classificação da conta referente ao plano de contas! Entre nos lançamentos iniciais, configurações iniciais e especifique o código do plano para todas as fichas extra da receita!"
+            << false;
+        QTest::newRow("ficha extra sem fonte e com conta")
+            << inicio << fim << "INSERT INTO RECDIS (FICHA, EXTRA, FONCODIGO, BALCO_TCE) VALUES (9, 'S', '', '21810000000');"
+            << "Término do Lançamento de Rotina! Verifique se ocorreu algum erro!" << true;
+        QTest::newRow("ficha extra da despesa sem conta")
+            << inicio << fim << "INSERT INTO DESDIS (FICHA, EXTRA) VALUES (9, 'S');"
+            << "Existem fichas da despesa sem classificação da conta referente ao plano de contas! Entre nos lançamentos iniciais, configurações iniciais e especifique o código do plano para todas as fichas extra da despesa!"
+            << false;
+    }
+    void recusas()
+    {
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, preparo);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, lanca);
+        testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-05-05', 9, '001');") + preparo);
+        const QSet<qint64> antes = chaves(ano(), QStringLiteral("1=1"));
+        ui::MessageRecorder msgs;
+        bool lancou = false;
+        try {
+            lancou = roda(periodo(de, ate)).fim == rotina::Fim::Concluida;
+        } catch (const std::exception&) {
+            QVERIFY(mensagem.startsWith(QStringLiteral("Data inválida!")));
+        }
+        QCOMPARE(msgs.texts(), QStringList{mensagem});
+        QCOMPARE(lancou, lanca);
+        if (!lanca)
+            QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
+    }
+
+    void anoDiferenteAvisaESegue()
+    {
+        ui::MessageRecorder msgs;
+        QList<rotina::Campo> focos;
+        rotina::Acompanhamento ac;
+        ac.foco = [&](rotina::Campo c) { focos << c; };
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/12/2007"), QStringLiteral("31/01/2008")), ac);
+        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Ano não corresponde ao exercício atual!"),
+                                            QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")}));
+        QCOMPARE(msgs.boxes.first().icon, ui::Icon::Warning);
+        QCOMPARE(focos, QList<rotina::Campo>{rotina::Campo::De});
+        QCOMPARE(r.linhas, long(4 * recebimentos(QStringLiteral("R.DTLAN < '2008-02-01'"))));
+    }
+
+    // The stop request ends the run after the current row; the lines of the
+    // group are still sent.
+    void paradaAposALinhaAtual()
+    {
+        ui::MessageRecorder msgs;
+        bool pedido = false;
+        rotina::Acompanhamento ac;
+        ac.posicao = [&](const rotina::Posicao& p) { pedido = pedido || p.linha == 2; };
+        ac.parar = [&] { return pedido; };
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
+        QCOMPARE(int(r.fim), int(rotina::Fim::Interrompida));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
+        QCOMPARE(r.grupos, 1);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), 2.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND EVENTO = '001' AND GRUPO = 1")), 2.0);
+    }
+
+    void progressoDeUmEvento()
+    {
+        ui::MessageRecorder msgs;
+        QList<int> maximos, posicoes;
+        QStringList grupos;
+        rotina::Acompanhamento ac;
+        ac.maximo = [&](int m) { maximos << m; };
+        ac.progresso = [&](int p) { posicoes << p; };
+        ac.grupo = [&](const QString& g) { grupos << g; };
+        rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        p.todosEventos = false;
+        p.evento = QStringLiteral("002");
+        roda(p, ac);
+        QCOMPARE(maximos, QList<int>{1});
+        QCOMPARE(posicoes, (QList<int>{1, 2}));
+        QCOMPARE(grupos, (QStringList{QStringLiteral("002 -  CONSIGNACAO GR:1 GRUPO 1"), QStringLiteral("002 -  CONSIGNACAO GR:2 GRUPO 2")}));
+        maximos.clear();
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
+        QCOMPARE(maximos, QList<int>{4});
+    }
+
+    // The demo municipality's year: every event balances per date, vínculo
+    // and entity, every line lands on an analytic account, and a second run
+    // leaves the same lines.
+    void anoDeDemonstracao()
+    {
+        QTemporaryDir dir;
+        demo::Options opt;
+        opt.dir = dir.path();
+        opt.pendencias = false;
+        const demo::Paths p = demo::createInstallation(opt);
+        qputenv("DIARIO_DIR", dir.path().toUtf8());
+        auto dm = std::make_unique<data::Tdm>();
+        db::Connection& c = dm->Conexao;
+        c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
+        ui::MessageRecorder msgs;
+        const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        const rotina::Resultado r = rotina::executa(*dm, ano);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QVERIFY(r.linhas > 1000);
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(r.linhas));
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT EVENTO FROM CONDIA_TCE WHERE IE = 3 "
+                                                   "GROUP BY EVENTO, DATAE, VINGRUPO, VINCODIGO, UG "
+                                                   "HAVING ABS(SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0))) > 0.005)")), 0.0);
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE L LEFT JOIN CONPLA_TCE P ON P.BALCO = L.BALCO "
+                                                   "WHERE L.IE = 3 AND (P.BALCO IS NULL OR P.GRUPO = ' ')")), 0.0);
+        const QString resumo = QStringLiteral("SELECT COUNT(*) || '|' || CAST(SUM(COALESCE(DEBIT, 0)) AS NUMERIC(18, 2)) || '|' || CAST(SUM(COALESCE(CREDI, 0)) AS NUMERIC(18, 2)) AS R "
+                                              "FROM CONDIA_TCE "
+                                              "WHERE IE = 3 GROUP BY EVENTO, GRUPO, BALCO ORDER BY EVENTO, GRUPO, BALCO");
+        auto lista = [&] {
+            QStringList l;
+            db::Query q(c);
+            for (q.open(resumo); !q.eof(); q.next())
+                l << q.field(QStringLiteral("R")).toString();
+            return l;
+        };
+        const QStringList primeira = lista();
+        const QSet<qint64> chavesAntes = chaves(c, QStringLiteral("IE = 3"));
+        rotina::executa(*dm, ano);
+        QCOMPARE(lista(), primeira);
+        QVERIFY(!chaves(c, QStringLiteral("IE = 3")).intersects(chavesAntes));
+        Q_UNUSED(p);
+    }
+
+    // A group without WHERE is named and skipped; a line the database
+    // refuses is reported and left out of its batch; a statement without a
+    // required column ends the run, keeping the groups already sent.
+    void gruposComProblema()
+    {
+        testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT <> 70);"));
+        m_dm = std::make_unique<data::Tdm>();
+        gravaEventos({{QStringLiteral("006"), QStringLiteral("PROBLEMAS"), QStringLiteral("D"),
+                       {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, QStringLiteral("SELECT 1 AS VALOR FROM RDB$DATABASE")},
+                        {QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
+                        {QStringLiteral("C"), QStringLiteral("11111010000"), {}, QStringLiteral("SELECT R.DTLAN AS DTLAN FROM RECEIT R WHERE 1 = 1")},
+                        {QStringLiteral("C"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())}}}});
+        ui::MessageRecorder msgs;
+        QVERIFY_THROWS_EXCEPTION(std::exception, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
+        const QStringList t = msgs.texts();
+        QCOMPARE(t.size(), 3);
+        QVERIFY2(t[0].contains(QStringLiteral("grupo 1")) && t[0].contains(QStringLiteral("WHERE")), qPrintable(t[0]));
+        QVERIFY2(t[1].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n")) && t[1].contains(QStringLiteral("CK_TESTE")), qPrintable(t[1]));
+        QVERIFY2(t[2].startsWith(QStringLiteral("O seguinte erro ocorreu:")) && t[2].contains(QStringLiteral("VALOR")), qPrintable(t[2]));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO = 2")),
+                 double(recebimentos(QStringLiteral("1=1")) - 1));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO <> 2")), 0.0);        // the refused line and the error left no transaction open
+        QVERIFY(!m_dm->Conexao.inTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRotina)
+#include "tst_journal_rotina.moc"

@@ -1,0 +1,520 @@
+// The opening services on real databases: the checks and their error file,
+// the current-account and event steps, confirmations, block numbers and
+// the all-or-nothing write of a run.
+#include "TestDatabases.h"
+
+#include "data/Udados.h"
+#include "demo/Demo.h"
+#include "opening/OpeningChecks.h"
+#include "opening/OpeningRun.h"
+#include "platform/ui/Messages.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QtTest>
+
+namespace {
+
+const char* kBase =
+    "INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA MUNICIPAL DE TESTE', '2008');"
+    "INSERT INTO BANCOS VALUES ('001', 'BANCO DO BRASIL');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO DO BRASIL S.A. - MOVIMENTO');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111020000', 'F', 'CAIXA ECONOMICA FEDERAL - MOVIMENTO COM UM TITULO LONGO');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11112010000', 'F', 'BANCO DO BRASIL - VINCULADA');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11211000000', 'F', 'CREDITOS A RECEBER');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11121010000', 'F', 'APLICACOES');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21810010000', 'F', 'INSS');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21810020000', 'F', 'IRRF');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24320000000', 'F', 'SALDO PATRIMONIAL');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('19110010000', 'F', 'RECEITA A REALIZAR');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('29110010000', 'F', 'PREVISAO INICIAL DA RECEITA');"
+    "INSERT INTO TABUNIDADE VALUES ('020201', '02', '02', '01', 'SECRETARIA DE FINANCAS');";
+
+const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
+const QString k57 = QString(57, QLatin1Char('-'));
+const QString k50 = QString(50, QLatin1Char('-'));
+const QString k70 = QString(70, QLatin1Char('-'));
+
+struct Linha {
+    QString balco, vg, vc, discri, imp, evento, grupo;
+    double debit, credi;
+    int ie, ug;
+    QDate data;
+};
+
+QList<Linha> linhas(db::Connection& c, const QString& where)
+{
+    db::Query q(c);
+    q.open(QStringLiteral("SELECT * FROM CONDIA_TCE WHERE ") + where + QStringLiteral(" ORDER BY SEQ"));
+    QList<Linha> out;
+    for (; !q.eof(); q.next())
+        out.append({q.text(QStringLiteral("BALCO")), q.text(QStringLiteral("VINGRUPO")), q.text(QStringLiteral("VINCODIGO")),
+                    q.text(QStringLiteral("DISCRI")), q.text(QStringLiteral("IMP")), q.text(QStringLiteral("EVENTO")), q.text(QStringLiteral("GRUPO")),
+                    q.field(QStringLiteral("DEBIT")).toDouble(), q.field(QStringLiteral("CREDI")).toDouble(), q.field(QStringLiteral("IE")).toInt(),
+                    q.field(QStringLiteral("UG")).toInt(), q.field(QStringLiteral("DATAE")).toDateTime().date()});
+    return out;
+}
+
+// Sections 3 and 4, each with one finding.
+QStringList cruzadas(const QString& soReceita, const QString& soDespesa)
+{
+    return {QString(), kProblema, QStringLiteral("CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA RECEITA"),
+            QStringLiteral("          E NÃO ENCONTRADO NAS DA DESPESA"), k57, soReceita,
+            QStringLiteral("SOLUÇÃO: ENCONTRE A FICHA DA DESPESA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA."),
+            QString(), kProblema, QStringLiteral("CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA DESPESA"),
+            QStringLiteral("          E NÃO ENCONTRADO NAS DA RECEITA"), k57, soDespesa,
+            QStringLiteral("SOLUÇÃO: ENCONTRE A FICHA DA RECEITA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA.")};
+}
+
+QStringList arquivo(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder dec("windows-1252");
+    QString t = dec(bytes);
+    if (!t.endsWith(QLatin1String("\r\n")))
+        return {QStringLiteral("<sem CR LF final>")};
+    t.chop(2);
+    return t.split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TstOpening : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::Installation> m_inst;
+    std::unique_ptr<data::Tdm> m_dm;
+    std::unique_ptr<db::Connection> m_events;
+    db::Connection* m_year = nullptr;
+
+    void evento(const QString& evento, int grupo, const QString& dc, const QString& conta, const QString& desdobrar, const QString& nome,
+                const QString& sql)
+    {
+        m_events->execute(QStringLiteral("UPDATE OR INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES (%1, 'EVENTO INICIAL', 'I') MATCHING (EVENTO)")
+                              .arg(db::quoted(evento)));
+        m_events->execute(QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, SISTEMA, DESDOBRAR, D_C, CONTA, NOME, SQL) VALUES (%1, %2, 4, %3, %4, %5, %6, %7)")
+                              .arg(grupo)
+                              .arg(db::quoted(evento), desdobrar.isNull() ? QStringLiteral("NULL") : db::quoted(desdobrar), db::quoted(dc),
+                                   db::quoted(conta), db::quoted(nome), db::quoted(sql)));
+    }
+    void conta(const QString& conta, const QString& balco, const QString& vg, const QString& vc, double saldo, int empresa = 1)
+    {
+        m_year->execute(QStringLiteral("INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA, VINGRUPO, VINCODIGO, SALDOINICIAL) "
+                                       "VALUES (%1, '211201', %2, 'TESOURO', '001', %3, %4, %5, %6)")
+                            .arg(db::quoted(conta), balco.isEmpty() ? QStringLiteral("NULL") : db::quoted(balco))
+                            .arg(empresa)
+                            .arg(db::quoted(vg), db::quoted(vc))
+                            .arg(saldo, 0, 'f', 2));
+    }
+    abertura::Resultado roda(abertura::Opcoes o)
+    {
+        abertura::OpeningRun run(*m_dm);
+        run.abreBuffer();
+        return run.executa(o);
+    }
+    static abertura::Opcoes so(bool saldos, bool eventos)
+    {
+        abertura::Opcoes o;
+        o.saldos = saldos;
+        o.eventos = eventos;
+        o.plano = false;
+        o.conferencia = false;
+        return o;
+    }
+
+private slots:
+    void init()
+    {
+        m_inst = std::make_unique<testing::Installation>();
+        m_year = m_inst->year.get();
+        testing::exec(*m_year, QString::fromUtf8(kBase));
+        m_events = testing::connect(m_inst->base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+        m_dm = std::make_unique<data::Tdm>();
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_events.reset();
+        m_inst.reset();
+    }
+
+    void currentAccountsBalancePerVinculo()
+    {
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
+        conta(QStringLiteral("B"), QStringLiteral("11111020000"), QStringLiteral("001"), QStringLiteral("001"), 50);
+        conta(QStringLiteral("C"), QStringLiteral("11111010000"), QStringLiteral("002"), QStringLiteral("005"), 30, 2);
+        conta(QStringLiteral("Z"), QStringLiteral("11111010000"), QStringLiteral("003"), QStringLiteral("001"), 0);
+        ui::MessageRecorder rec;
+        const abertura::Resultado r = roda(so(true, false));
+        QVERIFY(r.concluido);
+        QVERIFY(!r.falhou);
+        QCOMPARE(rec.boxes.size(), 2); // the two warnings, no question
+        QVERIFY(rec.texts()[0].startsWith(QStringLiteral("Balanço patrimonial do ano anterior inexistente!")));
+        QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 1"));
+        QCOMPARE(l.size(), 5);
+        // accounts of one vínculo come in the order the server returns them
+        std::stable_sort(l.begin(), l.end(), [](const Linha& a, const Linha& b) {
+            return std::tie(a.vg, a.vc, a.credi, a.balco) < std::tie(b.vg, b.vc, b.credi, b.balco);
+        });
+        const QList<std::tuple<QString, QString, QString, double, double, int>> esperado = {
+            {"11111010000", "001", "001", 100, 0, 1}, {"11111020000", "001", "001", 50, 0, 1}, {"24320000000", "001", "001", 0, 150, 1},
+            {"11111010000", "002", "005", 30, 0, 2}, {"24320000000", "002", "005", 0, 30, 2}};
+        for (int i = 0; i < l.size(); ++i) {
+            const auto& [balco, vg, vc, d, c, ug] = esperado[i];
+            QCOMPARE(l[i].balco, balco);
+            QCOMPARE(l[i].vg, vg);
+            QCOMPARE(l[i].vc, vc);
+            QCOMPARE(l[i].debit, d);
+            QCOMPARE(l[i].credi, c);
+            QCOMPARE(l[i].ug, ug);
+            QCOMPARE(l[i].data, QDate(2008, 1, 1));
+            QCOMPARE(l[i].imp, QStringLiteral("401"));
+            QCOMPARE(l[i].evento, QStringLiteral("0"));
+            QCOMPARE(l[i].grupo.toDouble(), 0.0);
+        }
+        QCOMPARE(l[0].discri, QStringLiteral("SALDO DE BALANÇO - A"));
+        QCOMPARE(l[1].discri, QStringLiteral("SALDO DE BALANÇO - B"));
+        QCOMPARE(l[2].discri, QStringLiteral("SALDO DE BALANÇO"));
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT TITCO FROM CONDIA_TCE WHERE BALCO = '11111020000'")).toString(),
+                 QStringLiteral("CAIXA ECONOMICA FEDERAL - MOVI"));
+    }
+
+    void accountWithoutLinkIsWrittenWithoutAccount()
+    {
+        conta(QStringLiteral("SEM-LINK"), QString(), QStringLiteral("001"), QStringLiteral("001"), 75);
+        ui::MessageRecorder rec;
+        roda(so(true, false));
+        QVERIFY(rec.texts().contains(QStringLiteral("Conta não encontrada no plano de contas para lançamento! ")));
+        const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 1"));
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0].balco, QString());
+        QCOMPARE(l[0].debit, 75.0);
+        QCOMPARE(l[1].credi, 75.0);
+        // run again: replaced, not doubled
+        rec.answers = {true, true};
+        roda(so(true, false));
+        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), 2);
+    }
+
+    void eventStep()
+    {
+        m_year->execute(QStringLiteral("INSERT INTO RECTAB VALUES ('1112.02.00', 'IPTU')"));
+        // DESDOBRAR from the result, DESCRICAO in lower case, a zero VALOR, the group's name as history
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QStringLiteral("S"), QStringLiteral("RECEITA A REALIZAR"),
+               QStringLiteral("SELECT CAST(250.5 AS DOUBLE PRECISION) AS VALOR, 3 AS EMPRESA, '001' AS VINGRUPO, '002' AS VINCODIGO, "
+                              "'21810010000' AS DESDOBRAR, 'texto do resultado' AS descricao FROM RDB$DATABASE "
+                              "UNION ALL SELECT 0, 3, '001', '002', '21810020000', 'zero' FROM RDB$DATABASE"));
+        evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("PREVISAO INICIAL"),
+               QStringLiteral("SELECT CAST(250.5 AS DOUBLE PRECISION) AS VALOR, 3 AS EMPRESA, '001' AS VINGRUPO, '002' AS VINCODIGO, '' AS DESCRICAO FROM RDB$DATABASE"));
+        evento(QStringLiteral("101"), 3, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("VAZIO"), QString());
+        ui::MessageRecorder rec;
+        const abertura::Resultado r = roda(so(false, true));
+        QVERIFY(!r.falhou);
+        QCOMPARE(rec.boxes.size(), 0);
+        const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 2"));
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0].balco, QStringLiteral("21810010000"));
+        QCOMPARE(l[0].debit, 250.5);
+        QCOMPARE(l[0].discri, QStringLiteral("texto do resultado"));
+        QCOMPARE(l[0].ug, 3);
+        QCOMPARE(l[0].vc, QStringLiteral("002"));
+        QCOMPARE(l[0].evento, QStringLiteral("101"));
+        QCOMPARE(l[0].grupo.toDouble(), 1.0);
+        QCOMPARE(l[0].imp, QStringLiteral("1"));
+        QCOMPARE(l[1].balco, QStringLiteral("29110010000"));
+        QCOMPARE(l[1].credi, 250.5);
+        QCOMPARE(l[1].discri, QStringLiteral("PREVISAO INICIAL"));
+    }
+
+    void failingEventStatementMarksError()
+    {
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("BOA"),
+               QStringLiteral("SELECT 10 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
+        evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("RUIM"),
+               QStringLiteral("SELECT VALOR FROM TABELA_QUE_NAO_EXISTE"));
+        ui::MessageRecorder rec;
+        QList<std::pair<abertura::Passo, bool>> passos;
+        abertura::OpeningRun run(*m_dm);
+        run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
+        run.abreBuffer();
+        const abertura::Resultado r = run.executa(so(false, true));
+        QVERIFY(r.falhou);
+        QVERIFY(r.concluido);
+        QCOMPARE(rec.boxes.size(), 0); // silently
+        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Eventos, false}}));
+        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 2")).size(), 1); // the lines before the error stay
+    }
+
+    void confirmations_data()
+    {
+        QTest::addColumn<bool>("kind1");
+        QTest::addColumn<bool>("kind2");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("empty journal: no question") << false << false << QList<bool>{} << 0 << true;
+        QTest::newRow("kind 2 only: no question, regenerated") << false << true << QList<bool>{} << 0 << true;
+        QTest::newRow("kind 1 present, both Yes") << true << true << QList<bool>{true, true} << 2 << true;
+        QTest::newRow("kind 1 present, first No") << true << true << QList<bool>{false} << 1 << false;
+        QTest::newRow("kind 1 present, second No") << true << true << QList<bool>{true, false} << 2 << false;
+    }
+    void confirmations()
+    {
+        QFETCH(bool, kind1);
+        QFETCH(bool, kind2);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, questions);
+        QFETCH(bool, changed);
+        if (kind1)
+            m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '3', 1, 10)"));
+        if (kind2)
+            m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 2, 99, 'ANTIGA')"));
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("NOVA"),
+               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
+        ui::MessageRecorder rec;
+        rec.answers = answers;
+        const abertura::Resultado r = roda(so(false, true));
+        int asked = 0;
+        for (const ui::MessageBox& b : rec.boxes) {
+            if (b.question) {
+                ++asked;
+                QCOMPARE(b.title, QStringLiteral("Continua?"));
+                QVERIFY(b.defaultNo);
+            }
+        }
+        QCOMPARE(asked, questions);
+        QCOMPARE(r.recusado, !changed);
+        const QList<Linha> l2 = linhas(*m_year, QStringLiteral("IE = 2"));
+        if (changed) {
+            QCOMPARE(l2.size(), 1);
+            QCOMPARE(l2[0].discri, QStringLiteral("NOVA"));
+            QCOMPARE(l2[0].imp, QStringLiteral("1"));
+        } else {
+            QCOMPARE(l2.size(), kind2 ? 1 : 0);
+            if (kind2)
+                QCOMPARE(l2[0].discri, QStringLiteral("ANTIGA"));
+        }
+        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), kind1 ? 1 : 0); // kind 1 kept
+    }
+
+    void blockOfExistingLinesCarries()
+    {
+        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '7', 1, 10)"));
+        // an earlier automatic line: replaced
+        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11111010000', 1, '9', 2, 55)"));
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
+               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
+        ui::MessageRecorder rec;
+        rec.answers = {true, true};
+        roda(so(true, true));
+        const QList<Linha> novas = linhas(*m_year, QStringLiteral("BALCO <> '11211000000'"));
+        QCOMPARE(novas.size(), 3);
+        for (const Linha& l : novas)
+            QCOMPARE(l.imp, QStringLiteral("7"));
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE BALCO = '11111010000'")), 100.0);
+        QCOMPARE(linhas(*m_year, QStringLiteral("BALCO = '11211000000'")).size(), 1);
+    }
+
+    void refusedLineUndoesTheOpening()
+    {
+        // earlier kind-2 lines and the ones this run writes
+        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 1, 99, 'ANTIGA')"));
+        m_year->execute(QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE_VALOR CHECK (CREDI IS NULL OR CREDI < 1000)"));
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        conta(QStringLiteral("B"), QStringLiteral("11111020000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        conta(QStringLiteral("C"), QStringLiteral("11111010000"), QStringLiteral("002"), QStringLiteral("001"), 10);
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
+               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
+        m_dm = std::make_unique<data::Tdm>(); // sees the constraint
+        ui::MessageRecorder rec;
+        QList<std::pair<abertura::Passo, bool>> passos;
+        abertura::OpeningRun run(*m_dm);
+        run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
+        run.abreBuffer();
+        const abertura::Resultado r = run.executa(so(true, true));
+        QVERIFY(!r.concluido);
+        QVERIFY(r.falhou);
+        bool mensagem = false;
+        for (const QString& t : rec.texts())
+            mensagem = mensagem
+                       || (t.startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: ")) && t.contains(QStringLiteral("CK_TESTE_VALOR"))
+                           && t.endsWith(QStringLiteral("Operação Cancelada !!!")));
+        QVERIFY2(mensagem, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Saldos, false}, {abertura::Passo::Eventos, false}}));
+        const QList<Linha> l = linhas(*m_year, QStringLiteral("IE IN (1, 2)"));
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l[0].discri, QStringLiteral("ANTIGA"));
+        QVERIFY(!m_dm->Conexao.inTransaction());
+    }
+
+    // ----------------------------------------------------------- the checks
+
+    void checksNothingFound()
+    {
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
+        const QString path = abertura::arquivoErros();
+        QVERIFY(path.endsWith(QStringLiteral("ARQ2008/erroini.txt")));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antigo\r\n");
+        old.close();
+        ui::MessageRecorder rec;
+        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
+        QVERIFY(r.ok());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(rec.boxes.size(), 0);
+    }
+
+    void checksSections_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("extra expense ficha without link")
+            << "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"
+            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA DESPESA", "               NÃO FORAM ENCONTRADOS", k57,
+                           "FICHA:12 - 020201 SECRETARIA DE FINANCAS",
+                           "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA DESPESA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO DE CONTAS!"}
+                   + cruzadas("FICHA: -   ", "FICHA:12 - 020201 SECRETARIA DE FINANCAS ");
+        QTest::newRow("extra revenue ficha without link")
+            << "INSERT INTO RECTAB VALUES ('9.1.00', 'RETENÇÃO D''ÁGUA');"
+               "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA, BALCO_TCE) VALUES (4, 1, '9.1.00', '211301', 'S', NULL);"
+            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA RECEITA", "               NÃO FORAM ENCONTRADOS", k57,
+                           "FICHA 4 - 9.1.00 RETENÇÃO D'ÁGUA",
+                           "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA RECEITA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO!"}
+                   + cruzadas("FICHA:4 - 9.1.00 RETENÇÃO D'ÁGUA ", "FICHA: -   ");
+        QTest::newRow("revenue account without expense ficha; restos never in section 4")
+            << "INSERT INTO RECTAB VALUES ('9.1.00', 'RETENCAO INSS');"
+               "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA, BALCO_TCE) VALUES (4, 1, '9.1.00', '211301', 'S', '21810010000');"
+               "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, RESTOS, BALCO_TCE) VALUES (30, 1, '020201', '211301', 'S', 'S', '21810020000');"
+            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA RECEITA", "          E NÃO ENCONTRADO NAS DA DESPESA", k57,
+                           "FICHA:4 - 9.1.00 RETENCAO INSS 21810010000",
+                           "SOLUÇÃO: ENCONTRE A FICHA DA DESPESA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA."};
+        QTest::newRow("expense account without revenue ficha")
+            << "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, RESTOS, BALCO_TCE) VALUES (31, 1, '020201', '211301', 'S', 'N', '21810020000');"
+            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA DESPESA", "          E NÃO ENCONTRADO NAS DA RECEITA", k57,
+                           "FICHA:31 - 020201 SECRETARIA DE FINANCAS 21810020000",
+                           "SOLUÇÃO: ENCONTRE A FICHA DA RECEITA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA."};
+        QTest::newRow("current account on 1112: sections 5 and D")
+            << "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO) VALUES ('5010-0', '211201', '11121010000', 'EDUCAÇÃO', '001');"
+            << QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES CONTAS CORRENTES ESTÃO ", "               COM PROBLEMA DE CLASSIFICAÇÃO", k57,
+                           "CONTA:5010-0           RECURSO:EDUCAÇÃO             PLANO CONTA: 11121010000",
+                           "SOLUÇÃO: ENTRE ALTERANDO AS CONTAS CORRENTES ACIMA RELACIONADAS E ",
+                           "         CLASSIFIQUE UM CÓDIGO DO PLANO DE CONTA CORRENTE VÁLIDO PARA ELAS.",
+                           k70, "CÓDIGO PATRIMONIAL CLASSIFICADO INCORRETAMENTE NA", "                CONTA CORRENTE", k70,
+                           " Conta: 5010-0         Recurso: EDUCAÇÃO       Código: 11121010000", k70, " "};
+        // databases without the foreign keys on the links
+        QTest::newRow("ficha 7 on an account the chart lacks prints as 007")
+            << "ALTER TABLE DESDIS DROP CONSTRAINT FK_DESDIS_BALCO_TCE;"
+               "INSERT INTO RECTAB VALUES ('9.1.00', 'RETENCAO');"
+               "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA, BALCO_TCE) VALUES (8, 1, '9.1.00', '211301', 'S', '21810010000');"
+               "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, BALCO_TCE) VALUES (7, 1, '020201', '211301', 'S', '21899990000');"
+               "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, BALCO_TCE) VALUES (9, 1, '020201', '211301', 'S', '21810010000');"
+               "UPDATE DESDIS SET RESTOS = 'S' WHERE FICHA = 7;"
+            << QStringList{k50, "CÓDIGO PATRIMONIAL ENCONTRADO NA FICHA DA DESPESA", "     E NÃO CADASTRADO NO PLANO DE CONTAS", k50,
+                           "   Ficha: 007 Código: 21899990000", k50, " "};
+        QTest::newRow("current account on an account the chart lacks")
+            << "ALTER TABLE DESCON DROP CONSTRAINT FK_DESCON_BALCO_TCE;"
+               "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO) VALUES ('77', '211201', '11111990000', 'TESOURO', '001');"
+            << QStringList{k70, "CÓDIGO PATRIMONIAL ENCONTRADO NA CONTA CORRENTE", "     E NÃO CADASTRADO NO PLANO DE CONTAS", k70,
+                           "   Conta: 77               Recur: TESOURO        Código: 11111990000", k70, " "};
+    }
+    void checksSections()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QStringList, expected);
+        testing::exec(*m_year, rows);
+        const QString path = abertura::arquivoErros();
+        ui::MessageRecorder rec;
+        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
+        QVERIFY(r.encontrou);
+        QVERIFY(r.falha.isEmpty());
+        QCOMPARE(arquivo(path), expected);
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes[0].title, QStringLiteral("ATENÇÃO!"));
+        QCOMPARE(rec.boxes[0].text, QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
+    }
+
+    void checksFileIsWindows1252()
+    {
+        testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
+        const QString path = abertura::arquivoErros();
+        ui::MessageRecorder rec;
+        abertura::conferencia(*m_year, path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        QVERIFY(b.startsWith("\r\n---"));
+        QVERIFY(b.contains("C\xD3" "DIGO PATRIMONIAL")); // Ó in one byte
+        QVERIFY(!b.contains("\xC3\x93"));                // not UTF-8
+        QCOMPARE(b.count("\n"), b.count("\r\n"));
+    }
+
+    void checksFailureCountsAsError()
+    {
+        m_year->execute(QStringLiteral("DROP VIEW VIEWVAPAG"));
+        m_year->execute(QStringLiteral("DROP VIEW VIEWDESDIS"));
+        ui::MessageRecorder rec;
+        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, abertura::arquivoErros());
+        QVERIFY(!r.ok());
+        QVERIFY(!r.falha.isEmpty());
+        QCOMPARE(rec.boxes.size(), 0);
+    }
+};
+
+// The demo installation, with and without its pending links.
+class TstOpeningDemo : public QObject {
+    Q_OBJECT
+private slots:
+    void demoChecks_data()
+    {
+        QTest::addColumn<bool>("pendencias");
+        QTest::newRow("default demo") << true;
+        QTest::newRow("--sem-pendencias") << false;
+    }
+    void demoChecks()
+    {
+        QFETCH(bool, pendencias);
+        const testing::DemoInstallation demo(pendencias);
+        {
+            data::Tdm dm;
+            ui::MessageRecorder rec;
+            const QString path = abertura::arquivoErros();
+            const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
+            QVERIFY(r.falha.isEmpty());
+            if (!pendencias) {
+                QVERIFY(r.ok());
+                QVERIFY(!QFile::exists(path));
+            } else {
+                QVERIFY(r.encontrou);
+                const QString ficha = dm.Conexao.scalar(QStringLiteral("SELECT FICHA FROM RECDIS WHERE EXTRA = 'S' AND BALCO_TCE IS NULL")).toString();
+                QVERIFY(!ficha.isEmpty());
+                const QStringList esperado =
+                    QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA RECEITA", "               NÃO FORAM ENCONTRADOS", k57,
+                                "FICHA " + ficha + " - 999 RETENCOES DIVERSAS",
+                                "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA RECEITA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO!"}
+                    + cruzadas("FICHA:" + ficha + " - 999 RETENCOES DIVERSAS ", "FICHA: -   ");
+                QCOMPARE(arquivo(path), esperado);
+            }
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TstOpening t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TstOpeningDemo t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_opening_abertura.moc"

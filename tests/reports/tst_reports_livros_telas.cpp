@@ -1,0 +1,240 @@
+// The journal and ledger dialogs: what they collect, their checks on
+// leaving the edits and the report they hand to the preview.
+#include "TestDatabases.h"
+
+#include "data/Udados.h"
+#include "platform/report/PageList.h"
+#include "platform/report/ui/Preview.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/Messages.h"
+#include "reports/ui/CaixasSelecao.h"
+#include "reports/ui/UimprimeRazao.h"
+#include "reports/ui/Urelatorios.h"
+
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+const char* kRows = R"(
+INSERT INTO CADCLI (CLNT1, ENDERE, CGC, MEXER) VALUES ('PREFEITURA DE TESTE', 'RUA A', '1/0001', '2008');
+INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11110000000', ' ', 'DISPONIVEL');
+INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'CAIXA');
+INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11112010000', 'F', 'BANCOS');
+INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('001', 'RECURSOS PROPRIOS');
+INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('001', '001', 'LIVRES');
+INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP, VINGRUPO, VINCODIGO) VALUES (0, 1, '2008-01-01', '11111010000', 'L-JAN', 10, 1, '1', '001', '001');
+INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, CREDI, IE, IMP, VINGRUPO, VINCODIGO) VALUES (0, 2, '2008-02-01', '11112010000', 'L-FEV', 10, 9, '2', '001', '001');
+)";
+
+QStringList textos(const report::PageList& pl)
+{
+    QStringList out;
+    for (int i = 0; i < pl.count(); ++i)
+        for (const auto& p : pl.pages[size_t(i)].items)
+            if (p.kind == report::Placed::Text)
+                out << pl.textOf(p, i);
+    return out;
+}
+
+void sai(QWidget* w)
+{
+    // focus leaves the edit
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+} // namespace
+
+class TstTelasLivros : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::Installation> m_inst;
+    std::unique_ptr<data::Tdm> m_dm;
+
+private slots:
+    void init()
+    {
+        m_inst = std::make_unique<testing::Installation>();
+        testing::exec(*m_inst->year, QString::fromUtf8(kRows));
+        m_dm = std::make_unique<data::Tdm>();
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_inst.reset();
+    }
+
+    void journalModes_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("porRegistro");
+        QTest::newRow("DIARIO") << "DIARIO" << false;
+        QTest::newRow("RASCUNHO PERIODO") << "RASCUNHO PERIODO" << false;
+        QTest::newRow("RASCUNHO REGISTRO") << "RASCUNHO REGISTRO" << true;
+    }
+    void journalModes()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, porRegistro);
+        TipoRelatorio = tipo;
+        Tfrmrelatorio dlg(*m_dm);
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Impressão do Diário"));
+        QCOMPARE(dlg.periodo->isVisible(), !porRegistro);
+        QCOMPARE(dlg.Reg->isVisible(), porRegistro);
+        // the second line only: its date, or its record number
+        if (porRegistro) {
+            QTest::keyClicks(dlg.regde, QStringLiteral("2"));
+            QTest::keyClicks(dlg.regate, QStringLiteral("0"));
+        } else {
+            dlg.de->setValue(QStringLiteral("15/01/2008"));
+        }
+        QStringList impresso;
+        dlg.mostra = [&](report::Report& r, const QString&) { impresso = textos(report::layout(r)); };
+        dlg.btnok->click();
+        QVERIFY(impresso.contains(QStringLiteral("L-FEV")));
+        QVERIFY(!impresso.contains(QStringLiteral("L-JAN")));
+        QVERIFY(impresso.contains(QStringLiteral("PREFEITURA DE TESTE")));
+        QVERIFY(impresso.contains(QStringLiteral("CONSOLIDADO")));
+    }
+
+    void badDateShowsTheErrorAndNoPreview()
+    {
+        ui::MessageRecorder rec;
+        TipoRelatorio = QStringLiteral("DIARIO");
+        Tfrmrelatorio dlg(*m_dm);
+        dlg.show();
+        dlg.ate->setValue(QStringLiteral("31/02/2008"));
+        bool mostrou = false;
+        dlg.mostra = [&](report::Report&, const QString&) { mostrou = true; };
+        dlg.btnok->click();
+        QVERIFY(!mostrou);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("'31/02/2008' não é uma data válida.")});
+    }
+
+    void vinculoChecks()
+    {
+        ui::MessageRecorder rec;
+        TipoRelatorio = QStringLiteral("DIARIO");
+        Tfrmrelatorio dlg(*m_dm);
+        int pesquisas = 0;
+        dlg.vinculo->pesquisa = [&](QWidget*) -> std::optional<selecao::Vinculo> { ++pesquisas; return std::nullopt; };
+        dlg.vinculo->edVingrupo->setText(QStringLiteral("00"));
+        sai(dlg.vinculo->edVingrupo);
+        QCOMPARE(dlg.vinculo->LGRUPO->text(), QStringLiteral("RECURSOS PROPRIOS"));
+        dlg.vinculo->edVinCodigo->setText(QStringLiteral("9"));
+        dlg.vinculo->LCODIGO->setText(QStringLiteral("X"));
+        sai(dlg.vinculo->edVinCodigo);
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Não existem vinculos iniciando com grupo \"00\" and subgrupo iniciando com \"9\""));
+        QCOMPARE(dlg.vinculo->LCODIGO->text(), QString());
+        QCOMPARE(pesquisas, 1);
+        dlg.vinculo->edVingrupo->setText(QStringLiteral("7'"));
+        sai(dlg.vinculo->edVingrupo);
+        QCOMPARE(rec.texts().value(1), QStringLiteral("Não existem vinculos iniciando com 7'"));
+        QCOMPARE(dlg.vinculo->LGRUPO->text(), QString());
+        QCOMPARE(pesquisas, 2);
+        // the search's choice fills the edits and the names
+        dlg.vinculo->pesquisa = [](QWidget*) -> std::optional<selecao::Vinculo> {
+            return selecao::Vinculo{QStringLiteral("001"), QStringLiteral("001"), QStringLiteral("RECURSOS PROPRIOS"), QStringLiteral("LIVRES")};
+        };
+        dlg.vinculo->btnconsultaPre->click();
+        QStringList impresso;
+        dlg.mostra = [&](report::Report& r, const QString&) { impresso = textos(report::layout(r)); };
+        dlg.btnok->click();
+        QVERIFY(impresso.contains(QStringLiteral("RECURSOS PROPRIOS")));
+        QVERIFY(impresso.contains(QStringLiteral("LIVRES")));
+        QVERIFY(!impresso.contains(QStringLiteral("CONSOLIDADO")));
+    }
+
+    void ledgerAccountEdit()
+    {
+        ui::MessageRecorder rec;
+        TFrmRazao dlg(*m_dm);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Impressão da Razão Patrimonial"));
+        int pesquisas = 0;
+        dlg.pesquisaConta = [&](QWidget*) -> std::optional<QString> { ++pesquisas; return std::nullopt; };
+        dlg.dbbalco->setText(QStringLiteral("11112010000"));
+        sai(dlg.dbbalco);
+        QCOMPARE(dlg.Titco->text(), QStringLiteral("BANCOS"));
+        QCOMPARE(pesquisas, 0);
+        // a heading: the message, then the search; cancelled, the chart stays on the heading
+        dlg.dbbalco->setText(QStringLiteral("11110000000"));
+        sai(dlg.dbbalco);
+        QCOMPARE(rec.texts(), QStringList{razaoreport::kContaTitulo});
+        QCOMPARE(pesquisas, 1);
+        QCOMPARE(dlg.dbbalco->text(), QStringLiteral("11110000000"));
+        QCOMPARE(dlg.Titco->text(), QStringLiteral("DISPONIVEL"));
+        // unknown: the search without a message; its choice fills the edit
+        dlg.pesquisaConta = [&](QWidget*) -> std::optional<QString> { ++pesquisas; return QStringLiteral("11111010000"); };
+        dlg.dbbalco->setText(QStringLiteral("999"));
+        sai(dlg.dbbalco);
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(pesquisas, 2);
+        QCOMPARE(dlg.dbbalco->text(), QStringLiteral("11111010000"));
+        QCOMPARE(dlg.Titco->text(), QStringLiteral("CAIXA"));
+        // the vínculo box here clears a name when its edit is left empty
+        dlg.vinculo->LGRUPO->setText(QStringLiteral("X"));
+        sai(dlg.vinculo->edVingrupo);
+        QCOMPARE(dlg.vinculo->LGRUPO->text(), QString());
+        int paginas = 0;
+        QStringList impresso;
+        dlg.mostra = [&](report::Report& r, const QString&) {
+            const report::PageList pl = report::layout(r);
+            paginas = pl.count();
+            impresso = textos(pl);
+        };
+        dlg.btnok->click();
+        QCOMPARE(paginas, 1);
+        QVERIFY(impresso.contains(QStringLiteral("L-JAN")));
+        QVERIFY(impresso.contains(QStringLiteral("R A Z Ã O ")));
+    }
+
+    // A click in the blank part of an empty date puts the typing at its start:
+    // the digits fill the date instead of falling on its last place.
+    void clickIntoEmptyDate()
+    {
+        TipoRelatorio = QStringLiteral("DIARIO");
+        Tfrmrelatorio dlg(*m_dm);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(dlg.ate, Qt::LeftButton, {}, QPoint(dlg.ate->width() - 8, dlg.ate->height() / 2));
+        QTest::keyClicks(dlg.ate, QStringLiteral("31012008"));
+        QCOMPARE(dlg.ate->value(), QStringLiteral("31/01/2008"));
+        // a click past what is typed goes on from there
+        QTest::mouseClick(dlg.de, Qt::LeftButton, {}, QPoint(dlg.de->width() - 8, dlg.de->height() / 2));
+        QTest::keyClicks(dlg.de, QStringLiteral("0101"));
+        QTest::mouseClick(dlg.de, Qt::LeftButton, {}, QPoint(dlg.de->width() - 8, dlg.de->height() / 2));
+        QTest::keyClicks(dlg.de, QStringLiteral("2008"));
+        QCOMPARE(dlg.de->value(), QStringLiteral("01/01/2008"));
+    }
+
+    // Turning the page shows the new page from its top, not at the height
+    // the last one was scrolled to.
+    void previewTurnsToThePageTop()
+    {
+        TipoRelatorio = QStringLiteral("DIARIO");
+        for (int i = 0; i < 120; ++i)
+            testing::exec(*m_inst->year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) "
+                                                        "VALUES (0, %1, '2008-03-01', '11111010000', 'L-MAR', 1, 1, '3');").arg(10 + i));
+        Tfrmrelatorio dlg(*m_dm);
+        std::unique_ptr<report::PreviewWindow> w;
+        dlg.mostra = [&](report::Report& r, const QString& t) { w = std::make_unique<report::PreviewWindow>(report::layout(r), t); };
+        dlg.btnok->click();
+        QVERIFY(w && w->pages().count() >= 2);
+        w->resize(900, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QScrollBar* barra = w->findChild<QScrollArea*>()->verticalScrollBar();
+        QVERIFY(barra->maximum() > 0);
+        barra->setValue(barra->maximum());
+        w->btnProximo->click();
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(barra->value(), 0);
+        barra->setValue(barra->maximum());
+        w->btnPrimeiro->click();
+        QCOMPARE(barra->value(), 0);
+    }
+};
+
+QTEST_MAIN(TstTelasLivros)
+#include "tst_reports_livros_telas.moc"

@@ -1,0 +1,421 @@
+// The closing screen and its service on real year databases.
+#include "TestDatabases.h"
+
+#include "data/Udados.h"
+#include "platform/ui/Messages.h"
+#include "yearend/ClosingRun.h"
+#include "yearend/ui/Ufinal.h"
+
+#include <QtTest>
+
+namespace {
+
+const char* kChart =
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('10000000000', ' ', 'ATIVO');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('20000000000', ' ', 'PASSIVO');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21210010000', 'F', 'FORNECEDORES');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24310010000', 'F', 'RESULTADO PATRIMONIAL');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('30000000000', ' ', 'DESPESA');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('33390300100', 'F', 'COMBUSTIVEIS');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('40000000000', ' ', 'RECEITA');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('41112020000', 'F', 'IPTU');"
+    "INSERT INTO VINGRUPO VALUES ('001', 'TESOURO', 'D');"
+    "INSERT INTO VINGRUPO VALUES ('004', 'PREVIDENCIA', 'I');"
+    "INSERT INTO VINGRUPO VALUES ('009', 'SEM CODIGOS', 'D');"
+    "INSERT INTO VINCODIGO VALUES ('001', '001', 'GERAL');"
+    "INSERT INTO VINCODIGO VALUES ('004', '002', 'PATRONAL');"
+    "INSERT INTO VINCODIGO VALUES ('004', '001', 'SEGURADOS');"
+    "INSERT INTO TABEMPRESA VALUES (1, 'PREFEITURA');"
+    "INSERT INTO TABEMPRESA VALUES (3, 'INSTITUTO');"
+    "INSERT INTO TABEMPGRUPO VALUES (2, 'INDIRETA');"
+    "INSERT INTO TABEMPREL (EMPRESA, GRUPO) VALUES (3, 2);"
+    "INSERT INTO BANCOS VALUES ('001', 'BANCO DO BRASIL');"
+    "INSERT INTO DESCON (CONTA, BALCO, BANCO, EMPRESA, CREDI, DEBIT, SALDO) VALUES ('PREF-1', '111', '001', 1, 7, 7, 7);"
+    "INSERT INTO DESCON (CONTA, BALCO, BANCO, EMPRESA, CREDI, DEBIT, SALDO) VALUES ('INST-1', '111', '001', 3, 7, 7, 7);"
+    "INSERT INTO DESCON (CONTA, BALCO, BANCO, EMPRESA, CREDI, DEBIT, SALDO) VALUES ('PREF-PARADA', '111', '001', 1, 7, 7, 7);"
+    "INSERT INTO ORDCAI (ID, CONTA, CREDI, DEBIT) VALUES (1, 'PREF-1', 1000, 0);"
+    "INSERT INTO ORDCAI (ID, CONTA, CREDI, DEBIT) VALUES (2, 'PREF-1', 0, 250.5);"
+    "INSERT INTO ORDCAI (ID, CONTA, CREDI, DEBIT) VALUES (3, 'INST-1', 80, 30);";
+
+QString line(const char* balco, const char* date, double debit, double credit, const char* vg = "001", const char* vc = "001", int ug = 1)
+{
+    return QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, DATAE, DEBIT, CREDI, IE, IMP, SEQ, VINGRUPO, VINCODIGO, UG) "
+                          "VALUES (0, '%1', '%2', %3, %4, 3, '100', 1, '%5', '%6', %7);")
+        .arg(QLatin1String(balco), QLatin1String(date)).arg(debit).arg(credit).arg(QLatin1String(vg), QLatin1String(vc)).arg(ug);
+}
+
+QString journal()
+{
+    return line("33390300100", "2008-03-10", 1000, 0) + line("21210010000", "2008-03-10", 0, 1000)
+           + line("11111010000", "2008-05-10", 5000, 0) + line("41112020000", "2008-05-10", 0, 5000)
+           + line("33390300100", "2008-06-10", 300, 0, "004", "001", 3) + line("11111010000", "2008-06-10", 0, 300, "004", "001", 3)
+           + line("11111010000", "2008-06-11", 80.25, 0, "004", "002", 3) + line("41112020000", "2008-06-11", 0, 80.25, "004", "002", 3)
+           // after the closing date: stays open
+           + line("33390300100", "2008-12-31 10:00", 70, 0) + line("21210010000", "2008-12-31 10:00", 0, 70);
+}
+
+// The whole state a closing may touch, as text, to compare before and after.
+QString snapshot(db::Connection& c)
+{
+    QString out;
+    for (const char* sql : {"SELECT BALCO, DATAE, DEBIT, CREDI, IE, VINGRUPO, VINCODIGO, UG FROM CONDIA_TCE ORDER BY SEQUENCIA",
+                            "SELECT BALCO, CREDIT, DEBIT, SALDO FROM CONPLA_TCE ORDER BY BALCO",
+                            "SELECT CONTA, CREDI, DEBIT, SALDO FROM DESCON ORDER BY CONTA"}) {
+        db::Query q(c);
+        for (q.open(QString::fromLatin1(sql)); !q.eof(); q.next()) {
+            for (int i = 0; i < q.statement()->columnCount(); ++i)
+                out += q.statement()->value(i).toString() + QLatin1Char('|');
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+fechamento::Parametros consolidado(const char* data = "30/06/2008")
+{
+    fechamento::Parametros p;
+    p.data = QLatin1String(data);
+    return p;
+}
+
+} // namespace
+
+class TstFinal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testing::Installation> m_inst;
+    std::unique_ptr<data::Tdm> m_dm;
+    db::Connection* m_year = nullptr;
+
+    double number(const QString& sql) { return testing::number(*m_year, sql); }
+
+    // Runs the screen's "Finalizar" after `prepare` set its controls.
+    QStringList runScreen(const std::function<void(TFRMFINAL&)>& prepare, TFRMFINAL* keep = nullptr)
+    {
+        ui::MessageRecorder rec;
+        TFRMFINAL local(*m_dm);
+        TFRMFINAL& s = keep ? *keep : local;
+        s.show();
+        prepare(s);
+        s.btnok->click();
+        return rec.texts();
+    }
+
+private slots:
+    void init()
+    {
+        m_inst = std::make_unique<testing::Installation>();
+        m_year = m_inst->year.get();
+        testing::exec(*m_year, QString::fromLatin1(kChart) + journal());
+        m_dm = std::make_unique<data::Tdm>();
+    }
+    void cleanup()
+    {
+        m_dm.reset();
+        m_inst.reset();
+    }
+
+    void refusedBeforeAnyDatabaseWork_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("scope"); // 5 entity, 6 entity group, else consolidated
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("nothing typed in the date") << "" << 1 << "" << "Entre com a data de finalização do diário a ser lançada!!!" << "Data";
+        QTest::newRow("year left blank") << "3006" << 1 << "" << "Data inválida! Verifique!" << "";
+        QTest::newRow("no such day") << "31022008" << 1 << "" << "Data inválida! Verifique!" << "";
+        QTest::newRow("entity empty") << "30062008" << 5 << "" << "Digite o Código da Entidade!" << "editempresa";
+        QTest::newRow("entity group empty") << "30062008" << 6 << " " << "Digite o Código do Grupo de Entidade(s)!" << "editempresa";
+        QTest::newRow("entity with SQL") << "30062008" << 5 << "1 OR 1=1" << "O código da Entidade deve conter somente números!" << "editempresa";
+        QTest::newRow("entity with a comma") << "30062008" << 5 << "1,5" << "O código da Entidade deve conter somente números!" << "editempresa";
+        QTest::newRow("group with an apostrophe") << "30062008" << 6 << "2'" << "O código do Grupo de Entidade(s) deve conter somente números!" << "editempresa";
+    }
+
+    void refusedBeforeAnyDatabaseWork()
+    {
+        QFETCH(QString, date);
+        QFETCH(int, scope);
+        QFETCH(QString, entity);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        const QString before = snapshot(*m_year);
+        TFRMFINAL s(*m_dm);
+        const QStringList texts = runScreen([&](TFRMFINAL& f) {
+            QTest::keyClicks(f.Data, date);
+            if (scope == 5 || scope == 6) {
+                f.rbgrentidade->click();
+                (scope == 5 ? f.RbEnt : f.RbGrupo)->click();
+                f.editempresa->setText(entity);
+            }
+            f.btnok->setFocus();
+        }, &s);
+        QCOMPARE(texts, QStringList{message});
+        if (!focus.isEmpty())
+            QCOMPARE(s.focusWidget() ? s.focusWidget()->objectName() : QString(), focus);
+        QVERIFY(s.btnok->isEnabled()); // refused checks leave the run to be made
+        QCOMPARE(snapshot(*m_year), before);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
+    }
+
+    void visibilityRules()
+    {
+        TFRMFINAL s(*m_dm);
+        s.show();
+        QVERIFY(s.grindireta->isHidden() && s.GRVINCULO->isHidden() && s.GrEntidade->isHidden());
+        QVERIFY(s.chconsolidado->isChecked() && s.chentidade->isChecked() && s.RbEnt->isChecked());
+        s.chindireta->click();
+        QVERIFY(s.grindireta->isVisible() && s.GRVINCULO->isVisible() && s.GrEntidade->isHidden());
+        QVERIFY(!s.EDVINCODIGO->isEnabled());
+        s.chvinculo->click();
+        QVERIFY(s.EDVINCODIGO->isEnabled());
+        s.edVINGRUPO->setText(QStringLiteral("004"));
+        s.EDVINCODIGO->setText(QStringLiteral("002"));
+        s.LCODIGO->setText(QStringLiteral("PATRONAL"));
+        s.chentidade->click();
+        QVERIFY(!s.EDVINCODIGO->isEnabled());
+        QVERIFY(s.EDVINCODIGO->text().isEmpty() && s.LCODIGO->text().isEmpty());
+        s.rbgrentidade->click();
+        QVERIFY(s.grindireta->isHidden() && s.GRVINCULO->isHidden() && s.GrEntidade->isVisible());
+        QVERIFY(s.edVINGRUPO->text().isEmpty());
+        s.editempresa->setText(QStringLiteral("3"));
+        s.RbGrupo->click();
+        QCOMPARE(s.Empresa->text(), QStringLiteral("Grupo de Entidade"));
+        QCOMPARE(s.LABELEMPRESA->text(), QStringLiteral("???"));
+        QVERIFY(s.editempresa->text().isEmpty());
+        s.RbEnt->click();
+        QCOMPARE(s.Empresa->text(), QStringLiteral("Entidade"));
+    }
+
+    void lookUpsOnLeavingTheFields()
+    {
+        ui::MessageRecorder rec;
+        TFRMFINAL s(*m_dm);
+        QStringList opened;
+        s.executaDialogo = [&](QDialog& d) {
+            opened << d.metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+        s.show();
+        s.chindireta->click();
+        s.edVINGRUPO->setText(QStringLiteral("00"));
+        s.edVINGRUPOExit();
+        QCOMPARE(s.LGRUPO->text(), QStringLiteral("TESOURO"));
+        s.edVINGRUPO->setText(QStringLiteral("7'"));
+        s.edVINGRUPOExit();
+        QCOMPARE(rec.texts(), QStringList{"Não existem vinculos iniciando com 7'"});
+        s.chvinculo->click();
+        s.edVINGRUPO->setText(QStringLiteral("004"));
+        s.EDVINCODIGO->setText(QStringLiteral("002"));
+        s.EDVINCODIGOExit();
+        QCOMPARE(s.LCODIGO->text(), QStringLiteral("PATRONAL"));
+        s.rbgrentidade->click();
+        s.editempresa->setText(QStringLiteral("3"));
+        s.editempresaExit();
+        QCOMPARE(s.LABELEMPRESA->text(), QStringLiteral("INSTITUTO"));
+        s.editempresa->setText(QStringLiteral("3 or 1=1"));
+        s.editempresaExit(); // not a number: the look-up opens, no query runs
+        QCOMPARE(opened, (QStringList{"TFrmPesquisaVinculo", "TFrmPesEntidade"}));
+    }
+
+    void vinculoCode_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("group: its first code") << "004" << "" << "XYZ" << "001";
+        QTest::newRow("group without codes keeps the previous") << "009" << "" << "XYZ" << "XYZ";
+        QTest::newRow("no group: first code of all") << "" << "" << "XYZ" << "001";
+        QTest::newRow("typed code wins") << "004" << "002" << "" << "002";
+    }
+
+    void vinculoCode()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, typed);
+        QFETCH(QString, previous);
+        QFETCH(QString, code);
+        QCOMPARE(fechamento::codigoVinculo(*m_year, group, typed, previous), code);
+    }
+
+    void consolidatedClosingThroughTheScreen()
+    {
+        const QStringList texts = runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); });
+        QCOMPARE(texts, QStringList{fechamento::mensagemConcluido(QStringLiteral("30/06/2008"))});
+        const double closingLines = number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)"));
+        QVERIFY(closingLines > 0);
+        // a second opening runs again and replaces the first closing
+        TFRMFINAL again(*m_dm);
+        runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); }, &again);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)")), closingLines);
+        QCOMPARE(again.labelfinal->text(), QStringLiteral("Diário está finalizado em 30/06/2008 CONSOLIDADO"));
+        QVERIFY(!again.btnok->isEnabled());
+        QCOMPARE(again.btncancel->text(), QStringLiteral("Fechar"));
+        QCOMPARE(again.SITU4->text(), QStringLiteral("OK"));
+        QVERIFY(again.V4->isVisible() && !again.X4->isVisible());
+        QCOMPARE(again.progresso->value(), 100);
+
+        // every closing entry balances
+        db::Query q(*m_year);
+        for (q.open(QStringLiteral("SELECT SUM(DEBIT) - SUM(CREDI) FROM CONDIA_TCE WHERE IE IN (35, 36) GROUP BY VINGRUPO, VINCODIGO, UG")); !q.eof(); q.next())
+            QCOMPARE(qRound64(q.statement()->asDouble(0) * 100), 0);
+        // the result accounts are zero up to the date; the line after it stays open
+        QCOMPARE(qRound64(number(QStringLiteral("SELECT SUM(COALESCE(DEBIT,0) - COALESCE(CREDI,0)) FROM CONDIA_TCE "
+                                                "WHERE SUBSTRING(BALCO FROM 1 FOR 1) IN ('3','4','5','6') AND DATAE < '07/01/2008'")) * 100), 0);
+        QCOMPARE(number(QStringLiteral("SELECT SUM(DEBIT) - SUM(CREDI) FROM CONDIA_TCE WHERE BALCO STARTING WITH '3'")), 70.0);
+        // the chart's totals equal the journal's sums, account by account and per class heading
+        for (q.open(QStringLiteral("SELECT P.BALCO, P.CREDIT, P.DEBIT, P.SALDO, "
+                                   "(SELECT COALESCE(SUM(L.CREDI), 0) FROM CONDIA_TCE L WHERE L.BALCO STARTING WITH "
+                                   "  CASE WHEN P.GRUPO = 'F' THEN P.BALCO ELSE SUBSTRING(P.BALCO FROM 1 FOR 1) END), "
+                                   "(SELECT COALESCE(SUM(L.DEBIT), 0) FROM CONDIA_TCE L WHERE L.BALCO STARTING WITH "
+                                   "  CASE WHEN P.GRUPO = 'F' THEN P.BALCO ELSE SUBSTRING(P.BALCO FROM 1 FOR 1) END) "
+                                   "FROM CONPLA_TCE P"));
+             !q.eof(); q.next()) {
+            const auto* st = q.statement();
+            QVERIFY2(qAbs(st->asDouble(1) - st->asDouble(4)) < 0.005, qPrintable(st->asString(0)));
+            QVERIFY2(qAbs(st->asDouble(2) - st->asDouble(5)) < 0.005, qPrintable(st->asString(0)));
+            QVERIFY2(qAbs(st->asDouble(3) - (st->asDouble(4) - st->asDouble(5))) < 0.005, qPrintable(st->asString(0)));
+        }
+        // one FINAL row, the date as typed
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 1.0);
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT DATA FROM FINAL")).toString(), QStringLiteral("30/06/2008"));
+        // a new opening shows the banner of the last closing
+        TFRMFINAL reopened(*m_dm);
+        reopened.show();
+        QVERIFY(reopened.painelfinal->isVisible());
+        QCOMPARE(reopened.labelfinal->text(), QStringLiteral("Diário está finalizado em 30/06/2008 CONSOLIDADO"));
+    }
+
+    void bankAccountsPerScope_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("expected"); // CONTA=CREDI/DEBIT/SALDO in account order
+        const QString seven = QStringLiteral("7/7/7");
+        QTest::newRow("1 every account") << 1 << "" << "INST-1=80/30/50 PREF-1=1000/250.5/749.5 PREF-PARADA=//";
+        QTest::newRow("2 every account") << 2 << "" << "INST-1=80/30/50 PREF-1=1000/250.5/749.5 PREF-PARADA=//";
+        QTest::newRow("5 entity 1 only") << 5 << "1" << "INST-1=" + seven + " PREF-1=1000/250.5/749.5 PREF-PARADA=//";
+        QTest::newRow("6 the group's entity 3 only") << 6 << "2" << "INST-1=80/30/50 PREF-1=" + seven + " PREF-PARADA=" + seven;
+    }
+
+    void bankAccountsPerScope()
+    {
+        QFETCH(int, scope);
+        QFETCH(QString, entity);
+        QFETCH(QString, expected);
+        fechamento::Parametros p = consolidado();
+        p.escopo = scope;
+        p.entidade = entity;
+        fechamento::executa(*m_year, p, QString());
+        QStringList got;
+        db::Query q(*m_year);
+        for (q.open(QStringLiteral("SELECT CONTA, CREDI, DEBIT, SALDO FROM DESCON ORDER BY CONTA")); !q.eof(); q.next())
+            got << q.text(QStringLiteral("CONTA")) + QLatin1Char('=') + q.field(QStringLiteral("CREDI")).toString() + QLatin1Char('/')
+                       + q.field(QStringLiteral("DEBIT")).toString() + QLatin1Char('/') + q.field(QStringLiteral("SALDO")).toString();
+        QCOMPARE(got.join(QLatin1Char(' ')), expected);
+        QVERIFY(!m_year->inTransaction());
+    }
+
+    void failureLeavesEverythingAsBefore_data()
+    {
+        QTest::addColumn<QString>("fault");
+        // the procedure has already deleted the earlier closing and written lines when it fails
+        QTest::newRow("procedure fails midway")
+            << "CREATE EXCEPTION E_TESTE 'linha de resultado recusada';"
+               "SET TERM ^ ;"
+               "CREATE TRIGGER T_RECUSA FOR CONDIA_TCE BEFORE INSERT AS BEGIN IF (NEW.IE = 36) THEN EXCEPTION E_TESTE; END^"
+               "SET TERM ; ^";
+        // the bank totals fail after the whole procedure ran
+        QTest::newRow("cash movements table dropped") << "DROP TABLE ORDCAI;";
+    }
+
+    void failureLeavesEverythingAsBefore()
+    {
+        QFETCH(QString, fault);
+        fechamento::executa(*m_year, consolidado("31/05/2008"), QString()); // an earlier closing to be kept
+        db::runScript(*m_year, fault);
+        const QString before = snapshot(*m_year);
+        TFRMFINAL s(*m_dm);
+        const QStringList texts = runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); }, &s);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("Atualize a Definição das Tabelas (TABDEF). O seguinte erro ocorreu:")), qPrintable(texts[0]));
+        QVERIFY(texts[0].size() > 80); // the database's text follows
+        QCOMPARE(snapshot(*m_year), before);
+        QCOMPARE(s.SITU4->text(), QStringLiteral("FALHA DO SISTEMA"));
+        QVERIFY(s.X4->isVisible());
+        QVERIFY(!s.btnok->isEnabled());
+        QVERIFY(!m_dm->Conexao.inTransaction());
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0); // the failed run is not recorded
+    }
+
+    void finalTableRepairedWithOneRow_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("no FINAL") << "DROP TABLE FINAL;";
+        QTest::newRow("older FINAL without TIPO") << "DROP TABLE FINAL; CREATE TABLE FINAL (DATA CHAR(10)); INSERT INTO FINAL VALUES ('01/01/2007');";
+        QTest::newRow("FINAL with two rows") << "INSERT INTO FINAL VALUES (2, '', '', 0, '01/01/2007'); INSERT INTO FINAL VALUES (1, '', '', 0, '02/01/2007');";
+    }
+
+    void finalTableRepairedWithOneRow()
+    {
+        QFETCH(QString, setup);
+        testing::exec(*m_year, setup);
+        m_year->close(); // no other attachment keeps FINAL in use while it is repaired
+        TFRMFINAL s(*m_dm);
+        s.show();
+        QVERIFY(s.painelfinal->isHidden() || !setup.contains(QLatin1String("DROP TABLE FINAL;")));
+        runScreen([](TFRMFINAL& f) {
+            QTest::keyClicks(f.Data, QStringLiteral("31122008"));
+            f.rbgrentidade->click();
+            f.RbGrupo->click();
+            f.editempresa->setText(QStringLiteral("2"));
+        }, &s);
+        m_year->open();
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 1.0);
+        db::Query q(*m_year);
+        q.open(QStringLiteral("SELECT TIPO, VINGRUPO, VINCODIGO, EMPRESA, DATA FROM FINAL"));
+        QCOMPARE(q.field(QStringLiteral("TIPO")).toInt(), 6);
+        QCOMPARE(q.field(QStringLiteral("EMPRESA")).toInt(), 2);
+        QCOMPARE(q.text(QStringLiteral("DATA")), QStringLiteral("31/12/2008"));
+    }
+
+    void banner_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("vingrupo");
+        QTest::addColumn<QString>("vincodigo");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << 1 << "" << "" << "Diário está finalizado em 31/12/2008 CONSOLIDADO";
+        QTest::newRow("2") << 2 << "" << "" << "Diário está finalizado em 31/12/2008 SOMENTE ADMINISTRAÇÃO DIRETA";
+        QTest::newRow("3 by entity of the indirect administration") << 3 << "004" << "   " << "Diário está finalizado em 31/12/2008 ADMINISTRAÇÃO INDIRETA -> Entidade:004";
+        QTest::newRow("3 by vinculo") << 3 << "004" << "002" << "Diário está finalizado em 31/12/2008 POR VINCULO -> Vinculo:004 002";
+        QTest::newRow("5 no suffix") << 5 << "" << "" << "Diário está finalizado em 31/12/2008";
+    }
+
+    void banner()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, vingrupo);
+        QFETCH(QString, vincodigo);
+        QFETCH(QString, text);
+        QCOMPARE(fechamento::textoFaixa(tipo, QStringLiteral("31/12/2008"), vingrupo, vincodigo), text);
+    }
+
+    void indirectByVinculoClosesThatCodeOnly()
+    {
+        runScreen([](TFRMFINAL& f) {
+            QTest::keyClicks(f.Data, QStringLiteral("30062008"));
+            f.chindireta->click();
+            f.chvinculo->click();
+            f.edVINGRUPO->setText(QStringLiteral("004"));
+            f.EDVINCODIGO->setText(QStringLiteral("002"));
+        });
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36) AND NOT (VINGRUPO = '004' AND VINCODIGO = '002')")), 0.0);
+        QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35")) > 0);
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT VINCODIGO FROM FINAL")).toString(), QStringLiteral("002"));
+    }
+};
+
+QTEST_MAIN(TstFinal)
+#include "tst_yearend_final.moc"
