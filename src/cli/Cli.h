@@ -6,6 +6,7 @@
 // its commands with a static cli::Registro; the build picks up every
 // src/cli/Cmd*.cpp, so adding a group touches no shared file.
 
+#include "common/Mensagens.h"
 #include "data/Configuracao.h"
 
 #include <QString>
@@ -56,6 +57,13 @@ public:
     data::Tdm& dm();
     void saida(const QString& text);
     void mensagem(const QString& text);
+    // "[Título] texto" on stderr.
+    void mensagem(const mensagens::Mensagem& m) { mensagem(mensagens::linha(m)); }
+    void mensagens(const mensagens::Lista& lista)
+    {
+        for (const mensagens::Mensagem& m : lista.itens())
+            mensagem(m);
+    }
     // Ctrl-C asks to stop; long work polls this between steps.
     static bool pararPedido();
     // "Páginas: N" on a terminal, now and then; false once a stop is requested.

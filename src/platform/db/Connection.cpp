@@ -82,10 +82,17 @@ QByteArray dpbFor(const Connection& c)
     return dpb;
 }
 
-QByteArray tpbFor(bool wait)
+QByteArray tpbFor(bool wait, Modo modo)
 {
     QByteArray tpb;
     tpb.append(char(isc_tpb_version3));
+    if (modo == Modo::Leitura) {
+        // one consistent picture of the database for the whole read, locking nothing
+        tpb.append(char(isc_tpb_read));
+        tpb.append(char(isc_tpb_concurrency));
+        tpb.append(char(isc_tpb_nowait));
+        return tpb;
+    }
     tpb.append(char(isc_tpb_write));
     tpb.append(char(isc_tpb_read_committed));
     tpb.append(char(isc_tpb_rec_version));
@@ -195,23 +202,24 @@ void Connection::endTransaction(bool committed)
         l.second(committed);
 }
 
-unsigned int Connection::startPrivateTransaction()
+unsigned int Connection::startPrivateTransaction(Modo modo)
 {
     if (!isOpen())
         open();
     ISC_STATUS_ARRAY st;
     isc_tr_handle tr = 0;
-    const QByteArray tpb = tpbFor(waitOnLocks);
+    const QByteArray tpb = tpbFor(waitOnLocks, modo);
     if (isc_start_transaction(st, &tr, 1, &m_db, short(tpb.size()), tpb.constData()))
         raise(st);
     return tr;
 }
 
-void Connection::startTransaction()
+void Connection::startTransaction(Modo modo)
 {
     if (m_tr)
         throw DbError(QStringLiteral("Já existe uma transação ativa"));
-    m_tr = startPrivateTransaction();
+    m_tr = startPrivateTransaction(modo);
+    m_trModo = modo;
     ++m_trSerial;
 }
 
@@ -287,12 +295,22 @@ void Connection::createDatabase(const QString& path, const QString& user, const 
 
 // --------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Connection& conn) : m_conn(conn), m_owner(!conn.inTransaction())
+Transaction::Transaction(Connection& conn, Modo modo) : m_conn(conn), m_owner(!conn.inTransaction())
 {
     if (m_owner) {
-        m_conn.startTransaction();
+        m_conn.startTransaction(modo);
         m_serial = m_conn.transactionSerial();
+    } else if (modo == Modo::Escrita && m_conn.transactionMode() == Modo::Leitura) {
+        throw DbError(QStringLiteral("Não é possível gravar dentro de uma leitura: a transação aberta é somente de leitura."));
     }
+}
+
+Transaction Transaction::propria(Connection& conn, Modo modo)
+{
+    if (conn.inTransaction())
+        throw DbError(QStringLiteral("Esta operação grava tudo ou nada na sua própria transação e não pode ser executada "
+                                     "dentro de outra transação aberta; confirme ou cancele as alterações pendentes antes."));
+    return Transaction(conn, modo);
 }
 
 Transaction::~Transaction()

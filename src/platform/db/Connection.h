@@ -35,6 +35,10 @@ private:
     bool m_lost;
 };
 
+// Write: read committed, waits on locks (the work of the jobs and screens).
+// Leitura: a read-only consistent snapshot (checks, printouts, previews).
+enum class Modo { Escrita, Leitura };
+
 class Connection {
 public:
     explicit Connection(QString name = {});
@@ -62,7 +66,9 @@ public:
     bool isOpen() const { return m_db != 0; }
 
     bool inTransaction() const { return m_tr != 0; }
-    void startTransaction();
+    void startTransaction(Modo modo = Modo::Escrita);
+    // The mode of the active transaction.
+    Modo transactionMode() const { return m_trModo; }
     void commit();
     // Ends the transaction whatever the server answers: a handle that failed
     // to roll back is of no further use.
@@ -96,7 +102,7 @@ public:
     // For Statement only.
     unsigned int* dbHandle() { return &m_db; }
     unsigned int* trHandle() { return &m_tr; }
-    unsigned int startPrivateTransaction();
+    unsigned int startPrivateTransaction(Modo modo = Modo::Escrita);
     // Throws the status vector as a DbError; drops the handles first when it
     // says the attachment is gone.
     [[noreturn]] void raise(const std::intptr_t* status);
@@ -106,20 +112,26 @@ private:
     unsigned int m_db = 0;
     unsigned int m_tr = 0;
     quint64 m_trSerial = 0;
+    Modo m_trModo = Modo::Escrita;
     quint64 m_dbSerial = 0;
     bool m_lost = false;
     std::vector<std::pair<const void*, std::function<void(bool)>>> m_trListeners;
 };
 
-// Transaction guard. Begins a transaction on the connection, or joins the
-// one already active there (the shared transaction of a data module).
+// Transaction guard. Begins a transaction of the given mode on the
+// connection, or joins the one already active there (the shared transaction
+// of a data module); a write guard refuses to join a read-only one.
 // A guard that began its transaction commits it on commit() and rolls it back
 // when destroyed uncommitted (an exception, an early return). A joined guard
 // never ends what it did not start: its commit() and destructor leave the
 // transaction to whoever began it, so nested saves commit together or not at all.
+// A service that owns a unit of work (all or nothing) takes `propria`, which
+// refuses to run inside a transaction someone else began.
 class Transaction {
 public:
-    explicit Transaction(Connection& conn);
+    explicit Transaction(Connection& conn, Modo modo = Modo::Escrita);
+    // Throws DbError when a transaction is already active on `conn`.
+    [[nodiscard]] static Transaction propria(Connection& conn, Modo modo = Modo::Escrita);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
