@@ -63,6 +63,44 @@ private slots:
         QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1);
     }
 
+    // A read guard sees one picture of the data however long it reads and
+    // writes nothing; a unit of work refuses to run inside another's transaction.
+    void transactionModes()
+    {
+        TestDatabases dbs;
+        auto c = dbs.year();
+        auto other = dbs.year();
+        auto count = [&](db::Connection& k) { return k.scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(); };
+        {
+            db::Transaction leitura(*c, db::Modo::Leitura);
+            QCOMPARE(count(*c), 0);
+            other->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
+            QCOMPARE(count(*c), 0); // a read-committed read would see 1 here
+            QVERIFY_THROWS_EXCEPTION(db::DbError, c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'B')")));
+            QVERIFY_THROWS_EXCEPTION(db::DbError, db::Transaction escrita(*c));
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(count(*c), 1);
+
+        c->startTransaction();
+        c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (3, 'C')"));
+        try {
+            auto propria = db::Transaction::propria(*c);
+            QFAIL("a unit of work ran inside a transaction it did not begin");
+        } catch (const db::DbError& e) {
+            QVERIFY(e.text().contains(QStringLiteral("não pode ser executada dentro de outra transação")));
+        }
+        QVERIFY(c->inTransaction()); // the caller's transaction is left as it was
+        c->commit();
+        QCOMPARE(count(*other), 2);
+        {
+            auto propria = db::Transaction::propria(*c);
+            QVERIFY(!propria.joined());
+            c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (4, 'D')"));
+        } // not committed: rolled back
+        QCOMPARE(count(*other), 2);
+    }
+
     void transactionGuard()
     {
         TestDatabases dbs;
