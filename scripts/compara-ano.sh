@@ -23,18 +23,19 @@ for lado in antigo novo; do
     if [ $modo = ok ]; then "$demo" "$d" --sem-pendencias >/dev/null; else "$demo" "$d" >/dev/null; fi
     set +e
     "$cli" --dir "$d" abertura >"$trab/$lado-$modo.abertura.out" 2>"$trab/$lado-$modo.abertura.err"; echo "abertura: $?" >>"$trab/$lado-$modo.codigos"
-    if [ $modo = ok ]; then
-      "$cli" --dir "$d" rotina --de 01/01/2008 --ate 31/12/2008 >"$trab/$lado-$modo.rotina.out" 2>"$trab/$lado-$modo.rotina.err"; echo "rotina: $?" >>"$trab/$lado-$modo.codigos"
-    fi
+    "$cli" --dir "$d" rotina --de 01/01/2008 --ate 31/12/2008 >"$trab/$lado-$modo.rotina.out" 2>"$trab/$lado-$modo.rotina.err"; echo "rotina: $?" >>"$trab/$lado-$modo.codigos"
     set -e
     linhas "$d" >"$trab/$lado-$modo.linhas"
+    # the installation's own path says nothing about the books
+    for f in "$trab/$lado-$modo".*.out "$trab/$lado-$modo".*.err; do sed -i "s#$d#DIR#g" "$f"; done
     f=$(find "$d" -iname erroini.txt | head -1)
     if [ -n "$f" ]; then cp "$f" "$trab/$lado-$modo.erroini"; else : >"$trab/$lado-$modo.erroini"; fi
   done
 done
 falhas=0
 for modo in pendencias ok; do
-  for x in codigos linhas erroini abertura.err; do
+  for x in codigos linhas erroini abertura.out abertura.err rotina.out rotina.err; do
+    [ -e "$trab/antigo-$modo.$x" ] || continue
     if ! cmp -s "$trab/antigo-$modo.$x" "$trab/novo-$modo.$x"; then
       echo "DIFERE: $modo $x"; diff "$trab/antigo-$modo.$x" "$trab/novo-$modo.$x" | head -20; falhas=1
     else
