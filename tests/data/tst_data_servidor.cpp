@@ -138,6 +138,13 @@ private:
     QProcess m_server;
     quint16 m_port = 0;
 };
+
+// CI sets CI (CI=true).
+bool emCI()
+{
+    const QByteArray ci = qgetenv("CI").trimmed().toLower();
+    return !ci.isEmpty() && ci != "false" && ci != "0";
+}
 } // namespace
 
 class TstServidor : public QObject {
@@ -148,7 +155,8 @@ private slots:
     void initTestCase()
     {
         const QString failed = m_server.start({data::yearCredential(), data::auxiliaryCredential(), data::probeCredential(), kSemPapel});
-        if (failed == QLatin1String("Firebird server not installed"))
+        // a machine without the server may skip this test; CI installs it, so there a skip would hide a broken set-up
+        if (failed == QLatin1String("Firebird server not installed") && !emCI())
             QSKIP("Firebird server not installed");
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }

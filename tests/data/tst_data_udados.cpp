@@ -126,6 +126,7 @@ private slots:
         QCOMPARE(dm.cdsConpla.recordCount(), 2);
     }
 
+private:
     // A configured year: one bank account linked to an account the unified
     // chart has dropped, another dropped account unused.
     void seedConfiguredChart()
@@ -154,6 +155,7 @@ private slots:
         return rows;
     }
 
+private slots:
     void importMergesKeepingLinks()
     {
         seedConfiguredChart();

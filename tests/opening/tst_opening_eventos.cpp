@@ -65,9 +65,9 @@ class TstOpening : public QObject {
         QCoreApplication::processEvents(); // the delegate commits through a queued call
     }
 
-private slots:
     QStringList arquivos() const { return {m_paths.yearDb, m_paths.eventsDb, m_paths.auditDb}; }
 
+private slots:
     // One demo installation; each test starts from fresh copies of its databases.
     void initTestCase()
     {

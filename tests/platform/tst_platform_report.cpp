@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QtTest>
 
 using report::Item;
@@ -57,6 +58,50 @@ QString pdfText(const QString& pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A text's lines with runs of blanks as one, blank lines and page breaks left out.
+QStringList linhasNaoVazias(const QString& text)
+{
+    QStringList out;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QString s = QString(l).remove(QLatin1Char('\f')).simplified();
+        if (!s.isEmpty())
+            out << s;
+    }
+    return out;
+}
+
+// A workbook's first sheet, cell by cell in reading order, shared strings resolved.
+struct Celula {
+    int linha = 0;
+    QString coluna;
+    QString texto;
+    bool numero = false;
+};
+using Planilha = QList<Celula>;
+
+Planilha planilhaDe(const QString& xlsx)
+{
+    const auto membro = [&](const char* nome) {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QString::fromLatin1(nome)});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    QStringList compartilhados;
+    const QRegularExpression si(QStringLiteral("<si><t[^>]*>([^<]*)</t></si>"));
+    for (auto it = si.globalMatch(membro("xl/sharedStrings.xml")); it.hasNext();)
+        compartilhados << it.next().captured(1);
+    Planilha out;
+    const QRegularExpression c(QStringLiteral("<c r=\"([A-Z]+)(\\d+)\"([^>]*)><v>([^<]*)</v></c>"));
+    for (auto it = c.globalMatch(membro("xl/worksheets/sheet1.xml")); it.hasNext();) {
+        const auto m = it.next();
+        const bool compartilhado = m.captured(3).contains(QLatin1String("t=\"s\""));
+        out << Celula{m.captured(2).toInt(), m.captured(1), compartilhado ? compartilhados.value(m.captured(4).toInt()) : m.captured(4),
+                      !compartilhado};
+    }
+    return out;
 }
 
 } // namespace
@@ -282,27 +327,84 @@ private slots:
         QCOMPARE(count, images);
     }
 
+    // Each export of one printout holds its texts in reading order, the
+    // codes under their heading.
     void exports()
     {
-        testing::exec(*m_year, QStringLiteral("INSERT INTO CONHIS VALUES (1, 'PAGAMENTO DE FOLHA');INSERT INTO CONHIS VALUES (2, 'TARIFAS BANCARIAS');"));
+        const QList<std::pair<int, QString>> historicos{{1, QStringLiteral("PAGAMENTO DE FOLHA")}, {2, QStringLiteral("TARIFAS BANCARIAS")}};
+        for (const auto& [codigo, texto] : historicos)
+            testing::exec(*m_year, QStringLiteral("INSERT INTO CONHIS VALUES (%1, %2);").arg(codigo).arg(db::quoted(texto)));
+        const QString titulo = QStringLiteral("LISTAGEM DE HISTÓRICOS PADRÕES DO DIÁRIO RAZÃO");
+        // as init() fills the customer's record
+        QStringList textos{QStringLiteral("PREFEITURA DE TESTE"), QStringLiteral("RUA A"), QStringLiteral("1/0001"),
+                           QStringLiteral("Exercício:"), QStringLiteral("2008"), titulo, QStringLiteral("pag 01"),
+                           QStringLiteral("COD"), QStringLiteral("DISCRIMINAÇÃO")};
+        QStringList linhas{QStringLiteral("PREFEITURA DE TESTE"), QStringLiteral("RUA A"), QStringLiteral("1/0001 Exercício: 2008"),
+                           titulo, QStringLiteral("pag 01"), QStringLiteral("COD DISCRIMINAÇÃO")};
+        for (const auto& [codigo, texto] : historicos) {
+            textos << QString::number(codigo) << texto;
+            linhas << QString::number(codigo) + QLatin1Char(' ') + texto;
+        }
+
         db::ClientDataSet q;
         report::Report r = relhistoricos::relatorio(*m_dm, q);
         report::PreviewWindow w(report::layout(r), QStringLiteral("Históricos"));
         QTemporaryDir out;
-        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.pdf"))));
-        const QString text = pdfText(out.filePath(QStringLiteral("h.pdf")));
-        for (const char* t : {"LISTAGEM DE HIST", "PAGAMENTO DE FOLHA", "TARIFAS BANCARIAS", "PREFEITURA DE TESTE", "pag 01"})
-            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
-        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.txt"))));
-        QFile txt(out.filePath(QStringLiteral("h.txt")));
+        const auto arquivo = [&](const char* nome) { return out.filePath(QString::fromLatin1(nome)); };
+
+        QVERIFY(w.exportTo(arquivo("h.pdf")));
+        QCOMPARE(linhasNaoVazias(pdfText(arquivo("h.pdf"))), linhas);
+
+        QVERIFY(w.exportTo(arquivo("h.txt")));
+        QFile txt(arquivo("h.txt"));
         QVERIFY(txt.open(QIODevice::ReadOnly));
-        QVERIFY(txt.readAll().contains("TARIFAS BANCARIAS"));
-        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.xlsx"))));
-        QVERIFY(QFileInfo(out.filePath(QStringLiteral("h.xlsx"))).size() > 1000);
-        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.html"))));
-        QVERIFY(QFile::exists(out.filePath(QStringLiteral("h.html"))));
-        QVERIFY(w.exportTo(out.filePath(QStringLiteral("h.png"))));
-        QVERIFY(QFile::exists(out.filePath(QStringLiteral("h_001.png"))));
+        const QString texto = QString::fromUtf8(txt.readAll());
+        QCOMPARE(linhasNaoVazias(texto), linhas);
+        // the columns line up with their headings
+        const QStringList brutas = texto.split(QLatin1Char('\n'));
+        const auto linhaCom = [&](const QString& t) {
+            for (const QString& l : brutas)
+                if (l.contains(t))
+                    return l;
+            return QString();
+        };
+        for (const auto& [codigo, historico] : historicos) {
+            const QString l = linhaCom(historico);
+            QCOMPARE(l.indexOf(QString::number(codigo)), linhaCom(QStringLiteral("COD")).indexOf(QStringLiteral("COD")));
+            QCOMPARE(l.indexOf(historico), linhaCom(QStringLiteral("DISCRIMINAÇÃO")).indexOf(QStringLiteral("DISCRIMINAÇÃO")));
+        }
+
+        QVERIFY(w.exportTo(arquivo("h.xlsx")));
+        const Planilha planilha = planilhaDe(arquivo("h.xlsx"));
+        QStringList celulas;
+        for (const Celula& c : planilha)
+            celulas << c.texto;
+        QCOMPARE(celulas, textos);
+        const auto celula = [&](const QString& t) {
+            for (const Celula& c : planilha)
+                if (c.texto == t)
+                    return c;
+            return Celula{};
+        };
+        for (const auto& [codigo, historico] : historicos) {
+            const Celula cod = celula(QString::number(codigo));
+            const Celula hist = celula(historico);
+            QVERIFY2(cod.numero, "the code is a number");
+            QCOMPARE(cod.linha, hist.linha);
+            QCOMPARE(cod.coluna, celula(QStringLiteral("COD")).coluna);
+            QCOMPARE(hist.coluna, celula(QStringLiteral("DISCRIMINAÇÃO")).coluna);
+        }
+
+        QVERIFY(w.exportTo(arquivo("h.html")));
+        QFile html(arquivo("h.html"));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(html.readAll()));
+        QCOMPARE(linhasNaoVazias(doc.toPlainText()), textos + QStringList{QStringLiteral("Página 1 de 1")});
+
+        QVERIFY(w.exportTo(arquivo("h.png")));
+        QVERIFY(!QImage(arquivo("h_001.png")).isNull());
+        QVERIFY(!QFile::exists(arquivo("h_002.png")));
         QCOMPARE(w.find(QStringLiteral("tarifas")), 0);
         QCOMPARE(w.find(QStringLiteral("não existe")), -1);
     }
