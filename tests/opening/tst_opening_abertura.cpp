@@ -30,6 +30,28 @@ const char* kBase =
     "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('29110010000', 'F', 'PREVISAO INICIAL DA RECEITA');"
     "INSERT INTO TABUNIDADE VALUES ('020201', '02', '02', '01', 'SECRETARIA DE FINANCAS');";
 
+// Planted in the demo year: a problem for each section of the checks.
+const char* kProblemasDemo =
+    "INSERT INTO BANCOS VALUES ('999', 'BANCO D''OESTE');"
+    "INSERT INTO TABUNIDADE (CODLO, PODER, ORGAO, UNIDADE, NOME) VALUES ('090901', '09', '09', '01', 'SECRETARIA D''ÁGUA E SAÚDE');"
+    "INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('9.9.01', 'RETENÇÃO D''ÁGUA E ESGOTO');"
+    "INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('9.9.02', 'CAUÇÃO DE OBRAS');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11211990000', 'F', 'CRÉDITOS D''ÁGUA');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21899010000', 'F', 'RETENÇÕES A RECOLHER');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21899020000', 'F', 'CONSIGNAÇÕES');"
+    "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, RESTOS) VALUES (9001, 1, '090901', '211301', 'S', 'N');"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA) VALUES (9002, 1, '9.9.01', '211301', 'S');"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, BALCO_TCE, EXTRA) VALUES (9003, 1, '9.9.02', '211301', '21899010000', 'S');"
+    "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, BALCO_TCE, EXTRA, RESTOS) VALUES (9004, 1, '090901', '211301', '21899020000', 'S', 'N');"
+    "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA) VALUES ('5010-X', '211201', '11211990000', 'SAÚDE D''ÁGUA', '999', 1);"
+    // links to accounts the chart lacks, as in databases without the foreign keys
+    "ALTER TABLE DESDIS DROP CONSTRAINT FK_DESDIS_BALCO_TCE;"
+    "ALTER TABLE RECDIS DROP CONSTRAINT FK_RECDIS_BALCO_TCE;"
+    "ALTER TABLE DESCON DROP CONSTRAINT FK_DESCON_BALCO_TCE;"
+    "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, BALCO_TCE, EXTRA, RESTOS) VALUES (9005, 2, '090901', '211301', '21899990000', 'S', 'N');"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, BALCO_TCE, EXTRA) VALUES (9006, 1, '9.9.02', '211301', '21899980000', 'S');"
+    "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA) VALUES ('7777-0', '211201', '11111990000', 'EDUCAÇÃO', '999', 1);";
+
 const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
 const QString k57 = QString(57, QLatin1Char('-'));
 const QString k50 = QString(50, QLatin1Char('-'));
@@ -499,6 +521,25 @@ private slots:
                 QCOMPARE(arquivo(path), esperado);
             }
         }
+    }
+
+    // The error file of a demo year with a problem in every section, names
+    // with apostrophes and accents, against the one written before the checks
+    // became a table.
+    void demoChecksFileUnchanged()
+    {
+        const testing::DemoInstallation demo;
+        testing::exec(*testing::connect(demo.paths.yearDb, data::yearCredential()), QString::fromUtf8(kProblemasDemo));
+        data::Tdm dm;
+        ui::MessageRecorder rec;
+        const QString path = abertura::arquivoErros();
+        const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
+        QVERIFY(r.encontrou);
+        QVERIFY(r.falha.isEmpty());
+        QFile escrito(path), golden(QStringLiteral(DIARIO_TESTS_DIR "/opening/golden/erroini.txt"));
+        QVERIFY(escrito.open(QIODevice::ReadOnly));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(escrito.readAll(), golden.readAll());
     }
 };
 
