@@ -4,28 +4,10 @@
 #include "data/Udados.h"
 #include "opening/OpeningChecks.h"
 #include "opening/OpeningRun.h"
-#include "platform/ui/Messages.h"
 
 #include <QFile>
 
 namespace {
-
-// Every box goes to the messages; the two confirmations take the answer
-// given on the command line.
-class Mensagens : public ui::MessageBackend {
-public:
-    Mensagens(cli::Contexto& ctx, bool sim) : m_ctx(ctx), m_sim(sim) { ui::Messages::setBackend(this); }
-    ~Mensagens() override { ui::Messages::setBackend(nullptr); }
-    bool show(const ui::MessageBox& box) override
-    {
-        m_ctx.mensagem((box.title.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(box.title)) + box.text
-                       + (box.question ? (m_sim ? QStringLiteral(" Sim") : QStringLiteral(" Não")) : QString()));
-        return m_sim;
-    }
-private:
-    cli::Contexto& m_ctx;
-    bool m_sim;
-};
 
 QString nome(abertura::Passo p)
 {
@@ -50,14 +32,24 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
     if (!o.saldos && !o.eventos && !o.plano && !o.conferencia)
         o.saldos = o.eventos = o.plano = o.conferencia = true;
 
-    Mensagens mensagens(ctx, reinicializa);
     abertura::OpeningRun run(ctx.dm());
+    // The questions the window asks, printed with the answer the options give.
+    if ((o.saldos || o.eventos) && run.existemLinhas(1)) {
+        for (const QString& pergunta : abertura::perguntasReinicializacao()) {
+            ctx.mensagem(QStringLiteral("[%1] %2 %3").arg(abertura::kTituloPergunta, pergunta,
+                                                          reinicializa ? QStringLiteral("Sim") : QStringLiteral("Não")));
+            if (!reinicializa)
+                break;
+        }
+        o.reinicializar = reinicializa;
+    }
     bool falhou = false;
     run.onPasso = [&](abertura::Passo p, bool ok) {
         ctx.mensagem(nome(p) + QStringLiteral(": ") + (ok ? QStringLiteral("OK") : QStringLiteral("Erro")));
         if (!ok && p != abertura::Passo::Conferencia)
             falhou = true;
     };
+    run.onMensagem = [&](const mensagens::Mensagem& m) { ctx.mensagem(m); };
     run.abreBuffer();
     const abertura::Resultado r = run.executa(o);
     if (r.recusado) {

@@ -268,31 +268,27 @@ QString Tdm::textoConexaoPerdida(const QString& error)
     return error + QStringLiteral("\n\nAs alterações ainda não gravadas continuam pendentes: grave novamente para enviá-las.");
 }
 
-bool Tdm::ImportaPlanoContas()
+mensagens::Lista Tdm::ImportaPlanoContas()
 {
-    try {
-        const QList<ContaUnica> plano = lePlanoUnico(esolvar);
-        const QStringList longas = contasLongas(plano);
-        if (!longas.isEmpty())
-            throw SystemError(QStringLiteral("O plano único tem contas com mais de %1 dígitos, que não cabem no plano de contas: %2. "
-                                             "Nenhuma conta foi importada.")
-                                  .arg(kTamanhoConta)
-                                  .arg(longas.join(QStringLiteral(", "))));
-        db::Transaction tr = iniciaTransacao();
-        const ResultadoMescla r = mesclaPlanoContas(Conexao, plano);
-        tr.commit();
-        cdsConpla.close();
-        cdsConpla.open();
-        if (!r.mantidas.isEmpty())
-            ui::Messages::warning(QStringLiteral("Atenção"),
-                                  QStringLiteral("As contas abaixo não constam mais do plano único e foram mantidas porque estão em uso "
-                                                 "(contas bancárias, fichas, empenhos ou lançamentos):\n\n")
-                                      + r.mantidas.join(QLatin1Char('\n')));
-        return true;
-    } catch (const std::exception& e) {
-        ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + textoDoErro(e));
-        throw;
-    }
+    const QList<ContaUnica> plano = lePlanoUnico(esolvar);
+    const QStringList longas = contasLongas(plano);
+    if (!longas.isEmpty())
+        throw SystemError(QStringLiteral("O plano único tem contas com mais de %1 dígitos, que não cabem no plano de contas: %2. "
+                                         "Nenhuma conta foi importada.")
+                              .arg(kTamanhoConta)
+                              .arg(longas.join(QStringLiteral(", "))));
+    db::Transaction tr = iniciaTransacao();
+    const ResultadoMescla r = mesclaPlanoContas(Conexao, plano);
+    tr.commit();
+    cdsConpla.close();
+    cdsConpla.open();
+    mensagens::Lista avisos;
+    if (!r.mantidas.isEmpty())
+        avisos.aviso(QStringLiteral("Atenção"),
+                     QStringLiteral("As contas abaixo não constam mais do plano único e foram mantidas porque estão em uso "
+                                    "(contas bancárias, fichas, empenhos ou lançamentos):\n\n")
+                         + r.mantidas.join(QLatin1Char('\n')));
+    return avisos;
 }
 
 } // namespace data

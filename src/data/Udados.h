@@ -3,6 +3,7 @@
 // module's tables, the scratch queries every screen borrows, the
 // program-wide transaction descriptor and the journal line counter.
 
+#include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
 
@@ -62,9 +63,10 @@ public:
     bool gravaAlteracoes(db::ClientDataSet& ds, int maxErros);
 
     // Brings the chart up to date with the audit court's unified chart, all
-    // or nothing (mesclaPlanoContas); accounts kept because they are in use
-    // are listed in one message. On a failure shows it once and passes it on.
-    bool ImportaPlanoContas();
+    // or nothing (mesclaPlanoContas); returns the warning that lists the
+    // accounts kept because they are in use, if any. Throws on a failure
+    // (db::DbError with the database's text, SystemError with the module's).
+    mensagens::Lista ImportaPlanoContas();
 
     // The reconcile message every dataset of the module shows.
     static QString textoErroGravacao(const QString& error);

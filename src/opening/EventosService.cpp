@@ -2,7 +2,6 @@
 
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
 
 #include <cmath>
 
@@ -137,22 +136,27 @@ QString TabelaEventos::nomeDaConta(const QString& conta)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
-void TabelaEventos::novoGrupo()
+Gravacao TabelaEventos::novoGrupo()
 {
-    if (eventoAtual().isEmpty() || !grava(cdsGrupo))
-        return;
+    if (eventoAtual().isEmpty())
+        return {};
+    Gravacao g = grava(cdsGrupo);
+    if (!g.ok)
+        return g;
     // kept in memory, so the grid shows it, until its account is typed
     cdsGrupo.append();
     cdsGrupo.post();
+    return g;
 }
 
-bool TabelaEventos::grava(db::ClientDataSet& ds)
+Gravacao TabelaEventos::grava(db::ClientDataSet& ds)
 {
+    Gravacao g;
     try {
         ds.checkBrowseMode();
     } catch (const db::DbError& e) {
-        ui::Messages::warning(kAtencao, e.text());
-        return false;
+        g.mensagens.aviso(kAtencao, e.text());
+        return g;
     }
     QStringList recusas;
     bool semConta = false;
@@ -170,31 +174,33 @@ bool TabelaEventos::grava(db::ClientDataSet& ds)
     }
     ds.onReconcileError = nullptr;
     if (semConta)
-        ui::Messages::warning(kAtencao, kContaNaoEncontrada);
+        g.mensagens.aviso(kAtencao, kContaNaoEncontrada);
     for (const QString& r : recusas)
-        ui::Messages::warning(kAtencao, data::Tdm::textoErroGravacao(r));
+        g.mensagens.aviso(kAtencao, data::Tdm::textoErroGravacao(r));
     if (!recusas.isEmpty()) {
         const QVariant atual = ds.recNo();
         ds.cancelUpdates();
         ds.setRecNo(atual.toInt());
     }
-    return recusas.isEmpty() && !semConta;
+    g.ok = recusas.isEmpty() && !semConta;
+    return g;
 }
 
-bool TabelaEventos::gravaGrupo() { return grava(cdsGrupo); }
+Gravacao TabelaEventos::gravaGrupo() { return grava(cdsGrupo); }
 
-bool TabelaEventos::excluiGrupo()
+Gravacao TabelaEventos::excluiGrupo()
 {
     if (!cdsGrupo.isActive() || cdsGrupo.isEmpty())
-        return false;
+        return {};
     cdsGrupo.remove();
     return grava(cdsGrupo);
 }
 
-void TabelaEventos::novoEvento()
+Gravacao TabelaEventos::novoEvento()
 {
-    if (!grava(cdsEvento))
-        return;
+    Gravacao g = grava(cdsEvento);
+    if (!g.ok)
+        return g;
     int maior = 0;
     const int f = cdsEvento.fieldIndex(QStringLiteral("EVENTO"));
     for (int i = 0; i < cdsEvento.recordCount(); ++i)
@@ -203,25 +209,25 @@ void TabelaEventos::novoEvento()
     cdsEvento.fieldByName(QStringLiteral("EVENTO")).setValue(QStringLiteral("%1").arg(maior + 1, 3, 10, QLatin1Char('0')));
     cdsEvento.fieldByName(QStringLiteral("LANCAMENTO")).setValue(QStringLiteral("D"));
     cdsEvento.post();
-    gravaEvento();
+    return gravaEvento();
 }
 
-bool TabelaEventos::gravaEvento()
+Gravacao TabelaEventos::gravaEvento()
 {
-    const bool ok = grava(cdsEvento);
-    if (ok)
+    Gravacao g = grava(cdsEvento);
+    if (g.ok)
         acompanhaEvento();
-    return ok;
+    return g;
 }
 
-bool TabelaEventos::excluiEvento()
+Gravacao TabelaEventos::excluiEvento()
 {
     if (!cdsEvento.isActive() || cdsEvento.isEmpty())
-        return false;
+        return {};
     cdsEvento.remove();
-    const bool ok = grava(cdsEvento);
+    Gravacao g = grava(cdsEvento);
     acompanhaEvento();
-    return ok;
+    return g;
 }
 
 bool TabelaEventos::pendente()

@@ -3,6 +3,7 @@
 // the account of a group checked against the audit court's unified chart
 // before it is written, and the preview of a group's statement.
 
+#include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
 
 namespace eventos {
@@ -28,6 +29,13 @@ QString textoTotal(double total);
 // with the database's text; refuses while another transaction is active.
 void previa(db::Connection& ano, const QString& sql, db::ClientDataSet& resultado);
 
+// What a write came to: not `ok` when a change was held back or refused;
+// the messages tell the user why.
+struct Gravacao {
+    bool ok = false;
+    mensagens::Lista mensagens;
+};
+
 class TabelaEventos {
 public:
     TabelaEventos(db::Connection& eventos, db::Connection& esolvar);
@@ -43,24 +51,25 @@ public:
     QString eventoAtual();
 
     // A new group of the current event, numbered max + 1, shown but not
-    // written until its account is in the unified chart.
-    void novoGrupo();
+    // written until its account is in the unified chart; none while the
+    // pending groups cannot be written.
+    Gravacao novoGrupo();
     // Posts the group in edit and writes pending groups. A group whose
     // account is not in the unified chart stays unwritten with its warning;
-    // a refusal of the database shows its text and cancels the change.
-    bool gravaGrupo();
-    bool excluiGrupo();
+    // a refusal of the database gives its text and cancels the change.
+    Gravacao gravaGrupo();
+    Gravacao excluiGrupo();
     // A new routine event with the next free three-digit code, written at once.
-    void novoEvento();
-    bool gravaEvento();
-    bool excluiEvento();
+    Gravacao novoEvento();
+    Gravacao gravaEvento();
+    Gravacao excluiEvento();
     // Changes not written yet (groups held back by their account).
     bool pendente();
     // The unified chart's title of `conta`; empty when absent.
     QString nomeDaConta(const QString& conta);
 
 private:
-    bool grava(db::ClientDataSet& ds);
+    Gravacao grava(db::ClientDataSet& ds);
     db::Connection& m_eventos;
     db::Connection& m_esolvar;
 };

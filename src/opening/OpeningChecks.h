@@ -3,8 +3,8 @@
 // valid chart account, written to the error file "erroini.txt" of the
 // year's data directory.
 
-#include <QString>
-#include <QStringList>
+#include "common/Mensagens.h"
+#include "common/Verificacoes.h"
 
 namespace db { class Connection; }
 
@@ -13,21 +13,20 @@ namespace abertura {
 // "erroini.txt" in the year's data directory.
 QString arquivoErros();
 
-// Appends the five sections of missing and unmatched links; true when it
-// wrote one. Throws with the database's text when a query fails.
-bool VerificaProblemas(db::Connection& year, QStringList& linhas);
-// Appends the four sections of links to accounts the chart lacks or
-// misclassified current accounts; true when it wrote one.
-bool secoesConferencia(db::Connection& year, QStringList& linhas);
+// The checks in the order of the file: five sections of missing and
+// unmatched links, then four framed lists of links to accounts the chart
+// lacks and of misclassified current accounts.
+QList<verificacoes::Verificacao> verificacoesAbertura();
 
 struct ResultadoConferencia {
-    bool encontrou = false; // something to solve: the file holds it
-    QString falha;          // why the checks could not run, when they could not
+    bool encontrou = false;     // something to solve: the file holds it
+    QString falha;              // why the checks could not run, when they could not
+    mensagens::Lista mensagens; // the warning for the user when something was found
     bool ok() const { return !encontrou && falha.isEmpty(); }
 };
 
-// Runs both checks and rewrites the file, or deletes it when nothing was
-// found. When problems were found the user is told through a message box.
+// Runs the checks in one snapshot and rewrites the file, or deletes it when
+// nothing was found.
 ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo);
 
 } // namespace abertura

@@ -110,18 +110,21 @@ void OpeningRun::passo(Passo p, bool ok, Resultado& r)
         onPasso(p, ok);
 }
 
+QStringList perguntasReinicializacao()
+{
+    return {QStringLiteral("Lançamentos iniciais já existentes no diário! Deseja Reinicializar?"),
+            QStringLiteral("Caso existam lançamentos iniciais manuais os mesmos serão excluidos! Deseja Continuar?")};
+}
+
 Resultado OpeningRun::executa(const Opcoes& opcoes)
 {
     Resultado r;
+    r.mensagens.aoAcrescentar = onMensagem;
     if (!CDSCONDIA.isActive())
         CDSCONDIA.open();
-    if ((opcoes.saldos || opcoes.eventos) && existemLinhas(1)) {
-        if (!ui::Messages::ask(QStringLiteral("Continua?"), QStringLiteral("Lançamentos iniciais já existentes no diário! Deseja Reinicializar?"))
-            || !ui::Messages::ask(QStringLiteral("Continua?"),
-                                  QStringLiteral("Caso existam lançamentos iniciais manuais os mesmos serão excluidos! Deseja Continuar?"))) {
-            r.recusado = true;
-            return r;
-        }
+    if ((opcoes.saldos || opcoes.eventos) && !opcoes.reinicializar && existemLinhas(1)) {
+        r.recusado = true;
+        return r;
     }
     EscritorDiario w(m_dm, CDSCONDIA);
     bool eventosOk = true, recusada = false;
@@ -134,7 +137,7 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
         if (opcoes.eventos)
             m_dm.Conexao.execute(QStringLiteral("Delete from condia_TCE where ie=2"));
         if (opcoes.saldos)
-            lancaSaldos(w);
+            lancaSaldos(w, r.mensagens);
         if (opcoes.eventos)
             eventosOk = lancaEventos(w);
         // A refused line undoes the whole opening: the year never keeps half of it.
@@ -159,7 +162,7 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     if (opcoes.eventos)
         passo(Passo::Eventos, eventosOk, r);
     if (opcoes.plano) {
-        const bool ok = atualizaPlano(m_dm);
+        const bool ok = atualizaPlano(m_dm, r.mensagens);
         passo(Passo::Plano, ok, r);
         if (!ok) {
             r.erro = QStringLiteral("Falha ao atualizar o plano de contas.");
@@ -170,6 +173,8 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     m_dm.cdsConpla.open();
     if (opcoes.conferencia) {
         const ResultadoConferencia c = conferencia(m_dm.Conexao, arquivoErros());
+        for (const mensagens::Mensagem& m : c.mensagens.itens())
+            r.mensagens.acrescenta(m);
         r.problemas = c.encontrou;
         if (!c.falha.isEmpty())
             r.erro = c.falha;
@@ -179,9 +184,9 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     return r;
 }
 
-void OpeningRun::lancaSaldos(EscritorDiario& w)
+void OpeningRun::lancaSaldos(EscritorDiario& w, mensagens::Lista& mensagens)
 {
-    ui::Messages::warning(kAtencao, QStringLiteral("Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os lançamentos de saldo inicial das contas correntes encontradas no exercício atual! Efetue Manualmente o restante dos Lançamentos Iniciais de acordo com o balanço patrimonial do exercício anterior!"));
+    mensagens.aviso(kAtencao, QStringLiteral("Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os lançamentos de saldo inicial das contas correntes encontradas no exercício atual! Efetue Manualmente o restante dos Lançamentos Iniciais de acordo com o balanço patrimonial do exercício anterior!"));
     // lines of accounts without link are this step's too: a second run must not double them
     m_dm.Conexao.execute(QStringLiteral("Delete from condia_TCE where ie=1 and ((balco like '1111%') OR (balco like '24320%') OR (balco IS NULL) OR (balco = '')) "));
     {
@@ -212,7 +217,7 @@ void OpeningRun::lancaSaldos(EscritorDiario& w)
             credito();
     }
     credito();
-    ui::Messages::warning(kAtencao, QStringLiteral("Foram lançados somente as contas correntes. Efetue manualmente o restante dos lançamentos com base no fechamento do balanço patrimonial do exercício anterior!"));
+    mensagens.aviso(kAtencao, QStringLiteral("Foram lançados somente as contas correntes. Efetue manualmente o restante dos lançamentos com base no fechamento do balanço patrimonial do exercício anterior!"));
 }
 
 bool OpeningRun::lancaEventos(EscritorDiario& w)
@@ -244,13 +249,19 @@ bool OpeningRun::lancaEventos(EscritorDiario& w)
     }
 }
 
-bool OpeningRun::atualizaPlano(data::Tdm& dm)
+bool OpeningRun::atualizaPlano(data::Tdm& dm, mensagens::Lista& mensagens)
 {
     try {
-        return dm.ImportaPlanoContas();
-    } catch (const std::exception&) {
-        return false; // its own message was shown
+        const mensagens::Lista avisos = dm.ImportaPlanoContas();
+        for (const mensagens::Mensagem& m : avisos.itens())
+            mensagens.acrescenta(m);
+        return true;
+    } catch (const db::DbError& e) {
+        mensagens.simples(QStringLiteral("O seguinte erro ocorreu:") + e.text());
+    } catch (const std::exception& e) {
+        mensagens.simples(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 } // namespace abertura

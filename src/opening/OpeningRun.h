@@ -4,6 +4,7 @@
 // court's unified chart and the opening checks. The journal lines of a run
 // are written all or nothing.
 
+#include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
 
 #include <QDate>
@@ -20,14 +21,24 @@ struct Opcoes {
     bool eventos = true;     // Check2
     bool plano = false;      // Check5
     bool conferencia = true; // Check4
+    // Kind-1 lines already in the journal are redone, and manual opening
+    // lines go with them: the user's answer to the two questions of
+    // `perguntasReinicializacao`. Without it such a run changes nothing.
+    bool reinicializar = false;
 };
 
+// What the user is asked, in order, before a run with balances or events
+// when kind-1 lines exist (title "Continua?", No preselected).
+inline const QString kTituloPergunta = QStringLiteral("Continua?");
+QStringList perguntasReinicializacao();
+
 struct Resultado {
-    bool recusado = false;   // a confirmation was answered No: nothing changed
+    bool recusado = false;   // kind-1 lines exist and `reinicializar` was not given: nothing changed
     bool concluido = false;  // every chosen step ran ("LANÇAMENTOS EFETUADOS!")
     bool falhou = false;     // some step ended with "Erro"
     bool problemas = false;  // the checks found something (the error file holds it)
-    QString erro;            // the failure that stopped the run, already shown
+    QString erro;            // the failure that stopped the run, already told
+    mensagens::Lista mensagens; // what the user is told, in the order it came
 };
 
 // Writes one journal line into a buffer, as every generated opening line is written.
@@ -52,6 +63,9 @@ public:
 
     // Told when a step ends: true "OK", false "Erro".
     std::function<void(Passo, bool ok)> onPasso;
+    // Told each message of the run as it comes, so it reaches the user
+    // between the steps' results (the result keeps them all too).
+    std::function<void(const mensagens::Mensagem&)> onMensagem;
 
     // Kind-1 (or kind-2) lines already in the journal.
     bool existemLinhas(int ie);
@@ -61,11 +75,12 @@ public:
     Resultado executa(const Opcoes& opcoes);
 
     // Steps, each on the open buffer inside the run's transaction.
-    void lancaSaldos(EscritorDiario& w);
+    void lancaSaldos(EscritorDiario& w, mensagens::Lista& mensagens);
     // false when an error ended the step (lines written before it stay).
     bool lancaEventos(EscritorDiario& w);
-    // Reloads the chart from the audit court's unified chart; false on failure (its message shown).
-    static bool atualizaPlano(data::Tdm& dm);
+    // Reloads the chart from the audit court's unified chart; false on
+    // failure. What the user is told, the failure too, goes to `mensagens`.
+    static bool atualizaPlano(data::Tdm& dm, mensagens::Lista& mensagens);
 
     db::ClientDataSet CDSCONDIA{QStringLiteral("CDSCONDIA")};
 

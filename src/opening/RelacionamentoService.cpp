@@ -2,7 +2,6 @@
 
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
 
 namespace relacao {
 
@@ -155,11 +154,11 @@ void Relacionamentos::abre(Pagina p)
     dados(p).open();
 }
 
-bool Relacionamentos::vincula(Pagina p, int registro, const QString& codigo)
+Gravacao Relacionamentos::vincula(Pagina p, int registro, const QString& codigo)
 {
     db::ClientDataSet& ds = dados(p);
     if (!ds.isActive() || ds.isEmpty())
-        return false;
+        return {};
     if (ds.state() == db::DataSetState::Browse) {
         ds.setRecNo(registro);
         ds.edit();
@@ -168,11 +167,11 @@ bool Relacionamentos::vincula(Pagina p, int registro, const QString& codigo)
     return posta(p);
 }
 
-bool Relacionamentos::limpa(Pagina p, int registro)
+Gravacao Relacionamentos::limpa(Pagina p, int registro)
 {
     db::ClientDataSet& ds = dados(p);
     if (!ds.isActive() || ds.isEmpty())
-        return false;
+        return {};
     ds.cancel();
     ds.setRecNo(registro);
     ds.edit();
@@ -180,11 +179,14 @@ bool Relacionamentos::limpa(Pagina p, int registro)
     return posta(p);
 }
 
-bool Relacionamentos::posta(Pagina p)
+Gravacao Relacionamentos::posta(Pagina p)
 {
+    Gravacao g;
     db::ClientDataSet& ds = dados(p);
-    if (ds.state() != db::DataSetState::Edit)
-        return ds.state() == db::DataSetState::Browse;
+    if (ds.state() != db::DataSetState::Edit) {
+        g.ok = ds.state() == db::DataSetState::Browse;
+        return g;
+    }
     db::Field& f = ds.fieldByName(QStringLiteral("BALCO_TCE"));
     const QString codigo = soDigitos(f.asString());
     if (codigo.isEmpty())
@@ -193,8 +195,8 @@ bool Relacionamentos::posta(Pagina p)
         f.setValue(codigo);
     const Validacao v = validaConta(m_ano, codigo);
     if (v != Validacao::Ok) {
-        ui::Messages::warning(kAtencao, textoValidacao(v));
-        return false;
+        g.mensagens.aviso(kAtencao, textoValidacao(v));
+        return g;
     }
     const int registro = ds.recNo();
     ds.post();
@@ -209,18 +211,21 @@ bool Relacionamentos::posta(Pagina p)
         recusa = e.text();
     }
     ds.onReconcileError = nullptr;
-    if (recusa.isEmpty())
-        return true;
-    ui::Messages::warning(kAtencao, mensagemRecusa(recusa));
+    if (recusa.isEmpty()) {
+        g.ok = true;
+        return g;
+    }
+    g.mensagens.aviso(kAtencao, mensagemRecusa(recusa));
     ds.cancelUpdates();
     ds.setRecNo(registro);
-    return false;
+    return g;
 }
 
-int Relacionamentos::copia(Pagina destino)
+Copia Relacionamentos::copia(Pagina destino)
 {
-    if (destino == Pagina::ContaCorrente || !ui::Messages::ask(kAtencao, perguntaCopia(destino), true))
-        return 0;
+    Copia c;
+    if (destino == Pagina::ContaCorrente)
+        return c;
     db::ClientDataSet& origem = dados(destino == Pagina::FichaReceita ? Pagina::FichaDespesa : Pagina::FichaReceita);
     db::ClientDataSet& alvo = dados(destino);
     const bool fechar = !origem.isActive();
@@ -229,7 +234,6 @@ int Relacionamentos::copia(Pagina destino)
         alvo.open();
     const int fBalco = origem.fieldIndex(QStringLiteral("BALCO"));
     const int fCodigo = origem.fieldIndex(QStringLiteral("BALCO_TCE"));
-    int feitos = 0;
     for (int i = 0; i < origem.recordCount(); ++i) {
         const QString balco = origem.valueAt(i, fBalco).toString();
         const QString codigo = origem.valueAt(i, fCodigo).toString();
@@ -242,24 +246,30 @@ int Relacionamentos::copia(Pagina destino)
             continue;
         alvo.edit();
         alvo.fieldByName(QStringLiteral("BALCO_TCE")).setValue(codigo);
-        if (!posta(destino)) {
+        const Gravacao g = posta(destino);
+        if (!g.ok) {
+            c.mensagens = g.mensagens;
             alvo.cancel();
             break;
         }
-        ++feitos;
+        ++c.feitos;
     }
     if (fechar)
         origem.close();
-    return feitos;
+    return c;
 }
 
-void Relacionamentos::ordena(Pagina p, const QString& campo)
+Gravacao Relacionamentos::ordena(Pagina p, const QString& campo)
 {
     db::ClientDataSet& ds = dados(p);
-    if (!ds.isActive() || !posta(p))
-        return;
+    if (!ds.isActive())
+        return {};
+    Gravacao g = posta(p);
+    if (!g.ok)
+        return g;
     ds.setIndexFieldNames(campo);
     ds.first();
+    return g;
 }
 
 } // namespace relacao

@@ -4,6 +4,7 @@
 // the write-back by key with the previous values, and the copy between
 // the ficha pages.
 
+#include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
 
 namespace relacao {
@@ -14,7 +15,8 @@ QString comando(Pagina p);
 QString tabela(Pagina p);
 // Filter of the account search on each page (prefix notation).
 QString filtroPlano(Pagina p);
-// Question of the copy into `destino`; empty on the bank page.
+// Question of the copy into `destino`, which the caller asks before
+// `copia` (title "Atenção", No preselected); empty on the bank page.
 QString perguntaCopia(Pagina destino);
 // What the user is told when the database refuses a link.
 QString mensagemRecusa(const QString& erro);
@@ -23,6 +25,18 @@ enum class Validacao { Ok, NaoEncontrada, Sintetica };
 // An empty code is always Ok.
 Validacao validaConta(db::Connection& ano, const QString& codigo);
 QString textoValidacao(Validacao v);
+
+// What a write of a link came to: not `ok` leaves the row as the call says;
+// the messages tell the user why.
+struct Gravacao {
+    bool ok = false;
+    mensagens::Lista mensagens;
+};
+
+struct Copia {
+    int feitos = 0; // rows written
+    mensagens::Lista mensagens;
+};
 
 class Relacionamentos {
 public:
@@ -37,19 +51,20 @@ public:
     // Opens the page's dataset and closes the others.
     void abre(Pagina p);
     // Links record `registro` (1-based) to `codigo`; a row already in edit
-    // keeps its edit. False (after its message) leaves the row as it was.
-    bool vincula(Pagina p, int registro, const QString& codigo);
+    // keeps its edit. Not ok leaves the row as it was.
+    Gravacao vincula(Pagina p, int registro, const QString& codigo);
     // Writes null, without consulting the chart.
-    bool limpa(Pagina p, int registro);
+    Gravacao limpa(Pagina p, int registro);
     // Posts and writes the row in edit (a code typed into the grid). An
     // invalid code leaves the row in edit; a refused write restores it.
-    bool posta(Pagina p);
+    Gravacao posta(Pagina p);
     // Repeats the codes of the other ficha page on the first ficha of
-    // `destino` with the same BALCO, after the question; stops at the first
-    // code refused. Returns the rows written.
-    int copia(Pagina destino);
-    // Client-side order by a column, first row current.
-    void ordena(Pagina p, const QString& campo);
+    // `destino` with the same BALCO (the user has agreed); stops at the
+    // first code refused. Nothing on the bank page.
+    Copia copia(Pagina destino);
+    // Client-side order by a column, first row current, once the row in
+    // edit is written (ok: ordered).
+    Gravacao ordena(Pagina p, const QString& campo);
 
 private:
     void configura(db::ClientDataSet& ds, Pagina p);

@@ -187,14 +187,47 @@ private slots:
         auto year = testing::connect(paths.yearDb, data::yearCredential());
         const double linhas = testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)"));
         QVERIFY(linhas > 0);
+        auto diario = [&year] {
+            QStringList out;
+            db::Query q(*year);
+            q.open(QStringLiteral("SELECT SEQUENCIA, SEQ, IE, IMP, BALCO, DEBIT, CREDI, DISCRI FROM CONDIA_TCE ORDER BY SEQUENCIA"));
+            for (; !q.eof(); q.next()) {
+                QStringList campos;
+                for (const char* c : {"SEQUENCIA", "SEQ", "IE", "IMP", "BALCO", "DEBIT", "CREDI", "DISCRI"})
+                    campos << q.text(QString::fromLatin1(c));
+                out << campos.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList antes = diario();
         year.reset();
-        // kind-1 lines exist: without --reinicializar the confirmations are answered No
+        const QString pergunta1 = QStringLiteral("[Continua?] Lançamentos iniciais já existentes no diário! Deseja Reinicializar?");
+        const QString pergunta2 = QStringLiteral("[Continua?] Caso existam lançamentos iniciais manuais os mesmos serão excluidos! Deseja Continuar?");
+        // kind-1 lines exist: without --reinicializar the question is answered No and nothing changes
         r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura"), QStringLiteral("--saldos")});
         QCOMPARE(r.codigo, 2);
-        QVERIFY2(r.erros.contains(QStringLiteral("Lançamentos iniciais já existentes no diário! Deseja Reinicializar? Não")), qPrintable(r.erros));
+        QCOMPARE(r.erros, pergunta1 + QStringLiteral(" Não\nNada foi alterado (use --reinicializar para refazer os lançamentos iniciais existentes).\n"));
+        QVERIFY(r.saida.isEmpty());
+        year = testing::connect(paths.yearDb, data::yearCredential());
+        QCOMPARE(diario(), antes);
+        year.reset();
+        // with it both are answered Yes and the balances are redone
         r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura"), QStringLiteral("--saldos"), QStringLiteral("--reinicializar")});
         QCOMPARE(r.codigo, 0);
         QVERIFY(r.saida.isEmpty());
+        const QStringList ditas = r.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(ditas.size() >= 7, qPrintable(r.erros));
+        QCOMPARE(ditas.mid(0, 3), (QStringList{pergunta1 + QStringLiteral(" Sim"), pergunta2 + QStringLiteral(" Sim"),
+                                               QStringLiteral("[Atenção] Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os "
+                                                              "lançamentos de saldo inicial das contas correntes encontradas no exercício atual! Efetue "
+                                                              "Manualmente o restante dos Lançamentos Iniciais de acordo com o balanço patrimonial do "
+                                                              "exercício anterior!")}));
+        QCOMPARE(ditas.mid(ditas.size() - 3),
+                 (QStringList{QStringLiteral("[Atenção] Foram lançados somente as contas correntes. Efetue manualmente o restante dos lançamentos com "
+                                             "base no fechamento do balanço patrimonial do exercício anterior!"),
+                              QStringLiteral("Lançando Balanço Patrimonial do Exercício Anterior: OK"), QStringLiteral("LANÇAMENTOS EFETUADOS!")}));
+        for (const QString& l : ditas.mid(3, ditas.size() - 6)) // the demo's unlinked bank accounts
+            QVERIFY2(l.startsWith(QStringLiteral("[Atenção] Conta não encontrada no plano de contas para lançamento! ")), qPrintable(l));
         year = testing::connect(paths.yearDb, data::yearCredential());
         QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)")), linhas);
     }

@@ -159,14 +159,15 @@ private slots:
     void importMergesKeepingLinks()
     {
         seedConfiguredChart();
-        ui::MessageRecorder rec;
         data::Tdm dm;
-        QVERIFY(dm.ImportaPlanoContas());
+        const mensagens::Lista avisos = dm.ImportaPlanoContas();
         QCOMPARE(chartRows(), (QStringList{"10000000000| |ATIVO", "11111010000|F|BANCO LIGADO", "11111030000|F|BANCO NOVO",
                                            "24320000000|F|EXERCICIOS ANTERIORES"}));
         QCOMPARE(year()->scalar(QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '1'")).toString(), QStringLiteral("11111010000"));
-        QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.boxes.first().text.endsWith(QLatin1String("\n\n11111010000 - BANCO LIGADO")));
+        QCOMPARE(avisos.itens(), (QList<mensagens::Mensagem>{mensagens::aviso(
+                                     QStringLiteral("Atenção"),
+                                     QStringLiteral("As contas abaixo não constam mais do plano único e foram mantidas porque estão em uso "
+                                                    "(contas bancárias, fichas, empenhos ou lançamentos):\n\n11111010000 - BANCO LIGADO"))}));
         QCOMPARE(dm.cdsConpla.recordCount(), 4);
     }
 
@@ -175,12 +176,13 @@ private slots:
         seedConfiguredChart();
         testing::exec(*audit(), QStringLiteral("INSERT INTO AUX_PLANOUNICO VALUES ('111110300001', 'SUBCONTA', 'F');"));
         const QStringList before = chartRows();
-        ui::MessageRecorder rec;
         data::Tdm dm;
-        QVERIFY_THROWS_EXCEPTION(data::SystemError, dm.ImportaPlanoContas());
-        QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.boxes.first().text.startsWith(QLatin1String("O seguinte erro ocorreu:")));
-        QVERIFY(rec.boxes.first().text.contains(QLatin1String("111110300001")));
+        try {
+            dm.ImportaPlanoContas();
+            QFAIL("imported");
+        } catch (const data::SystemError& e) {
+            QVERIFY(QString::fromUtf8(e.what()).contains(QLatin1String("111110300001")));
+        }
         QCOMPARE(chartRows(), before);
     }
 
@@ -192,12 +194,9 @@ private slots:
         auto other = year();
         other->startTransaction();
         other->execute(QStringLiteral("UPDATE CONPLA_TCE SET TITCO = 'EM EDICAO' WHERE BALCO = '24320000000'"));
-        ui::MessageRecorder rec;
         data::Tdm dm;
         QVERIFY_THROWS_EXCEPTION(db::DbError, dm.ImportaPlanoContas());
         other->rollback();
-        QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.boxes.first().text.startsWith(QLatin1String("O seguinte erro ocorreu:")));
         QCOMPARE(chartRows(), before);
     }
 

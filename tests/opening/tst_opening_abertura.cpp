@@ -1,5 +1,5 @@
 // The opening services on real databases: the checks and their error file,
-// the current-account and event steps, confirmations, block numbers and
+// the current-account and event steps, the reinitialization, block numbers and
 // the all-or-nothing write of a run.
 #include "TestDatabases.h"
 
@@ -29,6 +29,38 @@ const char* kBase =
     "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('19110010000', 'F', 'RECEITA A REALIZAR');"
     "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('29110010000', 'F', 'PREVISAO INICIAL DA RECEITA');"
     "INSERT INTO TABUNIDADE VALUES ('020201', '02', '02', '01', 'SECRETARIA DE FINANCAS');";
+
+// Planted in the demo year: a problem for each section of the checks.
+const char* kProblemasDemo =
+    "INSERT INTO BANCOS VALUES ('999', 'BANCO D''OESTE');"
+    "INSERT INTO TABUNIDADE (CODLO, PODER, ORGAO, UNIDADE, NOME) VALUES ('090901', '09', '09', '01', 'SECRETARIA D''ÁGUA E SAÚDE');"
+    "INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('9.9.01', 'RETENÇÃO D''ÁGUA E ESGOTO');"
+    "INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('9.9.02', 'CAUÇÃO DE OBRAS');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11211990000', 'F', 'CRÉDITOS D''ÁGUA');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21899010000', 'F', 'RETENÇÕES A RECOLHER');"
+    "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('21899020000', 'F', 'CONSIGNAÇÕES');"
+    "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA, RESTOS) VALUES (9001, 1, '090901', '211301', 'S', 'N');"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, EXTRA) VALUES (9002, 1, '9.9.01', '211301', 'S');"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, BALCO_TCE, EXTRA) VALUES (9003, 1, '9.9.02', '211301', '21899010000', 'S');"
+    "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, BALCO_TCE, EXTRA, RESTOS) VALUES (9004, 1, '090901', '211301', '21899020000', 'S', 'N');"
+    "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA) VALUES ('5010-X', '211201', '11211990000', 'SAÚDE D''ÁGUA', '999', 1);"
+    // links to accounts the chart lacks, as in databases without the foreign keys
+    "ALTER TABLE DESDIS DROP CONSTRAINT FK_DESDIS_BALCO_TCE;"
+    "ALTER TABLE RECDIS DROP CONSTRAINT FK_RECDIS_BALCO_TCE;"
+    "ALTER TABLE DESCON DROP CONSTRAINT FK_DESCON_BALCO_TCE;"
+    "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, BALCO_TCE, EXTRA, RESTOS) VALUES (9005, 2, '090901', '211301', '21899990000', 'S', 'N');"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, BALCO, BALCO_TCE, EXTRA) VALUES (9006, 1, '9.9.02', '211301', '21899980000', 'S');"
+    "INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA) VALUES ('7777-0', '211201', '11111990000', 'EDUCAÇÃO', '999', 1);";
+
+// The two warnings of the current-account step.
+const QList<mensagens::Mensagem> kAvisosSaldos = {
+    mensagens::aviso(QStringLiteral("Atenção"),
+                     QStringLiteral("Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os lançamentos de saldo inicial das "
+                                    "contas correntes encontradas no exercício atual! Efetue Manualmente o restante dos Lançamentos Iniciais de "
+                                    "acordo com o balanço patrimonial do exercício anterior!")),
+    mensagens::aviso(QStringLiteral("Atenção"),
+                     QStringLiteral("Foram lançados somente as contas correntes. Efetue manualmente o restante dos lançamentos com base no "
+                                    "fechamento do balanço patrimonial do exercício anterior!"))};
 
 const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
 const QString k57 = QString(57, QLatin1Char('-'));
@@ -114,13 +146,14 @@ class TstOpening : public QObject {
         run.abreBuffer();
         return run.executa(o);
     }
-    static abertura::Opcoes so(bool saldos, bool eventos)
+    static abertura::Opcoes so(bool saldos, bool eventos, bool reinicializar = false)
     {
         abertura::Opcoes o;
         o.saldos = saldos;
         o.eventos = eventos;
         o.plano = false;
         o.conferencia = false;
+        o.reinicializar = reinicializar;
         return o;
     }
 
@@ -146,12 +179,10 @@ private slots:
         conta(QStringLiteral("B"), QStringLiteral("11111020000"), QStringLiteral("001"), QStringLiteral("001"), 50);
         conta(QStringLiteral("C"), QStringLiteral("11111010000"), QStringLiteral("002"), QStringLiteral("005"), 30, 2);
         conta(QStringLiteral("Z"), QStringLiteral("11111010000"), QStringLiteral("003"), QStringLiteral("001"), 0);
-        ui::MessageRecorder rec;
         const abertura::Resultado r = roda(so(true, false));
         QVERIFY(r.concluido);
         QVERIFY(!r.falhou);
-        QCOMPARE(rec.boxes.size(), 2); // the two warnings, no question
-        QVERIFY(rec.texts()[0].startsWith(QStringLiteral("Balanço patrimonial do ano anterior inexistente!")));
+        QCOMPARE(r.mensagens.itens(), kAvisosSaldos);
         QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 1"));
         QCOMPARE(l.size(), 5);
         // accounts of one vínculo come in the order the server returns them
@@ -193,8 +224,7 @@ private slots:
         QCOMPARE(l[0].debit, 75.0);
         QCOMPARE(l[1].credi, 75.0);
         // run again: replaced, not doubled
-        rec.answers = {true, true};
-        roda(so(true, false));
+        roda(so(true, false, true));
         QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), 2);
     }
 
@@ -212,6 +242,7 @@ private slots:
         ui::MessageRecorder rec;
         const abertura::Resultado r = roda(so(false, true));
         QVERIFY(!r.falhou);
+        QVERIFY(r.mensagens.vazia());
         QCOMPARE(rec.boxes.size(), 0);
         const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 2"));
         QCOMPARE(l.size(), 2);
@@ -242,30 +273,28 @@ private slots:
         const abertura::Resultado r = run.executa(so(false, true));
         QVERIFY(r.falhou);
         QVERIFY(r.concluido);
-        QCOMPARE(rec.boxes.size(), 0); // silently
+        QVERIFY(r.mensagens.vazia()); // silently
+        QCOMPARE(rec.boxes.size(), 0);
         QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Eventos, false}}));
         QCOMPARE(linhas(*m_year, QStringLiteral("IE = 2")).size(), 1); // the lines before the error stay
     }
 
-    void confirmations_data()
+    void reinitialization_data()
     {
         QTest::addColumn<bool>("kind1");
         QTest::addColumn<bool>("kind2");
-        QTest::addColumn<QList<bool>>("answers");
-        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("reinicializar");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("empty journal: no question") << false << false << QList<bool>{} << 0 << true;
-        QTest::newRow("kind 2 only: no question, regenerated") << false << true << QList<bool>{} << 0 << true;
-        QTest::newRow("kind 1 present, both Yes") << true << true << QList<bool>{true, true} << 2 << true;
-        QTest::newRow("kind 1 present, first No") << true << true << QList<bool>{false} << 1 << false;
-        QTest::newRow("kind 1 present, second No") << true << true << QList<bool>{true, false} << 2 << false;
+        QTest::newRow("empty journal") << false << false << false << true;
+        QTest::newRow("kind 2 only: regenerated") << false << true << false << true;
+        QTest::newRow("kind 1 present, reinitialized") << true << true << true << true;
+        QTest::newRow("kind 1 present, not reinitialized: refused") << true << true << false << false;
     }
-    void confirmations()
+    void reinitialization()
     {
         QFETCH(bool, kind1);
         QFETCH(bool, kind2);
-        QFETCH(QList<bool>, answers);
-        QFETCH(int, questions);
+        QFETCH(bool, reinicializar);
         QFETCH(bool, changed);
         if (kind1)
             m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '3', 1, 10)"));
@@ -273,19 +302,15 @@ private slots:
             m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 2, 99, 'ANTIGA')"));
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("NOVA"),
                QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
-        ui::MessageRecorder rec;
-        rec.answers = answers;
-        const abertura::Resultado r = roda(so(false, true));
-        int asked = 0;
-        for (const ui::MessageBox& b : rec.boxes) {
-            if (b.question) {
-                ++asked;
-                QCOMPARE(b.title, QStringLiteral("Continua?"));
-                QVERIFY(b.defaultNo);
-            }
-        }
-        QCOMPARE(asked, questions);
+        QList<abertura::Passo> passos;
+        abertura::OpeningRun run(*m_dm);
+        run.onPasso = [&](abertura::Passo p, bool) { passos.append(p); };
+        run.abreBuffer();
+        const abertura::Resultado r = run.executa(so(false, true, reinicializar));
         QCOMPARE(r.recusado, !changed);
+        QCOMPARE(r.concluido, changed);
+        QVERIFY(r.mensagens.vazia());
+        QCOMPARE(passos.isEmpty(), !changed);
         const QList<Linha> l2 = linhas(*m_year, QStringLiteral("IE = 2"));
         if (changed) {
             QCOMPARE(l2.size(), 1);
@@ -299,6 +324,28 @@ private slots:
         QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), kind1 ? 1 : 0); // kind 1 kept
     }
 
+    // What the user is told comes between the steps' results, as it happens.
+    void messagesInterleaveWithSteps()
+    {
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
+        m_year->execute(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S')"));
+        QStringList ouvido;
+        abertura::OpeningRun run(*m_dm);
+        run.onPasso = [&](abertura::Passo p, bool ok) { ouvido << QStringLiteral("passo %1 %2").arg(int(p)).arg(ok); };
+        run.onMensagem = [&](const mensagens::Mensagem& m) { ouvido << mensagens::linha(m); };
+        run.abreBuffer();
+        abertura::Opcoes o = so(true, true);
+        o.conferencia = true;
+        const abertura::Resultado r = run.executa(o);
+        const mensagens::Mensagem problemas = mensagens::aviso(
+            QStringLiteral("ATENÇÃO!"), QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
+        QCOMPARE(ouvido, (QStringList{mensagens::linha(kAvisosSaldos[0]), mensagens::linha(kAvisosSaldos[1]), "passo 0 1", "passo 1 1",
+                                      mensagens::linha(problemas), "passo 3 0"}));
+        QCOMPARE(r.mensagens.itens(), kAvisosSaldos + QList<mensagens::Mensagem>{problemas});
+        QVERIFY(r.concluido);
+        QVERIFY(r.problemas);
+    }
+
     void blockOfExistingLinesCarries()
     {
         m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '7', 1, 10)"));
@@ -307,9 +354,7 @@ private slots:
         conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
                QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
-        ui::MessageRecorder rec;
-        rec.answers = {true, true};
-        roda(so(true, true));
+        roda(so(true, true, true));
         const QList<Linha> novas = linhas(*m_year, QStringLiteral("BALCO <> '11211000000'"));
         QCOMPARE(novas.size(), 3);
         for (const Linha& l : novas)
@@ -361,11 +406,10 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("antigo\r\n");
         old.close();
-        ui::MessageRecorder rec;
         const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
         QVERIFY(r.ok());
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(rec.boxes.size(), 0);
+        QVERIFY(r.mensagens.vazia());
     }
 
     void checksSections_data()
@@ -427,21 +471,19 @@ private slots:
         QFETCH(QStringList, expected);
         testing::exec(*m_year, rows);
         const QString path = abertura::arquivoErros();
-        ui::MessageRecorder rec;
         const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
         QVERIFY(r.encontrou);
         QVERIFY(r.falha.isEmpty());
         QCOMPARE(arquivo(path), expected);
-        QCOMPARE(rec.boxes.size(), 1);
-        QCOMPARE(rec.boxes[0].title, QStringLiteral("ATENÇÃO!"));
-        QCOMPARE(rec.boxes[0].text, QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
+        QCOMPARE(r.mensagens.itens(),
+                 QList<mensagens::Mensagem>{mensagens::aviso(
+                     QStringLiteral("ATENÇÃO!"), QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"))});
     }
 
     void checksFileIsWindows1252()
     {
         testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
         const QString path = abertura::arquivoErros();
-        ui::MessageRecorder rec;
         abertura::conferencia(*m_year, path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -456,11 +498,10 @@ private slots:
     {
         m_year->execute(QStringLiteral("DROP VIEW VIEWVAPAG"));
         m_year->execute(QStringLiteral("DROP VIEW VIEWDESDIS"));
-        ui::MessageRecorder rec;
         const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, abertura::arquivoErros());
         QVERIFY(!r.ok());
         QVERIFY(!r.falha.isEmpty());
-        QCOMPARE(rec.boxes.size(), 0);
+        QVERIFY(r.mensagens.vazia());
     }
 };
 
@@ -480,7 +521,6 @@ private slots:
         const testing::DemoInstallation demo(pendencias);
         {
             data::Tdm dm;
-            ui::MessageRecorder rec;
             const QString path = abertura::arquivoErros();
             const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
             QVERIFY(r.falha.isEmpty());
@@ -499,6 +539,24 @@ private slots:
                 QCOMPARE(arquivo(path), esperado);
             }
         }
+    }
+
+    // The error file of a demo year with a problem in every section, names
+    // with apostrophes and accents, against the one written before the checks
+    // became a table.
+    void demoChecksFileUnchanged()
+    {
+        const testing::DemoInstallation demo;
+        testing::exec(*testing::connect(demo.paths.yearDb, data::yearCredential()), QString::fromUtf8(kProblemasDemo));
+        data::Tdm dm;
+        const QString path = abertura::arquivoErros();
+        const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
+        QVERIFY(r.encontrou);
+        QVERIFY(r.falha.isEmpty());
+        QFile escrito(path), golden(QStringLiteral(DIARIO_TESTS_DIR "/opening/golden/erroini.txt"));
+        QVERIFY(escrito.open(QIODevice::ReadOnly));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(escrito.readAll(), golden.readAll());
     }
 };
 

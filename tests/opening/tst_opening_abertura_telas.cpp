@@ -55,6 +55,18 @@ QString texto(const report::PageList& pages)
     return t;
 }
 
+// Records each box with what the window showed of the steps at that moment.
+class Momentos : public ui::MessageRecorder {
+public:
+    std::function<QString()> estado;
+    QStringList vistos;
+    bool show(const ui::MessageBox& box) override
+    {
+        vistos << box.text.left(30) + QStringLiteral(" | ") + estado();
+        return MessageRecorder::show(box);
+    }
+};
+
 } // namespace
 
 class TstOpeningScreens : public QObject {
@@ -95,8 +107,9 @@ private slots:
     {
         // one extra expense ficha without link: the checks find it
         m_year->execute(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S')"));
-        ui::MessageRecorder rec;
+        Momentos rec;
         TFrmInicialDiario w(*m_dm);
+        rec.estado = [&w] { return w.SITU1->text() + QLatin1Char('/') + w.SITU2->text() + QLatin1Char('/') + w.situ4->text(); };
         QList<std::pair<QString, QString>> impressos;
         w.mostraRelatorio = [&](report::PageList pages, const QString& title) { impressos.append({title, texto(pages)}); };
         w.show();
@@ -110,6 +123,10 @@ private slots:
         QVERIFY(!w.btnok->isEnabled());
         for (const ui::MessageBox& b : rec.boxes)
             QVERIFY(!b.question);
+        // the warnings of the balances come before any step's result, the
+        // checks' one after the journal steps and before its own
+        QCOMPARE(rec.vistos, (QStringList{"Balanço patrimonial do ano ant | //", "Foram lançados somente as cont | //",
+                                          "Foram detectados alguns proble | OK/OK/"}));
         QCOMPARE(w.SITU1->text(), QStringLiteral("OK"));
         QVERIFY(w.certo[0]->isVisibleTo(&w) && !w.errado[0]->isVisibleTo(&w));
         QCOMPARE(w.SITU2->text(), QStringLiteral("OK"));
@@ -138,6 +155,51 @@ private slots:
         again.show();
         QVERIFY(!again.check1->isChecked());
         QVERIFY(again.Memo1->isVisibleTo(&again));
+    }
+
+    // Before a run that would redo kind-1 lines the window asks twice.
+    void confirmations_data()
+    {
+        QTest::addColumn<bool>("kind1");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("no kind 1: no question") << false << QList<bool>{} << 0 << true;
+        QTest::newRow("kind 1 present, both Yes") << true << QList<bool>{true, true} << 2 << true;
+        QTest::newRow("kind 1 present, first No") << true << QList<bool>{false} << 1 << false;
+        QTest::newRow("kind 1 present, second No") << true << QList<bool>{true, false} << 2 << false;
+    }
+    void confirmations()
+    {
+        QFETCH(bool, kind1);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, questions);
+        QFETCH(bool, changed);
+        if (kind1)
+            linha(*m_year, 1, QStringLiteral("3"), 1, QStringLiteral("11211000000"), 1, 10, 0);
+        ui::MessageRecorder rec;
+        rec.answers = answers;
+        TFrmInicialDiario w(*m_dm);
+        w.show();
+        w.check1->setChecked(true);
+        w.Check2->setChecked(true);
+        w.Check4->setChecked(false);
+        w.btnok->click();
+        const QStringList perguntas = {QStringLiteral("Lançamentos iniciais já existentes no diário! Deseja Reinicializar?"),
+                                       QStringLiteral("Caso existam lançamentos iniciais manuais os mesmos serão excluidos! Deseja Continuar?")};
+        QStringList feitas;
+        for (const ui::MessageBox& b : rec.boxes) {
+            if (b.question) {
+                QCOMPARE(b.title, QStringLiteral("Continua?"));
+                QVERIFY(b.defaultNo);
+                feitas << b.text;
+            }
+        }
+        QCOMPARE(feitas, perguntas.mid(0, questions));
+        QCOMPARE(w.SITU1->text(), changed ? QStringLiteral("OK") : QString());
+        QCOMPARE(w.labeltermino->text(), changed ? QStringLiteral("LANÇAMENTOS EFETUADOS!") : QString());
+        QVERIFY(!w.btnok->isEnabled());
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '11111010000'")), changed ? 1.0 : 0.0);
     }
 
     void refusedLineStopsTheRun()

@@ -211,8 +211,59 @@ private slots:
         TfrmRelacao tela(*m_dm);
         tela.show();
         tela.PAGE->setCurrentIndex(int(Pagina::FichaDespesa));
-        QCOMPARE(tela.servico.copia(Pagina::FichaReceita), 0);
+        tela.menudespesa->trigger();
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes[0].text, relacao::perguntaCopia(Pagina::FichaDespesa));
+        tela.PAGE->setCurrentIndex(int(Pagina::FichaReceita));
+        tela.menureceita->trigger();
+        QCOMPARE(rec.boxes.size(), 2);
+        QCOMPARE(rec.boxes[1].text, relacao::perguntaCopia(Pagina::FichaReceita));
         QVERIFY(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 9101")).isNull());
+    }
+
+    // What the service returns: whether the link was written and why not.
+    void linkOutcomes_data()
+    {
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("analytic account") << "analitica" << QString();
+        QTest::newRow("synthetic") << "sintetica" << kSintetica;
+        QTest::newRow("not in the chart") << "fora" << kNaoEncontrada;
+        QTest::newRow("cleared") << "" << QString();
+    }
+    void linkOutcomes()
+    {
+        QFETCH(QString, conta);
+        QFETCH(QString, mensagem);
+        const QString codigo = conta == QLatin1String("analitica")   ? analitica("111")
+                               : conta == QLatin1String("sintetica") ? sintetica("111")
+                               : conta == QLatin1String("fora")      ? QStringLiteral("11199999999")
+                                                                     : QString();
+        relacao::Relacionamentos servico(m_dm->Conexao, m_dm->cdsConpla);
+        servico.abre(Pagina::ContaCorrente);
+        db::ClientDataSet& ds = servico.QRDESCON;
+        ds.setRecNo(2);
+        const QString chave = ds.fieldByName(QStringLiteral("CONTA")).asString();
+        const QString sql = QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '%1'").arg(chave);
+        const QString antes = m_year->scalar(sql).toString();
+        const relacao::Gravacao g = codigo.isEmpty() ? servico.limpa(Pagina::ContaCorrente, 2) : servico.vincula(Pagina::ContaCorrente, 2, codigo);
+        QCOMPARE(g.ok, mensagem.isEmpty());
+        QCOMPARE(g.mensagens.itens(), mensagem.isEmpty() ? QList<mensagens::Mensagem>{}
+                                                         : QList<mensagens::Mensagem>{mensagens::aviso(QStringLiteral("Atenção"), mensagem)});
+        QCOMPARE(m_year->scalar(sql).toString(), mensagem.isEmpty() ? codigo : antes);
+    }
+
+    void copyReturnsTheRefusal()
+    {
+        const QString a = analitica("218");
+        testing::exec(*m_year, QString::fromLatin1(kFichas).arg(a, sintetica("2")));
+        relacao::Relacionamentos servico(m_dm->Conexao, m_dm->cdsConpla);
+        servico.abre(Pagina::FichaReceita);
+        const relacao::Copia c = servico.copia(Pagina::FichaReceita);
+        QVERIFY(c.feitos > 0);
+        QVERIFY(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 9104")).isNull()); // stopped before it
+        QCOMPARE(c.mensagens.itens(), QList<mensagens::Mensagem>{mensagens::aviso(QStringLiteral("Atenção"), kSintetica)});
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 9101")).toString(), a);
     }
 
     void noRowAdded()
@@ -306,6 +357,54 @@ private slots:
         QTest::keyClick(tela.DBGrid4, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(rec.boxes.size(), 1); // only the confirmation
         QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE EVENTO = '990'")).toInt(), 1);
+    }
+
+    // What the events service returns when a group is written.
+    void groupOutcomes_data()
+    {
+        QTest::addColumn<QString>("conta"); // empty: an account of the unified chart
+        QTest::addColumn<QString>("dc");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("written") << QString() << "C" << QString();
+        QTest::newRow("account not in the unified chart") << "88888888888" << "C" << "CONTA NÃO ENCONTRADA!";
+        QTest::newRow("refused by the database") << QString() << "X" << "CK_TESTE_DC";
+    }
+    void groupOutcomes()
+    {
+        QFETCH(QString, conta);
+        QFETCH(QString, dc);
+        QFETCH(QString, recusa);
+        const QString doPlano = m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '2%'")).toString();
+        m_dm.reset();
+        m_events->execute(QStringLiteral("ALTER TABLE GRUPO ADD CONSTRAINT CK_TESTE_DC CHECK (D_C IS NULL OR D_C IN ('D', 'C'))"));
+        testing::exec(*m_events, QStringLiteral("INSERT INTO EVENTO VALUES ('990', 'TESTE', 'D');"
+                                                "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, D_C) VALUES (1, '990', '%1', 'D');")
+                                     .arg(doPlano));
+        m_dm = std::make_unique<data::Tdm>();
+        eventos::TabelaEventos t(m_dm->Conexao_TABELA_EVENTOS, m_dm->esolvar);
+        t.abre();
+        QVERIFY(t.cdsEvento.locate(QStringLiteral("EVENTO"), QStringLiteral("990")));
+        t.cdsGrupo.edit();
+        t.cdsGrupo.fieldByName(QStringLiteral("CONTA")).setValue(conta.isEmpty() ? doPlano : conta);
+        t.cdsGrupo.fieldByName(QStringLiteral("D_C")).setValue(dc);
+        const eventos::Gravacao g = t.gravaGrupo();
+        QCOMPARE(g.ok, recusa.isEmpty());
+        if (recusa.isEmpty()) {
+            QVERIFY(g.mensagens.vazia());
+        } else {
+            QCOMPARE(g.mensagens.itens().size(), 1);
+            const mensagens::Mensagem m = g.mensagens.itens().first();
+            QCOMPARE(m.tipo, mensagens::Tipo::Aviso);
+            QCOMPARE(m.titulo, QStringLiteral("Atenção"));
+            if (conta.isEmpty())
+                QVERIFY2(m.texto.startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n")) && m.texto.contains(recusa)
+                             && m.texto.endsWith(QStringLiteral("\n\nOperação Cancelada !!!")),
+                         qPrintable(m.texto));
+            else
+                QCOMPARE(m.texto, recusa);
+        }
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT D_C FROM GRUPO WHERE EVENTO = '990' AND GRUPO = 1")).toString(),
+                 recusa.isEmpty() ? dc : QStringLiteral("D"));
     }
 
     void previewTotalsAColumn()

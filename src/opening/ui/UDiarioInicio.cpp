@@ -1,5 +1,6 @@
 #include "UDiarioInicio.h"
 
+#include "common/ui/MostraMensagens.h"
 #include "opening/RelErrosAbertura.h"
 #include "data/Udados.h"
 #include "opening/OpeningChecks.h"
@@ -134,6 +135,7 @@ TFrmInicialDiario::TFrmInicialDiario(data::Tdm& dm, QWidget* parent) : QWidget(p
         w.exec();
     };
     m_run.onPasso = [this](abertura::Passo p, bool ok) { situacao(p, ok); };
+    m_run.onMensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
     connect(btnok, &QPushButton::clicked, this, &TFrmInicialDiario::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &TFrmInicialDiario::btncancelClick);
     connect(btnimprime, &QPushButton::clicked, this, &TFrmInicialDiario::btnimprimeClick);
@@ -170,7 +172,10 @@ void TFrmInicialDiario::showEvent(QShowEvent* e)
     m_dm.cdsConpla.close();
     m_dm.cdsConpla.open();
     if (m_dm.cdsConpla.isEmpty()) {
-        situacao(abertura::Passo::Plano, abertura::OpeningRun::atualizaPlano(m_dm));
+        mensagens::Lista avisos;
+        const bool ok = abertura::OpeningRun::atualizaPlano(m_dm, avisos);
+        mensagens::mostra(avisos);
+        situacao(abertura::Passo::Plano, ok);
         m_dm.cdsConpla.close();
         m_dm.cdsConpla.open();
     }
@@ -189,6 +194,12 @@ void TFrmInicialDiario::btnokClick()
     o.eventos = Check2->isChecked();
     o.plano = Check5->isChecked();
     o.conferencia = Check4->isChecked();
+    if ((o.saldos || o.eventos) && m_run.existemLinhas(1)) {
+        const QStringList perguntas = abertura::perguntasReinicializacao();
+        o.reinicializar = ui::Messages::ask(abertura::kTituloPergunta, perguntas[0]) && ui::Messages::ask(abertura::kTituloPergunta, perguntas[1]);
+        if (!o.reinicializar)
+            return;
+    }
     abertura::Resultado r;
     try {
         r = m_run.executa(o);

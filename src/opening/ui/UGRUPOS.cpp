@@ -1,5 +1,6 @@
 #include "UGRUPOS.h"
 
+#include "common/ui/MostraMensagens.h"
 #include "opening/RelEventos.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
@@ -17,7 +18,14 @@
 
 namespace {
 const QString kAtencao = QStringLiteral("Atenção");
+
+// Shows what a write came to; true when everything was written.
+bool mostrado(const eventos::Gravacao& g)
+{
+    mensagens::mostra(g.mensagens);
+    return g.ok;
 }
+} // namespace
 
 TFRMTABELAEVENTOS::TFRMTABELAEVENTOS(data::Tdm& dm, QWidget* parent)
     : QDialog(parent), servico(dm.Conexao_TABELA_EVENTOS, dm.esolvar), m_dm(dm)
@@ -128,17 +136,17 @@ void TFRMTABELAEVENTOS::showEvent(QShowEvent* e)
     DBGrid2->setColumnWidth(1, 260);
     DBMemo1->link.bind(&servico.cdsGrupo, QStringLiteral("SQL"));
     // an edit is written when its cell closes
-    connect(DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { servico.gravaEvento(); });
-    connect(DBGrid4->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { servico.gravaGrupo(); });
+    connect(DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { mostrado(servico.gravaEvento()); });
+    connect(DBGrid4->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { mostrado(servico.gravaGrupo()); });
     // leaving a row in edit writes it first
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
         db::ClientDataSet& ds = servico.cdsEvento;
-        if (cur.isValid() && ds.state() != db::DataSetState::Browse && servico.gravaEvento())
+        if (cur.isValid() && ds.state() != db::DataSetState::Browse && mostrado(servico.gravaEvento()))
             ds.setRecNo(cur.row() + 1);
     });
     connect(DBGrid4->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
         db::ClientDataSet& ds = servico.cdsGrupo;
-        if (cur.isValid() && ds.state() != db::DataSetState::Browse && servico.gravaGrupo())
+        if (cur.isValid() && ds.state() != db::DataSetState::Browse && mostrado(servico.gravaGrupo()))
             ds.setRecNo(cur.row() + 1);
     });
 }
@@ -146,15 +154,15 @@ void TFRMTABELAEVENTOS::showEvent(QShowEvent* e)
 bool TFRMTABELAEVENTOS::eventFilter(QObject* o, QEvent* e)
 {
     if (o == DBMemo1 && e->type() == QEvent::FocusOut && servico.cdsGrupo.state() != db::DataSetState::Browse)
-        QTimer::singleShot(0, this, [this] { servico.gravaGrupo(); });
+        QTimer::singleShot(0, this, [this] { mostrado(servico.gravaGrupo()); });
     if (e->type() == QEvent::KeyPress && (o == DBGrid1 || o == DBGrid4)) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool grupo = o == DBGrid4;
         if (k->key() == Qt::Key_Insert) {
             if (grupo)
-                servico.novoGrupo();
+                mostrado(servico.novoGrupo());
             else
-                servico.novoEvento();
+                mostrado(servico.novoEvento());
             // the new row is current; its account (or name) is typed first
             auto* g = static_cast<ui::DBGrid*>(o);
             const QModelIndex i = g->model()->index(g->dataSet()->recNo() - 1, grupo ? 5 : 1);
@@ -164,9 +172,9 @@ bool TFRMTABELAEVENTOS::eventFilter(QObject* o, QEvent* e)
         }
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
             if (grupo && ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir o grupo ") + servico.cdsGrupo.fieldByName(QStringLiteral("GRUPO")).asString() + QStringLiteral("?")))
-                servico.excluiGrupo();
+                mostrado(servico.excluiGrupo());
             if (!grupo && ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir o evento ") + servico.eventoAtual() + QStringLiteral(" e todos os seus grupos?")))
-                servico.excluiEvento();
+                mostrado(servico.excluiEvento());
             return true;
         }
     }
@@ -204,7 +212,7 @@ void TFRMTABELAEVENTOS::Edit2Change()
 
 void TFRMTABELAEVENTOS::btnimprimeClick()
 {
-    if (!servico.gravaGrupo())
+    if (!mostrado(servico.gravaGrupo()))
         return;
     db::ClientDataSet dados(QStringLiteral("ppEventos"));
     report::Report r = releventos::relatorio(m_dm.Conexao_TABELA_EVENTOS, m_dm.Conexao, dados);
@@ -213,7 +221,7 @@ void TFRMTABELAEVENTOS::btnimprimeClick()
 
 void TFRMTABELAEVENTOS::done(int r)
 {
-    if (servico.pendente() && !servico.gravaGrupo()
+    if (servico.pendente() && !mostrado(servico.gravaGrupo())
         && !ui::Messages::ask(kAtencao, QStringLiteral("Há grupo não gravado. Sair e descartar a alteração?")))
         return;
     QDialog::done(r);

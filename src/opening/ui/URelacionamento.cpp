@@ -1,6 +1,7 @@
 #include "URelacionamento.h"
 
 #include "catalogs/ui/Ulocalizabalco.h"
+#include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
 
 #include <QAbstractItemDelegate>
@@ -10,6 +11,15 @@
 #include <QVBoxLayout>
 
 using relacao::Pagina;
+
+namespace {
+// Shows what a write came to; true when it was written.
+bool mostrado(const relacao::Gravacao& g)
+{
+    mensagens::mostra(g.mensagens);
+    return g.ok;
+}
+} // namespace
 
 TfrmRelacao::TfrmRelacao(data::Tdm& dm, QWidget* parent) : QWidget(parent), servico(dm.Conexao, dm.cdsConpla), m_dm(dm)
 {
@@ -60,10 +70,10 @@ ui::DBGrid* TfrmRelacao::criaGrade(const char* nome, Pagina p, const QStringList
     connect(g, &QAbstractItemView::clicked, this, [this] { pop1->popup(QCursor::pos()); });
     connect(g, &ui::DBGrid::titleClicked, this, [this, p](int campo) {
         if (campo >= 0)
-            servico.ordena(p, servico.dados(p).field(campo).name());
+            mostrado(servico.ordena(p, servico.dados(p).field(campo).name()));
     });
     // a code typed into the grid is checked and written when its cell closes
-    connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this, p] { servico.posta(p); });
+    connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this, p] { mostrado(servico.posta(p)); });
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, p](const QModelIndex& cur) { linhaMudou(p, cur.row()); });
     return g;
@@ -80,7 +90,7 @@ void TfrmRelacao::linhaMudou(Pagina p, int linha)
     if (ds.state() != db::DataSetState::Edit || linha < 0 || ds.recNo() == linha + 1)
         return;
     const int emEdicao = ds.recNo();
-    if (servico.posta(p)) {
+    if (mostrado(servico.posta(p))) {
         ds.setRecNo(linha + 1);
         return;
     }
@@ -130,7 +140,7 @@ void TfrmRelacao::escolheConta()
     dlg.Query1.setFilter(relacao::filtroPlano(p));
     dlg.Query1.setFiltered(true);
     if (executaBusca(dlg) && dlg.Query1.isActive() && !dlg.Query1.isEmpty())
-        servico.vincula(p, ds.recNo(), dlg.Query1.fieldByName(QStringLiteral("BALCO")).asString());
+        mostrado(servico.vincula(p, ds.recNo(), dlg.Query1.fieldByName(QStringLiteral("BALCO")).asString()));
     dlg.Query1.setFiltered(false);
 }
 
@@ -138,8 +148,14 @@ void TfrmRelacao::Excluir1Click()
 {
     const Pagina p = pagina();
     if (servico.dados(p).isActive())
-        servico.limpa(p, servico.dados(p).recNo());
+        mostrado(servico.limpa(p, servico.dados(p).recNo()));
 }
 
-void TfrmRelacao::menureceitaClick() { servico.copia(Pagina::FichaReceita); }
-void TfrmRelacao::menudespesaClick() { servico.copia(Pagina::FichaDespesa); }
+void TfrmRelacao::menureceitaClick() { copia(Pagina::FichaReceita); }
+void TfrmRelacao::menudespesaClick() { copia(Pagina::FichaDespesa); }
+
+void TfrmRelacao::copia(Pagina destino)
+{
+    if (ui::Messages::ask(QStringLiteral("Atenção"), relacao::perguntaCopia(destino), true))
+        mensagens::mostra(servico.copia(destino).mensagens);
+}

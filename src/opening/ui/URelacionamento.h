@@ -48,6 +48,7 @@ protected:
 private:
     ui::DBGrid* criaGrade(const char* nome, relacao::Pagina p, const QStringList& campos, const QStringList& titulos);
     void linhaMudou(relacao::Pagina p, int linha);
+    void copia(relacao::Pagina destino);
     data::Tdm& m_dm;
     bool m_mostrada = false;
 };
