@@ -11,10 +11,9 @@ endif()
 
 # Files that still show message boxes themselves, until they return outcomes.
 set(DIARIO_LAYER_PENDING
-  journal/RoutineRun.cpp opening/OpeningChecks.cpp opening/OpeningRun.cpp
-  opening/RelacionamentoService.cpp opening/EventosService.cpp cli/CmdRotina.cpp
-  cli/CmdAbertura.cpp data/Conexoes.cpp data/Udados.cpp yearend/ClosingRun.cpp
-  reports/BalanceteReport.cpp)
+  opening/OpeningChecks.cpp opening/OpeningRun.cpp
+  opening/RelacionamentoService.cpp opening/EventosService.cpp
+  cli/CmdAbertura.cpp data/Conexoes.cpp data/Udados.cpp)
 
 function(diario_layer_faults src qt_dirs out)
   set(forbidden "")

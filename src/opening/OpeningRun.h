@@ -4,7 +4,7 @@
 // court's unified chart and the opening checks. The journal lines of a run
 // are written all or nothing.
 
-#include "platform/db/ClientDataSet.h"
+#include "journal/EscritorDiario.h"
 
 #include <QDate>
 #include <functional>
@@ -30,20 +30,16 @@ struct Resultado {
     QString erro;            // the failure that stopped the run, already shown
 };
 
-// Writes one journal line into a buffer, as every generated opening line is written.
-class EscritorDiario {
-public:
-    EscritorDiario(data::Tdm& dm, db::ClientDataSet& buffer) : m_dm(dm), m_buffer(buffer) {}
+// The opening's lines as the journal writer takes them: dated 1 January,
+// in the run's print block.
+struct EscritorDiario {
+    escritordiario::Escritor& escritor;
     QDate data;   // 1 January of the year
     int bloco = 1;
-    // Nothing for a zero amount. An account missing from the chart is
-    // warned about and the line is written without account.
+    // Nothing for a zero amount. An account missing from the chart (as
+    // is: no fallback) is reported and the line is written without account.
     void salva_condia(const QString& vingrupo, const QString& vincodigo, const QString& conta, const QString& historico,
                       const QString& lado, int ie, double valor, const QString& evento, const QString& grupo, const QVariant& ug);
-
-private:
-    data::Tdm& m_dm;
-    db::ClientDataSet& m_buffer;
 };
 
 class OpeningRun {
@@ -67,7 +63,11 @@ public:
     // Reloads the chart from the audit court's unified chart; false on failure (its message shown).
     static bool atualizaPlano(data::Tdm& dm);
 
-    db::ClientDataSet CDSCONDIA{QStringLiteral("CDSCONDIA")};
+    // The run's journal lines; a refused line undoes the whole opening.
+    escritordiario::Escritor diario;
+    // Hears the lines written without account and the refused ones as they
+    // come; when unset they are shown as boxes.
+    std::function<void(const mensagens::Mensagem&)> onMensagemDiario;
 
 private:
     void passo(Passo p, bool ok, Resultado& r);
