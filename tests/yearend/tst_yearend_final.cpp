@@ -415,6 +415,33 @@ private slots:
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35")) > 0);
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT VINCODIGO FROM FINAL")).toString(), QStringLiteral("002"));
     }
+
+    // The closing is all or nothing in a transaction of its own: inside
+    // someone else's it refuses, and that transaction goes on untouched.
+    void refusedInsideAnotherTransaction()
+    {
+        const QString before = snapshot(*m_year);
+        db::Connection& c = m_dm->Conexao;
+        c.startTransaction();
+        const quint64 serial = c.transactionSerial();
+        c.execute(QStringLiteral("UPDATE DESCON SET SALDO = 99 WHERE CONTA = 'PREF-1'"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, fechamento::executa(c, consolidado(), QString()));
+
+        TFRMFINAL s(*m_dm);
+        const QStringList texts = runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); }, &s);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(fechamento::mensagemErro(QString()).section(QLatin1Char('\n'), 0, 0)), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("própria transação")), qPrintable(texts[0]));
+        QCOMPARE(s.SITU4->text(), QStringLiteral("FALHA DO SISTEMA"));
+
+        QVERIFY(c.inTransaction());
+        QCOMPARE(c.transactionSerial(), serial);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = 'PREF-1'")).toDouble(), 99.0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)")).toInt(), 0);
+        c.rollback();
+        QCOMPARE(snapshot(*m_year), before);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
+    }
 };
 
 QTEST_MAIN(TstFinal)
