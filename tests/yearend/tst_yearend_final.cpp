@@ -158,6 +158,44 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
     }
 
+    // The checks as values: the kind and title of each refusal's box and the field it returns to.
+    void checksAsValues_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<int>("kind"); // mensagens::Tipo; -1 accepted
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("focus"); // fechamento::Campo
+        const int nenhum = int(fechamento::Campo::Nenhum), data = int(fechamento::Campo::Data), entidade = int(fechamento::Campo::Entidade);
+        QTest::newRow("accepted") << "30/06/2008" << 5 << "3" << -1 << "" << nenhum;
+        QTest::newRow("no date") << "  /  /    " << 1 << "" << int(mensagens::Tipo::Simples) << "" << data;
+        QTest::newRow("invalid date") << "31/02/2008" << 1 << "" << int(mensagens::Tipo::Informacao) << "ATENÇÃO" << nenhum;
+        QTest::newRow("no entity") << "30/06/2008" << 6 << "" << int(mensagens::Tipo::Aviso) << "Atenção" << entidade;
+        QTest::newRow("entity not a number") << "30/06/2008" << 5 << "1a" << int(mensagens::Tipo::Aviso) << "Atenção" << entidade;
+    }
+    void checksAsValues()
+    {
+        QFETCH(QString, date);
+        QFETCH(int, scope);
+        QFETCH(QString, entity);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(int, focus);
+        fechamento::Parametros p = consolidado();
+        p.data = date;
+        p.escopo = scope;
+        p.entidade = entity;
+        const fechamento::Conferencia c = fechamento::confere(p);
+        QCOMPARE(c.aceita(), kind < 0);
+        QCOMPARE(c.mensagens.itens().size(), kind < 0 ? 0 : 1);
+        if (kind >= 0) {
+            QCOMPARE(int(c.mensagens.itens()[0].tipo), kind);
+            QCOMPARE(c.mensagens.itens()[0].titulo, title);
+        }
+        QCOMPARE(int(c.foco), focus);
+    }
+
     void visibilityRules()
     {
         TFRMFINAL s(*m_dm);
