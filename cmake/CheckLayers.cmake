@@ -11,9 +11,7 @@ endif()
 
 # Files that still show message boxes themselves, until they return outcomes.
 set(DIARIO_LAYER_PENDING
-  journal/RoutineRun.cpp opening/OpeningRun.cpp cli/CmdRotina.cpp
-  data/Conexoes.cpp data/Udados.cpp yearend/ClosingRun.cpp
-  reports/BalanceteReport.cpp)
+  data/Conexoes.cpp data/Udados.cpp)
 
 function(diario_layer_faults src qt_dirs out)
   set(forbidden "")

@@ -43,8 +43,11 @@ int final(cli::Contexto& ctx, cli::Argumentos& a)
     }
     if (!p.entidade.isEmpty() && p.escopo != fechamento::Entidade && p.escopo != fechamento::GrupoEntidade)
         throw cli::ErroDeUso(QStringLiteral("--entidade vale só com --escopo entidade ou grupo."));
-    if (fechamento::confere(p) != fechamento::Conferencia::Aceita)
+    const fechamento::Conferencia c = fechamento::confere(p);
+    if (!c.aceita()) {
+        ctx.mensagens(c.mensagens);
         return cli::kFalha;
+    }
     data::Tdm& dm = ctx.dm();
     const QString codigo = fechamento::codigoVinculo(dm.Conexao, p.vinGrupo, p.vinCodigo, QString());
     try {
@@ -65,8 +68,11 @@ int balancete(cli::Contexto& ctx, cli::Argumentos& a)
     const QString ate = a.valor(QStringLiteral("--ate"));
     const cli::Saida saida = cli::Saida::de(a);
     a.fim();
-    if (balancete::confere(de, ate) != balancete::Campo::Nenhum)
+    const balancete::Conferencia c = balancete::confere(de, ate);
+    if (!c.aceita()) {
+        ctx.mensagens(c.mensagens);
         return cli::kFalha;
+    }
     QDate i, f;
     text::strToDate(de, i);
     text::strToDate(ate, f);

@@ -3,36 +3,10 @@
 #include "Cli.h"
 
 #include "journal/RoutineRun.h"
-#include "platform/ui/Messages.h"
 
 #include <QElapsedTimer>
 
 namespace {
-
-// The run's message boxes go to the messages, ending a progress line first.
-class Mensagens : public ui::MessageBackend {
-public:
-    explicit Mensagens(cli::Contexto& ctx) : m_ctx(ctx) { ui::Messages::setBackend(this); }
-    ~Mensagens() override { ui::Messages::setBackend(nullptr); }
-    Mensagens(const Mensagens&) = delete;
-    Mensagens& operator=(const Mensagens&) = delete;
-    bool show(const ui::MessageBox& box) override
-    {
-        m_ultima = box.text;
-        m_ctx.mensagem((box.title.isEmpty() ? QString() : QStringLiteral("[%1] ").arg(box.title)) + box.text);
-        return false;
-    }
-    // The run shows its errors before throwing them; say the rest once.
-    void erro(const QString& texto)
-    {
-        if (!m_ultima.contains(texto))
-            m_ctx.mensagem(texto);
-    }
-
-private:
-    cli::Contexto& m_ctx;
-    QString m_ultima;
-};
 
 int rotina(cli::Contexto& ctx, cli::Argumentos& a)
 {
@@ -60,7 +34,7 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
     a.fim();
 
     data::Tdm& dm = ctx.dm();
-    Mensagens mensagens(ctx);
+    QString ultima; // the run says its errors before throwing them
     int maximo = 0, feitos = 0;
     rotina::Posicao atual;
     QElapsedTimer relogio;
@@ -87,12 +61,18 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
             mostra();
     };
     ac.parar = [] { return cli::Contexto::pararPedido(); };
+    ac.mensagem = [&](const mensagens::Mensagem& m) {
+        ultima = m.texto;
+        ctx.mensagem(m);
+    };
 
     rotina::Resultado r;
     try {
         r = rotina::executa(dm, pedido, ac);
     } catch (const std::exception& e) {
-        mensagens.erro(QString::fromUtf8(e.what()));
+        const QString texto = QString::fromUtf8(e.what());
+        if (!ultima.contains(texto))
+            ctx.mensagem(texto);
         return cli::kFalha;
     }
     if (r.fim == rotina::Fim::Recusada)

@@ -1,14 +1,13 @@
 #include "RoutineRun.h"
 
 #include "ContaLancamento.h"
+#include "EscritorDiario.h"
 #include "EventStatement.h"
 #include "data/Udados.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
 
-#include <QHash>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -25,7 +24,7 @@ QString textoRegistro(const Posicao& p)
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção");
+using mensagens::kAtencao;
 
 // The source checks group their OR as their messages mean: the statements
 // as they stood also matched rows of the other kind of ficha.
@@ -56,12 +55,12 @@ bool temLinha(db::Connection& c, const QString& sql)
 }
 
 // All four run; any message refuses the run.
-bool fontesClassificadas(db::Connection& ano)
+bool fontesClassificadas(db::Connection& ano, mensagens::Lista& msgs)
 {
     bool ok = true;
     for (const VerificacaoFonte& v : kVerificacoes)
         if (temLinha(ano, QString::fromUtf8(v.sql))) {
-            ui::Messages::warning(kAtencao, QString::fromUtf8(v.mensagem));
+            msgs.aviso(kAtencao, QString::fromUtf8(v.mensagem));
             ok = false;
         }
     return ok;
@@ -74,19 +73,19 @@ QString exercicio(db::Connection& ano)
     return q.eof() ? QString() : q.text(QStringLiteral("MEXER")).trimmed();
 }
 
-// A date as typed; an invalid one is shown and thrown on.
-QDate converteData(const QString& texto)
+// A date as typed; an invalid one is said and thrown on.
+QDate converteData(const QString& texto, mensagens::Lista& msgs)
 {
     QDate d;
     if (text::strToDate(texto, d))
         return d;
     const QString erro = QStringLiteral("'%1' não é uma data válida").arg(texto);
-    ui::Messages::plain(QStringLiteral("Data inválida! Verifique!") + erro);
+    msgs.simples(QStringLiteral("Data inválida! Verifique!") + erro);
     throw std::runtime_error(erro.toStdString());
 }
 
 // Steps of the period: presence, then the end and the start date.
-bool lePeriodo(const Pedido& p, const QString& ano, const Acompanhamento& ac, QDate& de, QDate& ate)
+bool lePeriodo(const Pedido& p, const QString& ano, const Acompanhamento& ac, mensagens::Lista& msgs, QDate& de, QDate& ate)
 {
     auto foco = [&](Campo c) {
         if (ac.foco)
@@ -94,19 +93,19 @@ bool lePeriodo(const Pedido& p, const QString& ano, const Acompanhamento& ac, QD
     };
     const QString soAno = QStringLiteral("/  /") + ano;
     if (p.de.trimmed() == soAno) {
-        ui::Messages::info(QStringLiteral("Especifique a data inicial para efetuar os lançamentos!"));
+        msgs.informacao(QStringLiteral("Especifique a data inicial para efetuar os lançamentos!"));
         foco(Campo::De);
         return false;
     }
     if (p.ate.trimmed() == soAno) {
-        ui::Messages::info(QStringLiteral("Especifique a data final para efetuar os lançamentos!"));
+        msgs.informacao(QStringLiteral("Especifique a data final para efetuar os lançamentos!"));
         foco(Campo::De);
         return false;
     }
     for (Campo c : {Campo::Ate, Campo::De}) {
-        const QDate d = converteData(c == Campo::De ? p.de : p.ate);
+        const QDate d = converteData(c == Campo::De ? p.de : p.ate, msgs);
         if (QString::number(d.year()) != ano) {
-            ui::Messages::warning(kAtencao, QStringLiteral("Ano não corresponde ao exercício atual!"));
+            msgs.aviso(kAtencao, QStringLiteral("Ano não corresponde ao exercício atual!"));
             foco(c);
         }
         (c == Campo::De ? de : ate) = d;
@@ -114,23 +113,23 @@ bool lePeriodo(const Pedido& p, const QString& ano, const Acompanhamento& ac, QD
     return true;
 }
 
-bool aberturaFeita(db::Connection& ano)
+bool aberturaFeita(db::Connection& ano, mensagens::Lista& msgs)
 {
     if (temLinha(ano, QStringLiteral("SELECT * FROM CONDIA_TCE WHERE IE<3")))
         return true;
-    ui::Messages::plain(QStringLiteral("Execute primeiramente o \"Lançamento Anual Inicial\"."));
+    msgs.simples(QStringLiteral("Execute primeiramente o \"Lançamento Anual Inicial\"."));
     return false;
 }
 
-bool pagamentosRateados(db::Connection& ano)
+bool pagamentosRateados(db::Connection& ano, mensagens::Lista& msgs)
 {
     if (!temLinha(ano, QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG "
                                       "WHERE ID IS NULL AND ORDPAG.COMP='S' AND ORDPAG.VALOR<>0 ")))
         return true;
-    ui::Messages::warning(QStringLiteral("Lançamento interrompido!!!"),
-                          QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
-                                         "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
-                                         "\"6-Efetuar Rateio dos cheques p/ empenhos\""));
+    msgs.aviso(QStringLiteral("Lançamento interrompido!!!"),
+               QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!\r"
+                              "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - "
+                              "\"6-Efetuar Rateio dos cheques p/ empenhos\""));
     return false;
 }
 
@@ -164,132 +163,18 @@ std::vector<Grupo> leGrupos(db::Connection& eventos, const QString& evento, bool
     return grupos;
 }
 
-// The values of one result row that make a journal line.
-struct Linha {
-    QString conta, historico, dc, evento, grupo, vinGrupo, vinCodigo, tipo, codlo, extra, ndoc, pkemp, receit, empresa;
-    double valor = 0;
-    QDateTime data;
-};
-
-// The screen's own journal dataset: lines are appended, sent once per
-// group and then forgotten, so memory holds one group at most.
-class DiarioRotina {
-public:
-    DiarioRotina(data::Tdm& dm, Resultado& r) : m_dm(dm), m_res(r)
-    {
-        CDSCONDIA.connection = &dm.Conexao;
-        CDSCONDIA.commandText = QStringLiteral("SELECT * FROM CONDIA_TCE WHERE SEQUENCIA=-1");
-        CDSCONDIA.tableName = QStringLiteral("CONDIA_TCE");
-        CDSCONDIA.refreshKeysOnInsert = false; // the lines are forgotten once sent
-        CDSCONDIA.afterOpen = [this](db::ClientDataSet&) {
-            db::Query q(m_dm.Conexao);
-            q.open(QStringLiteral("select count(*) as quantos from condia_TCE"));
-            m_contador = q.field(QStringLiteral("quantos")).toLongLong();
-        };
-        CDSCONDIA.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(QStringLiteral("0")); };
-        CDSCONDIA.afterInsert = [this](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQ")).setValue(++m_contador); };
-        CDSCONDIA.onReconcileError = [this](db::ClientDataSet&, const QString& erro, db::UpdateKind) {
-            ui::Messages::warning(kAtencao, data::Tdm::textoErroGravacao(erro));
-            ++m_res.recusadas;
-            return db::ReconcileAction::Skip;
-        };
-    }
-
-    void abre()
-    {
-        CDSCONDIA.close();
-        CDSCONDIA.open();
-        for (const char* n : {"BALCO", "TITCO", "DATAE", "DISCRI", "DEBIT", "CREDI", "PKEMP", "RECEIT", "TIPO", "NDOC", "EXTRA", "IE", "IMP",
-                              "EVENTO", "GRUPO", "CODLO", "UG", "VINGRUPO", "VINCODIGO"})
-            m_campos.insert(QLatin1String(n), &CDSCONDIA.fieldByName(QLatin1String(n)));
-        carregaPlano();
-    }
-
-    // Appends and posts one line; the account falls back to the nearest
-    // code of the chart with more trailing zeros.
-    void Salva_condia(const Linha& l)
-    {
-        CDSCONDIA.append();
-        campo("VINGRUPO").setValue(l.vinGrupo);
-        campo("VINCODIGO").setValue(l.vinCodigo);
-        const QString conta = evento::resolveConta(l.conta, [this](const QString& c) { return m_plano.contains(c); });
-        if (!conta.isEmpty()) {
-            campo("BALCO").setValue(conta);
-            // the line keeps the short title its column holds, as the opening and closing do
-            db::Field& titulo = campo("TITCO");
-            titulo.setValue(m_plano.value(conta).left(titulo.size() > 0 ? titulo.size() : 30));
-        } else {
-            ++m_res.semConta;
-            ui::Messages::warning(QStringLiteral("Erro de lançamento"),
-                                  QStringLiteral("O código ") + l.conta +
-                                      QStringLiteral(" não foi encontrado para lançamento automático! Para evitar erros cadastre-o!"));
-        }
-        campo("DATAE").setValue(l.data);
-        campo("DISCRI").setValue(l.historico);
-        campo(l.dc == QLatin1String("D") ? "DEBIT" : "CREDI").setValue(l.valor);
-        texto("PKEMP", l.pkemp);
-        texto("RECEIT", l.receit);
-        texto("TIPO", l.tipo);
-        texto("NDOC", l.ndoc);
-        texto("EXTRA", l.extra);
-        campo("IE").setValue(3);
-        campo("IMP").setValue(QStringLiteral("100"));
-        campo("EVENTO").setValue(l.evento);
-        campo("GRUPO").setValue(l.grupo);
-        texto("CODLO", l.codlo);
-        if (!l.empresa.trimmed().isEmpty())
-            campo("UG").setValue(l.empresa.trimmed());
-        CDSCONDIA.post();
-    }
-
-    // Sends the group's lines in one batch, one transaction; refused ones
-    // are left out.
-    void envia()
-    {
-        const long n = CDSCONDIA.changeCount();
-        if (n == 0)
-            return;
-        db::Transaction tr = m_dm.iniciaTransacao();
-        const int falhas = CDSCONDIA.applyUpdates(-1);
-        tr.commit();
-        m_res.linhas += n - falhas;
-        CDSCONDIA.emptyDataSet();
-    }
-
-    void fecha() { CDSCONDIA.close(); }
-
-    db::ClientDataSet CDSCONDIA{QStringLiteral("CDSCONDIA")};
-
-private:
-    db::Field& campo(const char* nome) { return *m_campos.value(QLatin1String(nome)); }
-    void texto(const char* nome, const QString& v)
-    {
-        if (v.isEmpty())
-            campo(nome).clear();
-        else
-            campo(nome).setValue(v);
-    }
-
-    // A copy of the data module's chart, account -> title.
-    void carregaPlano()
-    {
-        db::ClientDataSet& plano = m_dm.cdsConpla;
-        if (!plano.isActive())
-            plano.open();
-        const int balco = plano.fieldIndex(QStringLiteral("BALCO"));
-        const int titco = plano.fieldIndex(QStringLiteral("TITCO"));
-        m_plano.clear();
-        m_plano.reserve(plano.recordCount());
-        for (int i = 0; i < plano.recordCount(); ++i)
-            m_plano.insert(plano.valueAt(i, balco).toString().trimmed(), plano.valueAt(i, titco).toString());
-    }
-
-    data::Tdm& m_dm;
-    Resultado& m_res;
-    qint64 m_contador = 0;
-    QHash<QString, db::Field*> m_campos;
-    QHash<QString, QString> m_plano;
-};
+// The routine's lines: the account falls back to the nearest code of the
+// chart with more trailing zeros; a refused line is left out of its batch.
+escritordiario::Regras regrasRotina()
+{
+    escritordiario::Regras r;
+    r.aproxima = true;
+    r.semConta = [](const QString& conta) {
+        return mensagens::aviso(QStringLiteral("Erro de lançamento"), QStringLiteral("O código ") + conta +
+                                    QStringLiteral(" não foi encontrado para lançamento automático! Para evitar erros cadastre-o!"));
+    };
+    return r;
+}
 
 // Column positions of a group's result; the required ones are checked first.
 struct Colunas {
@@ -343,18 +228,22 @@ double dinheiro(double v)
 
 class Execucao {
 public:
-    Execucao(data::Tdm& dm, const Pedido& p, const Acompanhamento& ac) : m_dm(dm), m_p(p), m_ac(ac), m_diario(dm, m_res) {}
+    Execucao(data::Tdm& dm, const Pedido& p, const Acompanhamento& ac) : m_dm(dm), m_p(p), m_ac(ac), m_diario(dm, regrasRotina())
+    {
+        m_msgs.aoAcrescentar = ac.mensagem;
+        m_diario.mensagens.aoAcrescentar = [this](const mensagens::Mensagem& m) { m_msgs.acrescenta(m); };
+    }
 
     Resultado executa()
     {
-        if (!fontesClassificadas(m_dm.Conexao))
-            return m_res;
+        if (!fontesClassificadas(m_dm.Conexao, m_msgs))
+            return resultado();
         const QString ano = exercicio(m_dm.Conexao);
         QDate de, ate;
-        if (!lePeriodo(m_p, ano, m_ac, de, ate))
-            return m_res;
-        if (!aberturaFeita(m_dm.Conexao) || !pagamentosRateados(m_dm.Conexao))
-            return m_res;
+        if (!lePeriodo(m_p, ano, m_ac, m_msgs, de, ate))
+            return resultado();
+        if (!aberturaFeita(m_dm.Conexao, m_msgs) || !pagamentosRateados(m_dm.Conexao, m_msgs))
+            return resultado();
 
         m_res.iniciada = true;
         if (m_ac.iniciada)
@@ -364,8 +253,8 @@ public:
         bool eventoOk = true;
         const qint64 codigo = m_p.evento.trimmed().toLongLong(&eventoOk);
         if (!m_p.todosEventos && (m_p.evento.trimmed().isEmpty() || !eventoOk)) {
-            ui::Messages::warning(kAtencao, QStringLiteral("Marque a opção todos ou identifique pelo menos um evento para ser lançado!"));
-            return m_res;
+            m_msgs.aviso(kAtencao, QStringLiteral("Marque a opção todos ou identifique pelo menos um evento para ser lançado!"));
+            return resultado();
         }
         if (m_ac.lancando)
             m_ac.lancando();
@@ -382,28 +271,38 @@ public:
             remove(codigo);
             geraGrupos();
         } catch (const db::DbError& e) {
-            ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + e.text());
+            m_msgs.simples(QStringLiteral("O seguinte erro ocorreu:") + e.text());
             throw;
         } catch (const std::exception& e) {
-            ui::Messages::plain(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()));
+            m_msgs.simples(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()));
             throw;
         }
 
         if (m_parado) {
-            ui::Messages::info(QStringLiteral("Lançamento interrompido pelo usuário!"));
+            m_msgs.informacao(QStringLiteral("Lançamento interrompido pelo usuário!"));
             m_res.fim = Fim::Interrompida;
-            return m_res;
+            return resultado();
         }
         if (m_ac.concluida)
             m_ac.concluida();
         m_diario.fecha();
         m_dm.cdscondia.close();
-        ui::Messages::plain(QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!"));
+        m_msgs.simples(QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!"));
         m_res.fim = Fim::Concluida;
-        return m_res;
+        return resultado();
     }
 
 private:
+    Resultado resultado()
+    {
+        m_res.linhas = m_diario.gravadas;
+        m_res.semConta = m_diario.semConta;
+        m_res.recusadas = m_diario.recusadas;
+        m_res.mensagens = m_msgs;
+        m_res.mensagens.aoAcrescentar = nullptr;
+        return m_res;
+    }
+
     bool parar()
     {
         if (!m_parado && m_ac.parar && m_ac.parar())
@@ -456,16 +355,18 @@ private:
             comando = evento::comandoGrupo(g.sql, g.data, m_escopo);
         } catch (const evento::SemWhere&) {
             ++m_res.gruposIgnorados;
-            ui::Messages::warning(kAtencao, QStringLiteral("Evento %1 grupo %2 (%3): %4 O grupo não foi lançado.")
-                                                .arg(g.evento, g.grupo, g.grupoNome, evento::SemWhere::texto()));
+            m_msgs.aviso(kAtencao, QStringLiteral("Evento %1 grupo %2 (%3): %4 O grupo não foi lançado.")
+                                       .arg(g.evento, g.grupo, g.grupoNome, evento::SemWhere::texto()));
             return;
         }
         db::Statement s(m_dm.Conexao, comando.sql);
         const bool filtra = !m_escopo.entidade.isEmpty();
         const Colunas col(s, g, filtra);
         s.execute();
-        Linha l;
-        l.dc = g.dc;
+        escritordiario::Linha l;
+        l.debito = g.dc == QLatin1String("D");
+        l.ie = 3;
+        l.imp = QStringLiteral("100");
         l.evento = g.evento;
         l.grupo = g.grupo;
         Posicao pos{g.evento, g.grupo, 0};
@@ -486,12 +387,12 @@ private:
             l.ndoc = valorTexto(s, col.ndoc);
             l.pkemp = valorTexto(s, col.pkemp);
             l.receit = valorTexto(s, col.receit);
-            l.empresa = empresa;
+            l.ug = empresa.trimmed().isEmpty() ? QVariant() : QVariant(empresa.trimmed());
             l.vinGrupo = s.asString(col.vinGrupo);
             l.vinCodigo = s.asString(col.vinCodigo);
             l.data = s.asDateTime(col.dtlan);
             l.valor = dinheiro(s.asDouble(col.valor));
-            m_diario.Salva_condia(l);
+            m_diario.escreve(l);
         }
         s.close();
     }
@@ -500,7 +401,8 @@ private:
     const Pedido& m_p;
     const Acompanhamento& m_ac;
     Resultado m_res;
-    DiarioRotina m_diario;
+    mensagens::Lista m_msgs;
+    escritordiario::Escritor m_diario;
     evento::Escopo m_escopo;
     bool m_parado = false;
 };

@@ -4,6 +4,8 @@
 // command both call `executa`; they only collect the choices and show the
 // progress this reports.
 
+#include "common/Mensagens.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -46,6 +48,8 @@ struct Acompanhamento {
     std::function<void(const Posicao&)> posicao;  // before each group and each row
     std::function<bool()> parar;                  // asked after each group and row
     std::function<void()> concluida;              // all groups ran; the closing message follows
+    // Each message as it comes, before the focus or the step it goes with.
+    std::function<void(const mensagens::Mensagem&)> mensagem;
 };
 
 enum class Fim {
@@ -62,12 +66,13 @@ struct Resultado {
     long semConta = 0;        // lines stored without an account
     long recusadas = 0;       // lines the database refused
     int gruposIgnorados = 0;  // groups whose statement has no WHERE
+    mensagens::Lista mensagens; // all the run said, in order
 };
 
-// The whole run. Messages go through ui::Messages. An invalid date, an
-// error in a group or in the removal is shown as the window shows it and
-// thrown again (db::DbError or std::runtime_error); the lines of the groups
-// already sent stay stored.
+// The whole run. Its messages reach `ac.mensagem` as they come and are in
+// the result. An invalid date, an error in a group or in the removal is said
+// as the window shows it and thrown again (db::DbError or
+// std::runtime_error); the lines of the groups already sent stay stored.
 Resultado executa(data::Tdm& dm, const Pedido& pedido, const Acompanhamento& ac = {});
 
 } // namespace rotina

@@ -2,7 +2,6 @@
 
 #include "OpeningChecks.h"
 #include "data/Udados.h"
-#include "platform/ui/Messages.h"
 
 namespace abertura {
 
@@ -40,54 +39,32 @@ void EscritorDiario::salva_condia(const QString& vingrupo, const QString& vincod
 {
     if (valor == 0)
         return;
-    m_buffer.append();
-    m_buffer.fieldByName(QStringLiteral("VINGRUPO")).setValue(vingrupo);
-    m_buffer.fieldByName(QStringLiteral("VINCODIGO")).setValue(vincodigo);
-    db::ClientDataSet& plano = m_dm.cdsConpla;
-    if (!plano.isActive())
-        plano.open();
-    if (plano.locate(QStringLiteral("Balco"), conta)) {
-        m_buffer.fieldByName(QStringLiteral("BALCO")).setValue(conta);
-        m_buffer.fieldByName(QStringLiteral("TITCO")).setValue(plano.fieldByName(QStringLiteral("TITCO")).asString().left(30));
-    } else {
-        ui::Messages::warning(kAtencao, QStringLiteral("Conta não encontrada no plano de contas para lançamento! ") + conta);
-    }
-    m_buffer.fieldByName(QStringLiteral("DATAE")).setValue(QDateTime(data, QTime(0, 0)));
-    m_buffer.fieldByName(QStringLiteral("DISCRI")).setValue(historico.left(180));
-    m_buffer.fieldByName(lado == QLatin1String("D") ? QStringLiteral("DEBIT") : QStringLiteral("CREDI")).setValue(valor);
-    m_buffer.fieldByName(QStringLiteral("EVENTO")).setValue(evento);
-    m_buffer.fieldByName(QStringLiteral("GRUPO")).setValue(grupo);
-    m_buffer.fieldByName(QStringLiteral("IE")).setValue(ie);
-    m_buffer.fieldByName(QStringLiteral("IMP")).setValue(QString::number(bloco));
-    m_buffer.fieldByName(QStringLiteral("UG")).setValue(ug);
-    m_buffer.post();
+    escritordiario::Linha l;
+    l.vinGrupo = vingrupo;
+    l.vinCodigo = vincodigo;
+    l.conta = conta;
+    l.historico = historico;
+    l.debito = lado == QLatin1String("D");
+    l.valor = valor;
+    l.data = QDateTime(data, QTime(0, 0));
+    l.ie = ie;
+    l.imp = QString::number(bloco);
+    l.evento = evento;
+    l.grupo = grupo;
+    l.ug = ug;
+    escritor.escreve(l);
 }
 
-OpeningRun::OpeningRun(data::Tdm& dm) : m_dm(dm)
+namespace {
+escritordiario::Regras regrasAbertura()
 {
-    CDSCONDIA.connection = &dm.Conexao;
-    // Only new lines go through the buffer: no need to fetch the journal.
-    CDSCONDIA.commandText = QStringLiteral("SELECT * FROM CONDIA_TCE WHERE SEQUENCIA IS NULL");
-    CDSCONDIA.tableName = QStringLiteral("CONDIA_TCE");
-    CDSCONDIA.updateMode = db::UpdateMode::WhereKeyOnly;
-    db::FieldSpec seq;
-    seq.name = QStringLiteral("SEQUENCIA");
-    seq.inKey = true;
-    seq.inUpdate = false;
-    CDSCONDIA.declareField(seq);
-    CDSCONDIA.onReconcileError = [](db::ClientDataSet&, const QString& error, db::UpdateKind) {
-        ui::Messages::warning(kAtencao, data::Tdm::textoErroGravacao(error));
-        return db::ReconcileAction::Abort;
-    };
-    CDSCONDIA.afterOpen = [this](db::ClientDataSet&) {
-        m_dm.ContadorSeq = int(m_dm.Conexao.scalar(QStringLiteral("select count(*) as quantos from condia_TCE")).toLongLong());
-    };
-    CDSCONDIA.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
-    CDSCONDIA.afterInsert = [this](db::ClientDataSet& ds) {
-        ++m_dm.ContadorSeq;
-        ds.fieldByName(QStringLiteral("SEQ")).setValue(m_dm.ContadorSeq);
-    };
+    escritordiario::Regras r;
+    r.paraNaRecusa = true;
+    return r;
 }
+} // namespace
+
+OpeningRun::OpeningRun(data::Tdm& dm) : diario(dm, regrasAbertura()), m_dm(dm) {}
 
 bool OpeningRun::existemLinhas(int ie)
 {
@@ -98,8 +75,7 @@ bool OpeningRun::existemLinhas(int ie)
 
 void OpeningRun::abreBuffer()
 {
-    CDSCONDIA.close();
-    CDSCONDIA.open();
+    diario.abre();
 }
 
 void OpeningRun::passo(Passo p, bool ok, Resultado& r)
@@ -120,13 +96,18 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
 {
     Resultado r;
     r.mensagens.aoAcrescentar = onMensagem;
-    if (!CDSCONDIA.isActive())
-        CDSCONDIA.open();
+    diario.preparaSeFechado();
     if ((opcoes.saldos || opcoes.eventos) && !opcoes.reinicializar && existemLinhas(1)) {
         r.recusado = true;
         return r;
     }
-    EscritorDiario w(m_dm, CDSCONDIA);
+    EscritorDiario w{diario, QDate(), 1};
+    // the lines without account and the refused ones are told with the run's other messages
+    diario.mensagens.aoAcrescentar = [&r](const mensagens::Mensagem& m) { r.mensagens.acrescenta(m); };
+    struct Solta {
+        escritordiario::Escritor& e;
+        ~Solta() { e.mensagens.aoAcrescentar = nullptr; }
+    } solta{diario};
     bool eventosOk = true, recusada = false;
     try {
         db::Transaction t(m_dm.Conexao);
@@ -141,11 +122,11 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
         if (opcoes.eventos)
             eventosOk = lancaEventos(w);
         // A refused line undoes the whole opening: the year never keeps half of it.
-        recusada = CDSCONDIA.applyUpdates(0) > 0;
+        recusada = diario.envia() > 0;
         if (!recusada)
             t.commit();
     } catch (...) {
-        CDSCONDIA.cancelUpdates();
+        diario.descarta();
         throw;
     }
     if (recusada) {
@@ -243,8 +224,6 @@ bool OpeningRun::lancaEventos(EscritorDiario& w)
         }
         return true;
     } catch (const std::exception&) {
-        if (CDSCONDIA.state() != db::DataSetState::Browse)
-            CDSCONDIA.cancel();
         return false;
     }
 }

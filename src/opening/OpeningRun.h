@@ -6,6 +6,7 @@
 
 #include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
+#include "journal/EscritorDiario.h"
 
 #include <QDate>
 #include <functional>
@@ -41,20 +42,16 @@ struct Resultado {
     mensagens::Lista mensagens; // what the user is told, in the order it came
 };
 
-// Writes one journal line into a buffer, as every generated opening line is written.
-class EscritorDiario {
-public:
-    EscritorDiario(data::Tdm& dm, db::ClientDataSet& buffer) : m_dm(dm), m_buffer(buffer) {}
+// The opening's lines as the journal writer takes them: dated 1 January,
+// in the run's print block.
+struct EscritorDiario {
+    escritordiario::Escritor& escritor;
     QDate data;   // 1 January of the year
     int bloco = 1;
-    // Nothing for a zero amount. An account missing from the chart is
-    // warned about and the line is written without account.
+    // Nothing for a zero amount. An account missing from the chart (as
+    // is: no fallback) is reported and the line is written without account.
     void salva_condia(const QString& vingrupo, const QString& vincodigo, const QString& conta, const QString& historico,
                       const QString& lado, int ie, double valor, const QString& evento, const QString& grupo, const QVariant& ug);
-
-private:
-    data::Tdm& m_dm;
-    db::ClientDataSet& m_buffer;
 };
 
 class OpeningRun {
@@ -82,7 +79,8 @@ public:
     // failure. What the user is told, the failure too, goes to `mensagens`.
     static bool atualizaPlano(data::Tdm& dm, mensagens::Lista& mensagens);
 
-    db::ClientDataSet CDSCONDIA{QStringLiteral("CDSCONDIA")};
+    // The run's journal lines; a refused line undoes the whole opening.
+    escritordiario::Escritor diario;
 
 private:
     void passo(Passo p, bool ok, Resultado& r);

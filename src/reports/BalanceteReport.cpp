@@ -2,7 +2,6 @@
 
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
 
 #include <QHash>
 #include <algorithm>
@@ -20,7 +19,15 @@ const char* const kComandoTitulos =
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção");
+using mensagens::kAtencao;
+
+Conferencia recusa(const QString& texto, Campo foco)
+{
+    Conferencia c;
+    c.mensagens.aviso(kAtencao, texto);
+    c.foco = foco;
+    return c;
+}
 
 bool vazia(const QString& data) { return data.trimmed() == QLatin1String("/  /") || data.trimmed().isEmpty(); }
 
@@ -48,31 +55,21 @@ struct Soma {
 
 } // namespace
 
-Campo confere(const QString& de, const QString& ate)
+Conferencia confere(const QString& de, const QString& ate)
 {
-    if (vazia(de)) {
-        ui::Messages::warning(kAtencao, QStringLiteral("Informe a data inicial!"));
-        return Campo::De;
-    }
-    if (vazia(ate)) {
-        ui::Messages::warning(kAtencao, QStringLiteral("Informe a data final!"));
-        return Campo::Ate;
-    }
+    if (vazia(de))
+        return recusa(QStringLiteral("Informe a data inicial!"), Campo::De);
+    if (vazia(ate))
+        return recusa(QStringLiteral("Informe a data final!"), Campo::Ate);
     QDate d;
-    if (!text::strToDate(de, d)) {
-        ui::Messages::warning(kAtencao, QStringLiteral("Data inicial inválida! Verifique!"));
-        return Campo::De;
-    }
+    if (!text::strToDate(de, d))
+        return recusa(QStringLiteral("Data inicial inválida! Verifique!"), Campo::De);
     QDate a;
-    if (!text::strToDate(ate, a)) {
-        ui::Messages::warning(kAtencao, QStringLiteral("Data final inválida! Verifique!"));
-        return Campo::Ate;
-    }
-    if (d > a) {
-        ui::Messages::warning(kAtencao, QStringLiteral("A data inicial é posterior à data final! Verifique!"));
-        return Campo::De;
-    }
-    return Campo::Nenhum;
+    if (!text::strToDate(ate, a))
+        return recusa(QStringLiteral("Data final inválida! Verifique!"), Campo::Ate);
+    if (d > a)
+        return recusa(QStringLiteral("A data inicial é posterior à data final! Verifique!"), Campo::De);
+    return {};
 }
 
 QString descricao(const QString& balco, const QString& titco)
@@ -86,6 +83,8 @@ QString periodo(const QString& de, const QString& ate) { return QStringLiteral("
 
 Balancete carrega(db::Connection& c, const QDate& de, const QDate& ate, const QString& periodo)
 {
+    // the movements and the titles seen at one moment
+    db::Transaction leitura(c, db::Modo::Leitura);
     Balancete b;
     b.periodo = periodo;
     // one pass over the procedure: each movement counts once for each of its

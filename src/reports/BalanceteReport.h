@@ -4,6 +4,7 @@
 // debits and credits and the balance at its end (credit-positive, so a
 // debit balance prints in parentheses), and the grand total.
 
+#include "common/Mensagens.h"
 #include "platform/report/Report.h"
 #include "reports/CabecalhoReport.h"
 
@@ -16,8 +17,14 @@ namespace db { class Connection; }
 namespace balancete {
 
 enum class Campo { Nenhum, De, Ate };
-// Both dates typed and valid; shows the message and names the field otherwise.
-Campo confere(const QString& de, const QString& ate);
+// Accepted (no message), or refused with its message and the field to return to.
+struct Conferencia {
+    mensagens::Lista mensagens;
+    Campo foco = Campo::Nenhum;
+    bool aceita() const { return mensagens.vazia(); }
+};
+// Both dates typed and valid, the start not after the end.
+Conferencia confere(const QString& de, const QString& ate);
 
 struct Valores {
     double saldoAnterior = 0, debit = 0, credi = 0, saldoAtual = 0;
@@ -41,7 +48,8 @@ QString descricao(const QString& balco, const QString& titco);
 QString periodo(const QString& de, const QString& ate);
 
 // Reads the chart's title accounts and totals one fetch of BALANCETE_TCE
-// over each account's level-1, level-2 and level-3 titles.
+// over each account's level-1, level-2 and level-3 titles, all in one
+// read-only snapshot.
 Balancete carrega(db::Connection& c, const QDate& de, const QDate& ate, const QString& periodo);
 
 // "BALANCETE CONSOLIDADO SINTÉTICO" on Letter paper.

@@ -3,7 +3,6 @@
 #include "data/EsquemaAnual.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
 
 #include <QDate>
 #include <stdexcept>
@@ -12,7 +11,7 @@ namespace fechamento {
 
 namespace {
 
-const QString kAtencao = QStringLiteral("Atenção");
+using mensagens::kAtencao;
 
 bool porEntidade(int escopo) { return escopo == Entidade || escopo == GrupoEntidade; }
 
@@ -40,29 +39,30 @@ QString primeiroCodigo(db::Connection& c, const QString& sql)
 
 Conferencia confere(const Parametros& p)
 {
+    Conferencia c;
     if (p.data.trimmed() == QLatin1String("/  /") || p.data.trimmed().isEmpty()) {
-        ui::Messages::plain(QStringLiteral("Entre com a data de finalização do diário a ser lançada!!!"));
-        return Conferencia::SemData;
+        c.mensagens.simples(QStringLiteral("Entre com a data de finalização do diário a ser lançada!!!"));
+        c.foco = Campo::Data;
+        return c;
     }
     QDate d;
     if (!text::strToDate(p.data, d)) {
-        ui::Messages::info(QStringLiteral("Data inválida! Verifique!"), QStringLiteral("ATENÇÃO"));
-        return Conferencia::DataInvalida;
+        c.mensagens.informacao(QStringLiteral("Data inválida! Verifique!"), QStringLiteral("ATENÇÃO"));
+        return c;
     }
     if (porEntidade(p.escopo)) {
         const bool ent = p.escopo == Entidade;
         const QString codigo = p.entidade.trimmed();
         if (codigo.isEmpty()) {
-            ui::Messages::warning(kAtencao, ent ? QStringLiteral("Digite o Código da Entidade!") : QStringLiteral("Digite o Código do Grupo de Entidade(s)!"));
-            return Conferencia::SemEntidade;
-        }
-        if (!somenteDigitos(codigo)) {
-            ui::Messages::warning(kAtencao, ent ? QStringLiteral("O código da Entidade deve conter somente números!")
-                                                : QStringLiteral("O código do Grupo de Entidade(s) deve conter somente números!"));
-            return Conferencia::EntidadeInvalida;
+            c.mensagens.aviso(kAtencao, ent ? QStringLiteral("Digite o Código da Entidade!") : QStringLiteral("Digite o Código do Grupo de Entidade(s)!"));
+            c.foco = Campo::Entidade;
+        } else if (!somenteDigitos(codigo)) {
+            c.mensagens.aviso(kAtencao, ent ? QStringLiteral("O código da Entidade deve conter somente números!")
+                                            : QStringLiteral("O código do Grupo de Entidade(s) deve conter somente números!"));
+            c.foco = Campo::Entidade;
         }
     }
-    return Conferencia::Aceita;
+    return c;
 }
 
 QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& codigoDigitado, const QString& anterior)
@@ -101,29 +101,20 @@ void executa(db::Connection& c, const Parametros& p, const QString& codigo, cons
     QDate data;
     if (!text::strToDate(p.data, data))
         throw std::invalid_argument("data inválida");
-    db::Transaction tr(c);
-    try {
-        db::Statement proc(c, QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE(?,?,?,?,?)"));
-        proc.setDate(0, data);
-        proc.setString(1, p.escopo == Indireta ? p.vinGrupo : QString());
-        // the code narrows the closing only when the user asked for one vínculo
-        proc.setString(2, p.escopo == Indireta && p.porVinculo ? codigo : QString());
-        proc.setInt(3, p.escopo);
-        proc.setInt(4, numeroEntidade(p));
-        proc.execute();
-        if (etapa)
-            etapa(100);
-        for (const QString& sql : comandosContasBancarias(p.escopo, p.entidade))
-            c.execute(sql);
-        tr.commit();
-        if (tr.joined())
-            c.commit(); // the closing is committed with the transaction it joined
-    } catch (...) {
-        // a joined transaction holds half a closing now: it must not survive either
-        if (tr.joined() && c.inTransaction())
-            c.rollback();
-        throw;
-    }
+    auto tr = db::Transaction::propria(c);
+    db::Statement proc(c, QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE(?,?,?,?,?)"));
+    proc.setDate(0, data);
+    proc.setString(1, p.escopo == Indireta ? p.vinGrupo : QString());
+    // the code narrows the closing only when the user asked for one vínculo
+    proc.setString(2, p.escopo == Indireta && p.porVinculo ? codigo : QString());
+    proc.setInt(3, p.escopo);
+    proc.setInt(4, numeroEntidade(p));
+    proc.execute();
+    if (etapa)
+        etapa(100);
+    for (const QString& sql : comandosContasBancarias(p.escopo, p.entidade))
+        c.execute(sql);
+    tr.commit();
 }
 
 void registra(db::Connection& c, const Parametros& p)

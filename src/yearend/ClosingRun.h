@@ -4,6 +4,8 @@
 // run (closing procedure and bank-account totals, all or nothing), the
 // record of the last closing in FINAL and the banner read from it.
 
+#include "common/Mensagens.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,11 +26,19 @@ struct Parametros {
     QString entidade;      // entity or entity-group code as typed (scopes 5 and 6)
 };
 
-// Outcome of the checks: accepted, or refused with the field to return to.
-enum class Conferencia { Aceita, SemData, DataInvalida, SemEntidade, EntidadeInvalida };
+// The field a refusal sends the user back to.
+enum class Campo { Nenhum, Data, Entidade };
 
-// The checks before any database work, in order; the first that fails shows
-// its message.
+// Outcome of the checks: accepted (no message), or refused with its message
+// and the field to return to.
+struct Conferencia {
+    mensagens::Lista mensagens;
+    Campo foco = Campo::Nenhum;
+    bool aceita() const { return mensagens.vazia(); }
+};
+
+// The checks before any database work, in order; the first that fails is
+// the refusal.
 Conferencia confere(const Parametros& p);
 
 // The code of the typed vínculo group (or of the first group when none is
@@ -38,9 +48,10 @@ QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& co
 // The three statements that recompute the bank-account totals of the scope.
 QStringList comandosContasBancarias(int escopo, const QString& entidade);
 
-// Runs the closing procedure and the bank-account totals in one transaction
-// and commits. On any failure everything is rolled back and the database's
-// error is thrown: journal, chart and bank accounts stay as they were.
+// Runs the closing procedure and the bank-account totals in a transaction of
+// its own and commits. On any failure everything is rolled back and the
+// database's error is thrown: journal, chart and bank accounts stay as they
+// were. Refused (db::DbError) while another transaction is open on `c`.
 // `codigo` is the vínculo code from codigoVinculo. `etapa` hears the percent done.
 void executa(db::Connection& c, const Parametros& p, const QString& codigo, const std::function<void(int)>& etapa = {});
 

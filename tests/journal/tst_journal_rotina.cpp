@@ -7,7 +7,6 @@
 #include "data/Udados.h"
 #include "demo/Demo.h"
 #include "journal/RoutineRun.h"
-#include "platform/ui/Messages.h"
 
 #include <QtTest>
 
@@ -69,8 +68,19 @@ class TstRotina : public QObject {
         return int(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N' AND %1").arg(where)));
     }
 
-    rotina::Resultado roda(const rotina::Pedido& p, const rotina::Acompanhamento& ac = {})
+    // What the run said through its callback, in order (kept across a throw).
+    QList<mensagens::Mensagem> m_ditas;
+    QStringList ditas() const
     {
+        QStringList t;
+        for (const mensagens::Mensagem& m : m_ditas)
+            t << m.texto;
+        return t;
+    }
+
+    rotina::Resultado roda(const rotina::Pedido& p, rotina::Acompanhamento ac = {})
+    {
+        ac.mensagem = [this](const mensagens::Mensagem& m) { m_ditas << m; };
         return rotina::executa(*m_dm, p, ac);
     }
 
@@ -82,6 +92,7 @@ private slots:
         m_eventos = testing::connect(m_inst->base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
         gravaEventos(rotinadados::eventosPadrao());
         m_dm = std::make_unique<data::Tdm>();
+        m_ditas.clear();
     }
     void cleanup()
     {
@@ -98,10 +109,9 @@ private slots:
             "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT) VALUES (0, 33, '2008-01-10', 3);"
             "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-04-10', 4, '001');"));
         const QSet<qint64> mantidas = chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'"));
-        ui::MessageRecorder msgs;
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008")));
         QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
         QVERIFY(!m_dm->Conexao.inTransaction());
         QCOMPARE(chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'")), mantidas);
 
@@ -153,7 +163,6 @@ private slots:
         QFETCH(QString, vinCodigo);
         QFETCH(QString, entidade);
         QFETCH(QString, escopo);
-        ui::MessageRecorder msgs;
         roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
         const QString jornadaEscopo = QStringLiteral("EVENTO = '001' AND EXISTS (SELECT 1 FROM RECDIS F WHERE F.FICHA = "
                                                      "(SELECT R.FICHA FROM RECEIT R WHERE R.NLANC = CONDIA_TCE.RECEIT) AND %1)").arg(escopo);
@@ -170,9 +179,9 @@ private slots:
         p.vinCodigo = vinCodigo;
         p.todasEntidades = entidade.isEmpty();
         p.entidade = entidade;
-        msgs.boxes.clear();
+        m_ditas.clear();
         const rotina::Resultado r = roda(p);
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
         QCOMPARE(r.linhas, long(2 * recebimentos(escopo)));
         QCOMPARE(chaves(ano(), fora), foraAntes);
         QVERIFY(!chaves(ano(), jornadaEscopo).intersects(dentroAntes));
@@ -193,12 +202,11 @@ private slots:
                                             "WHERE R.FICHA IN (SELECT X.FICHA FROM RECEIT X WHERE X.VAREC > 0)"),
                              QStringLiteral("DTLAN")}}};
         gravaEventos({semVinculo, subConsulta});
-        ui::MessageRecorder msgs;
         rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/01/2008"));
         p.todosVinculos = false;
         p.vinGrupo = QStringLiteral("002");
         roda(p);
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
         const int janeiro = recebimentos(QStringLiteral("R.DTLAN < '2008-02-01'"));
         QCOMPARE(janeiro, 3);
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '003'")), double(janeiro));
@@ -223,15 +231,14 @@ private slots:
         QFETCH(QString, balco);
         gravaEventos({{QStringLiteral("005"), QStringLiteral("CONTA"), QStringLiteral("D"),
                        {{QStringLiteral("D"), conta, {}, kFonte.arg(QString()) + QStringLiteral(" AND R.NLANC = 1")}}}});
-        ui::MessageRecorder msgs;
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/01/2008")));
         QStringList esperadas;
         if (balco.isEmpty())
             esperadas << QStringLiteral("O código %1 não foi encontrado para lançamento automático! Para evitar erros cadastre-o!").arg(conta);
         esperadas << QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!");
-        QCOMPARE(msgs.texts(), esperadas);
+        QCOMPARE(ditas(), esperadas);
         if (balco.isEmpty())
-            QCOMPARE(msgs.boxes.first().title, QStringLiteral("Erro de lançamento"));
+            QCOMPARE(m_ditas.first(), mensagens::aviso(QStringLiteral("Erro de lançamento"), esperadas.first()));
         QCOMPARE(r.linhas, 1L);
         QCOMPARE(r.semConta, balco.isEmpty() ? 1L : 0L);
         db::Query q(ano());
@@ -286,14 +293,13 @@ private slots:
         QFETCH(bool, lanca);
         testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-05-05', 9, '001');") + preparo);
         const QSet<qint64> antes = chaves(ano(), QStringLiteral("1=1"));
-        ui::MessageRecorder msgs;
         bool lancou = false;
         try {
             lancou = roda(periodo(de, ate)).fim == rotina::Fim::Concluida;
         } catch (const std::exception&) {
             QVERIFY(mensagem.startsWith(QStringLiteral("Data inválida!")));
         }
-        QCOMPARE(msgs.texts(), QStringList{mensagem});
+        QCOMPARE(ditas(), QStringList{mensagem});
         QCOMPARE(lancou, lanca);
         if (!lanca)
             QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
@@ -301,15 +307,20 @@ private slots:
 
     void anoDiferenteAvisaESegue()
     {
-        ui::MessageRecorder msgs;
         QList<rotina::Campo> focos;
+        QList<qsizetype> ditasAntesDoFoco;
         rotina::Acompanhamento ac;
-        ac.foco = [&](rotina::Campo c) { focos << c; };
+        ac.foco = [&](rotina::Campo c) {
+            focos << c;
+            ditasAntesDoFoco << m_ditas.size();
+        };
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/12/2007"), QStringLiteral("31/01/2008")), ac);
-        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Ano não corresponde ao exercício atual!"),
-                                            QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")}));
-        QCOMPARE(msgs.boxes.first().icon, ui::Icon::Warning);
+        QCOMPARE(ditas(), (QStringList{QStringLiteral("Ano não corresponde ao exercício atual!"),
+                                       QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")}));
+        QCOMPARE(m_ditas.first().tipo, mensagens::Tipo::Aviso);
+        QCOMPARE(r.mensagens.itens(), m_ditas); // the result holds what was heard
         QCOMPARE(focos, QList<rotina::Campo>{rotina::Campo::De});
+        QCOMPARE(ditasAntesDoFoco, QList<qsizetype>{1}); // the warning comes before the focus
         QCOMPARE(r.linhas, long(4 * recebimentos(QStringLiteral("R.DTLAN < '2008-02-01'"))));
     }
 
@@ -317,14 +328,13 @@ private slots:
     // group are still sent.
     void paradaAposALinhaAtual()
     {
-        ui::MessageRecorder msgs;
         bool pedido = false;
         rotina::Acompanhamento ac;
         ac.posicao = [&](const rotina::Posicao& p) { pedido = pedido || p.linha == 2; };
         ac.parar = [&] { return pedido; };
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
         QCOMPARE(int(r.fim), int(rotina::Fim::Interrompida));
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
+        QCOMPARE(ditas(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
         QCOMPARE(r.grupos, 1);
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), 2.0);
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND EVENTO = '001' AND GRUPO = 1")), 2.0);
@@ -332,7 +342,6 @@ private slots:
 
     void progressoDeUmEvento()
     {
-        ui::MessageRecorder msgs;
         QList<int> maximos, posicoes;
         QStringList grupos;
         rotina::Acompanhamento ac;
@@ -365,10 +374,9 @@ private slots:
         auto dm = std::make_unique<data::Tdm>();
         db::Connection& c = dm->Conexao;
         c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
-        ui::MessageRecorder msgs;
         const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
         const rotina::Resultado r = rotina::executa(*dm, ano);
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        QCOMPARE(r.mensagens.textos(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
         QVERIFY(r.linhas > 1000);
         QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(r.linhas));
         QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT EVENTO FROM CONDIA_TCE WHERE IE = 3 "
@@ -406,9 +414,8 @@ private slots:
                         {QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
                         {QStringLiteral("C"), QStringLiteral("11111010000"), {}, QStringLiteral("SELECT R.DTLAN AS DTLAN FROM RECEIT R WHERE 1 = 1")},
                         {QStringLiteral("C"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())}}}});
-        ui::MessageRecorder msgs;
         QVERIFY_THROWS_EXCEPTION(std::exception, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
-        const QStringList t = msgs.texts();
+        const QStringList t = ditas();
         QCOMPARE(t.size(), 3);
         QVERIFY2(t[0].contains(QStringLiteral("grupo 1")) && t[0].contains(QStringLiteral("WHERE")), qPrintable(t[0]));
         QVERIFY2(t[1].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n")) && t[1].contains(QStringLiteral("CK_TESTE")), qPrintable(t[1]));

@@ -215,9 +215,9 @@ private slots:
     void accountWithoutLinkIsWrittenWithoutAccount()
     {
         conta(QStringLiteral("SEM-LINK"), QString(), QStringLiteral("001"), QStringLiteral("001"), 75);
-        ui::MessageRecorder rec;
-        roda(so(true, false));
-        QVERIFY(rec.texts().contains(QStringLiteral("Conta não encontrada no plano de contas para lançamento! ")));
+        const abertura::Resultado r = roda(so(true, false));
+        QVERIFY(r.mensagens.itens().contains(
+            mensagens::aviso(QStringLiteral("Atenção"), QStringLiteral("Conta não encontrada no plano de contas para lançamento! "))));
         const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 1"));
         QCOMPARE(l.size(), 2);
         QCOMPARE(l[0].balco, QString());
@@ -374,7 +374,6 @@ private slots:
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
                QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
         m_dm = std::make_unique<data::Tdm>(); // sees the constraint
-        ui::MessageRecorder rec;
         QList<std::pair<abertura::Passo, bool>> passos;
         abertura::OpeningRun run(*m_dm);
         run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
@@ -383,11 +382,12 @@ private slots:
         QVERIFY(!r.concluido);
         QVERIFY(r.falhou);
         bool mensagem = false;
-        for (const QString& t : rec.texts())
+        for (const mensagens::Mensagem& m : r.mensagens.itens())
             mensagem = mensagem
-                       || (t.startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: ")) && t.contains(QStringLiteral("CK_TESTE_VALOR"))
-                           && t.endsWith(QStringLiteral("Operação Cancelada !!!")));
-        QVERIFY2(mensagem, qPrintable(rec.texts().join(QLatin1Char('|'))));
+                       || (m.tipo == mensagens::Tipo::Aviso && m.titulo == QStringLiteral("Atenção")
+                           && m.texto.startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: ")) && m.texto.contains(QStringLiteral("CK_TESTE_VALOR"))
+                           && m.texto.endsWith(QStringLiteral("Operação Cancelada !!!")));
+        QVERIFY2(mensagem, qPrintable(r.mensagens.textos().join(QLatin1Char('|'))));
         QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Saldos, false}, {abertura::Passo::Eventos, false}}));
         const QList<Linha> l = linhas(*m_year, QStringLiteral("IE IN (1, 2)"));
         QCOMPARE(l.size(), 1);

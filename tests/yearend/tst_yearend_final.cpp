@@ -158,6 +158,44 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
     }
 
+    // The checks as values: the kind and title of each refusal's box and the field it returns to.
+    void checksAsValues_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<int>("kind"); // mensagens::Tipo; -1 accepted
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("focus"); // fechamento::Campo
+        const int nenhum = int(fechamento::Campo::Nenhum), data = int(fechamento::Campo::Data), entidade = int(fechamento::Campo::Entidade);
+        QTest::newRow("accepted") << "30/06/2008" << 5 << "3" << -1 << "" << nenhum;
+        QTest::newRow("no date") << "  /  /    " << 1 << "" << int(mensagens::Tipo::Simples) << "" << data;
+        QTest::newRow("invalid date") << "31/02/2008" << 1 << "" << int(mensagens::Tipo::Informacao) << "ATENÇÃO" << nenhum;
+        QTest::newRow("no entity") << "30/06/2008" << 6 << "" << int(mensagens::Tipo::Aviso) << "Atenção" << entidade;
+        QTest::newRow("entity not a number") << "30/06/2008" << 5 << "1a" << int(mensagens::Tipo::Aviso) << "Atenção" << entidade;
+    }
+    void checksAsValues()
+    {
+        QFETCH(QString, date);
+        QFETCH(int, scope);
+        QFETCH(QString, entity);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(int, focus);
+        fechamento::Parametros p = consolidado();
+        p.data = date;
+        p.escopo = scope;
+        p.entidade = entity;
+        const fechamento::Conferencia c = fechamento::confere(p);
+        QCOMPARE(c.aceita(), kind < 0);
+        QCOMPARE(c.mensagens.itens().size(), kind < 0 ? 0 : 1);
+        if (kind >= 0) {
+            QCOMPARE(int(c.mensagens.itens()[0].tipo), kind);
+            QCOMPARE(c.mensagens.itens()[0].titulo, title);
+        }
+        QCOMPARE(int(c.foco), focus);
+    }
+
     void visibilityRules()
     {
         TFRMFINAL s(*m_dm);
@@ -414,6 +452,33 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36) AND NOT (VINGRUPO = '004' AND VINCODIGO = '002')")), 0.0);
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35")) > 0);
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT VINCODIGO FROM FINAL")).toString(), QStringLiteral("002"));
+    }
+
+    // The closing is all or nothing in a transaction of its own: inside
+    // someone else's it refuses, and that transaction goes on untouched.
+    void refusedInsideAnotherTransaction()
+    {
+        const QString before = snapshot(*m_year);
+        db::Connection& c = m_dm->Conexao;
+        c.startTransaction();
+        const quint64 serial = c.transactionSerial();
+        c.execute(QStringLiteral("UPDATE DESCON SET SALDO = 99 WHERE CONTA = 'PREF-1'"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, fechamento::executa(c, consolidado(), QString()));
+
+        TFRMFINAL s(*m_dm);
+        const QStringList texts = runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); }, &s);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(fechamento::mensagemErro(QString()).section(QLatin1Char('\n'), 0, 0)), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("própria transação")), qPrintable(texts[0]));
+        QCOMPARE(s.SITU4->text(), QStringLiteral("FALHA DO SISTEMA"));
+
+        QVERIFY(c.inTransaction());
+        QCOMPARE(c.transactionSerial(), serial);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT SALDO FROM DESCON WHERE CONTA = 'PREF-1'")).toDouble(), 99.0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)")).toInt(), 0);
+        c.rollback();
+        QCOMPARE(snapshot(*m_year), before);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "journal/Vinculos.h"
 #include "journal/RoutineRun.h"
 #include "catalogs/ui/LocalizaVinculo.h"
+#include "common/ui/MostraMensagens.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
 #include "platform/db/Connection.h"
@@ -334,6 +335,7 @@ void TFrmlancRotina::btnokClick()
     ac.posicao = [&](const rotina::Posicao& p) { mostraRegistro(rotina::textoRegistro(p), p.linha == 0); };
     ac.parar = [&] { return processaPendentes(); };
     ac.concluida = fechar;
+    ac.mensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
     rotina::executa(m_dm, pedido(), ac);
     repaint();
 }

@@ -1,5 +1,6 @@
 #include "UBALANCETE.h"
 
+#include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/text/Formats.h"
@@ -45,10 +46,11 @@ TFrmbalancete::TFrmbalancete(data::Tdm& dm, QWidget* parent) : QDialog(parent), 
 void TFrmbalancete::btnokClick()
 {
     const QString de = DE->value(), ate = ATE->value();
-    switch (balancete::confere(de, ate)) {
-    case balancete::Campo::De: DE->setFocus(); return;
-    case balancete::Campo::Ate: ATE->setFocus(); return;
-    case balancete::Campo::Nenhum: break;
+    const balancete::Conferencia c = balancete::confere(de, ate);
+    if (!c.aceita()) {
+        mensagens::mostra(c.mensagens);
+        (c.foco == balancete::Campo::Ate ? ATE : DE)->setFocus();
+        return;
     }
     QDate i, f;
     text::strToDate(de, i);

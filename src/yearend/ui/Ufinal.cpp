@@ -2,6 +2,7 @@
 
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/pesEntidade.h"
+#include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
 #include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
@@ -377,12 +378,15 @@ void TFRMFINAL::situacao(int codigo)
 void TFRMFINAL::btnokClick()
 {
     const fechamento::Parametros p = parametros();
-    switch (fechamento::confere(p)) {
-    case fechamento::Conferencia::Aceita: break;
-    case fechamento::Conferencia::SemData: Data->setFocus(); return;
-    case fechamento::Conferencia::DataInvalida: return;
-    case fechamento::Conferencia::SemEntidade:
-    case fechamento::Conferencia::EntidadeInvalida: editempresa->setFocus(); return;
+    const fechamento::Conferencia c = fechamento::confere(p);
+    if (!c.aceita()) {
+        mensagens::mostra(c.mensagens);
+        switch (c.foco) {
+        case fechamento::Campo::Data: Data->setFocus(); break;
+        case fechamento::Campo::Entidade: editempresa->setFocus(); break;
+        case fechamento::Campo::Nenhum: break;
+        }
+        return;
     }
     g_codigoVinculo = fechamento::codigoVinculo(m_dm.Conexao, p.vinGrupo, p.vinCodigo, g_codigoVinculo);
 

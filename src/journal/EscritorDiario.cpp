@@ -1,0 +1,159 @@
+#include "EscritorDiario.h"
+
+#include "ContaLancamento.h"
+#include "data/Udados.h"
+#include "platform/db/Connection.h"
+
+namespace escritordiario {
+
+QString cortado(const db::Field& campo, const QString& texto)
+{
+    return campo.size() > 0 ? texto.left(campo.size()) : texto;
+}
+
+Escritor::Escritor(data::Tdm& dm, Regras regras) : m_dm(dm), m_regras(std::move(regras))
+{
+    if (!m_regras.semConta)
+        m_regras.semConta = [](const QString& conta) {
+            return mensagens::aviso(mensagens::kAtencao, QStringLiteral("Conta não encontrada no plano de contas para lançamento! ") + conta);
+        };
+    m_buffer.connection = &dm.Conexao;
+    // only new lines go through the buffer: nothing of the journal is fetched
+    m_buffer.commandText = QStringLiteral("SELECT * FROM CONDIA_TCE WHERE SEQUENCIA IS NULL");
+    m_buffer.tableName = QStringLiteral("CONDIA_TCE");
+    m_buffer.updateMode = db::UpdateMode::WhereKeyOnly;
+    m_buffer.refreshKeysOnInsert = false; // the lines are not read back
+    db::FieldSpec seq;
+    seq.name = QStringLiteral("SEQUENCIA");
+    seq.inKey = true;
+    seq.inUpdate = false;
+    m_buffer.declareField(seq);
+    m_buffer.afterOpen = [this](db::ClientDataSet&) {
+        m_contador = m_dm.Conexao.scalar(QStringLiteral("select count(*) as quantos from condia_TCE")).toLongLong();
+    };
+    // the trigger numbers SEQUENCIA
+    m_buffer.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
+    m_buffer.afterInsert = [this](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQ")).setValue(++m_contador); };
+    m_buffer.onReconcileError = [this](db::ClientDataSet&, const QString& erro, db::UpdateKind) {
+        mensagens.aviso(mensagens::kAtencao, data::Tdm::textoErroGravacao(erro));
+        return m_regras.paraNaRecusa ? db::ReconcileAction::Abort : db::ReconcileAction::Skip;
+    };
+}
+
+void Escritor::abre()
+{
+    m_buffer.close();
+    m_buffer.open();
+    m_campos.clear();
+    for (const char* n : {"BALCO", "TITCO", "DATAE", "DISCRI", "DEBIT", "CREDI", "PKEMP", "RECEIT", "TIPO", "NDOC", "EXTRA", "IE", "IMP",
+                          "EVENTO", "GRUPO", "CODLO", "UG", "VINGRUPO", "VINCODIGO"})
+        m_campos.insert(QLatin1String(n), &m_buffer.fieldByName(QLatin1String(n)));
+    m_planoLido = false;
+}
+
+void Escritor::preparaSeFechado()
+{
+    if (!m_buffer.isActive())
+        abre();
+}
+
+db::Field& Escritor::campo(const char* nome) { return *m_campos.value(QLatin1String(nome)); }
+
+void Escritor::texto(const char* nome, const QString& v)
+{
+    if (v.isEmpty())
+        campo(nome).clear();
+    else
+        campo(nome).setValue(v);
+}
+
+// A copy of the data module's chart, read when a batch begins: the chart
+// may have been reloaded since the buffer was opened.
+void Escritor::carregaPlano()
+{
+    db::ClientDataSet& plano = m_dm.cdsConpla;
+    if (!plano.isActive())
+        plano.open();
+    const int balco = plano.fieldIndex(QStringLiteral("BALCO"));
+    const int titco = plano.fieldIndex(QStringLiteral("TITCO"));
+    m_plano.clear();
+    m_plano.reserve(plano.recordCount());
+    for (int i = 0; i < plano.recordCount(); ++i)
+        m_plano.insert(plano.valueAt(i, balco).toString().trimmed(), plano.valueAt(i, titco).toString());
+    m_planoLido = true;
+}
+
+QString Escritor::contaNoPlano(const QString& conta) const
+{
+    if (m_regras.aproxima)
+        return evento::resolveConta(conta, [this](const QString& c) { return m_plano.contains(c); });
+    return m_plano.contains(conta) ? conta : QString();
+}
+
+void Escritor::escreve(const Linha& l)
+{
+    preparaSeFechado();
+    if (!m_planoLido)
+        carregaPlano();
+    m_buffer.append();
+    try {
+        preenche(l);
+        m_buffer.post();
+    } catch (...) {
+        m_buffer.cancel(); // the buffer holds whole lines only
+        throw;
+    }
+}
+
+void Escritor::preenche(const Linha& l)
+{
+    campo("VINGRUPO").setValue(l.vinGrupo);
+    campo("VINCODIGO").setValue(l.vinCodigo);
+    const QString conta = contaNoPlano(l.conta);
+    if (!conta.isEmpty()) {
+        campo("BALCO").setValue(conta);
+        campo("TITCO").setValue(cortado(campo("TITCO"), m_plano.value(conta.trimmed())));
+    } else {
+        ++semConta;
+        mensagens.acrescenta(m_regras.semConta(l.conta));
+    }
+    campo("DATAE").setValue(l.data);
+    campo("DISCRI").setValue(cortado(campo("DISCRI"), l.historico));
+    campo(l.debito ? "DEBIT" : "CREDI").setValue(l.valor);
+    texto("PKEMP", l.pkemp);
+    texto("RECEIT", l.receit);
+    texto("TIPO", l.tipo);
+    texto("NDOC", l.ndoc);
+    texto("EXTRA", l.extra);
+    campo("IE").setValue(l.ie);
+    campo("IMP").setValue(l.imp);
+    campo("EVENTO").setValue(l.evento);
+    campo("GRUPO").setValue(l.grupo);
+    texto("CODLO", l.codlo);
+    if (!l.ug.isNull())
+        campo("UG").setValue(l.ug);
+}
+
+int Escritor::envia()
+{
+    const long n = pendentes();
+    if (n == 0)
+        return 0;
+    db::Transaction tr = m_dm.iniciaTransacao();
+    const int falhas = m_buffer.applyUpdates(m_regras.paraNaRecusa ? 0 : -1);
+    tr.commit();
+    gravadas += n - falhas;
+    recusadas += falhas;
+    m_buffer.emptyDataSet(); // one batch at most in memory
+    m_planoLido = false;
+    return falhas;
+}
+
+void Escritor::descarta()
+{
+    if (m_buffer.isActive())
+        m_buffer.cancelUpdates();
+    m_planoLido = false;
+}
+
+} // namespace escritordiario

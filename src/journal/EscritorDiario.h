@@ -1,0 +1,97 @@
+#pragma once
+// The writer of generated journal lines (opening, routine generation): the
+// chart account a line takes, the title and history cut to their columns,
+// the line numbers, the lines without account and the batch sent to the
+// database. Lines are kept in a buffer until `envia`.
+
+#include "common/Mensagens.h"
+#include "platform/db/ClientDataSet.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QVariant>
+#include <functional>
+
+namespace data { class Tdm; }
+
+namespace escritordiario {
+
+// One line as a generator makes it. Empty optional texts are written as null.
+struct Linha {
+    QString conta;       // as the generator names it; looked up in the chart
+    QString historico;
+    bool debito = true;
+    double valor = 0;
+    QDateTime data;
+    int ie = 3;
+    QString imp;
+    QString vinGrupo, vinCodigo;
+    QString evento, grupo;
+    QVariant ug;         // null: no entity
+    QString pkemp, receit, tipo, ndoc, extra, codlo;
+};
+
+// How a generator wants its lines written.
+struct Regras {
+    // An account missing from the chart falls back to the nearest code with
+    // more trailing zeros (evento::resolveConta); else it must be there as is.
+    bool aproxima = false;
+    // The message for a line whose account is not in the chart; by default
+    // "Conta não encontrada no plano de contas para lançamento! <conta>".
+    std::function<mensagens::Mensagem(const QString& conta)> semConta;
+    // A refused line ends the batch (the caller undoes it all) instead of
+    // being left out while the others are written.
+    bool paraNaRecusa = false;
+};
+
+// The text as its column holds it: cut to the field's size.
+QString cortado(const db::Field& campo, const QString& texto);
+
+class Escritor {
+public:
+    Escritor(data::Tdm& dm, Regras regras);
+    Escritor(const Escritor&) = delete;
+    Escritor& operator=(const Escritor&) = delete;
+
+    // Missing accounts and refused lines, in the order they happened;
+    // `mensagens.aoAcrescentar` hears each at once.
+    mensagens::Lista mensagens;
+    long gravadas = 0;    // lines the database took
+    long semConta = 0;    // lines written without account
+    long recusadas = 0;   // lines the database refused
+
+    // (Re)opens the buffer: lines are numbered after the journal's rows.
+    void abre();
+    // Opens the buffer unless it is open (the numbering goes on).
+    void preparaSeFechado();
+    bool aberto() const { return m_buffer.isActive(); }
+    void fecha() { m_buffer.close(); }
+
+    // Adds one line to the buffer, numbered after the last one.
+    void escreve(const Linha& l);
+    // Lines waiting to be sent.
+    long pendentes() const { return m_buffer.isActive() ? m_buffer.changeCount() : 0; }
+    // Sends the waiting lines under a transaction guard (joining the
+    // caller's transaction, which then decides) and forgets them; returns
+    // the refused ones.
+    int envia();
+    // Forgets the waiting lines.
+    void descarta();
+
+private:
+    db::Field& campo(const char* nome);
+    void texto(const char* nome, const QString& v);
+    void preenche(const Linha& l);
+    void carregaPlano();
+    QString contaNoPlano(const QString& conta) const;
+
+    data::Tdm& m_dm;
+    Regras m_regras;
+    db::ClientDataSet m_buffer{QStringLiteral("CDSCONDIA")};
+    qint64 m_contador = 0;
+    bool m_planoLido = false;
+    QHash<QString, db::Field*> m_campos;
+    QHash<QString, QString> m_plano; // account -> title
+};
+
+} // namespace escritordiario
