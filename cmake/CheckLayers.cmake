@@ -13,7 +13,7 @@ endif()
 set(DIARIO_LAYER_PENDING
   journal/RoutineRun.cpp opening/OpeningChecks.cpp opening/OpeningRun.cpp
   opening/RelacionamentoService.cpp opening/EventosService.cpp cli/CmdRotina.cpp
-  cli/CmdAbertura.cpp data/Conexoes.cpp data/Udados.cpp yearend/ClosingRun.cpp
+  cli/CmdAbertura.cpp data/Udados.cpp yearend/ClosingRun.cpp
   reports/BalanceteReport.cpp)
 
 function(diario_layer_faults src qt_dirs out)

@@ -5,6 +5,7 @@
 // written.
 #include "TestDatabases.h"
 
+#include "data/Conexoes.h"
 #include "data/Configuracao.h"
 #include "data/Credentials.h"
 #include "data/EsquemaAnual.h"
@@ -210,13 +211,18 @@ private slots:
         QTemporaryDir conf;
         serverInstallation(dbs, conf);
         qputenv("DIARIO_SENHA", "senha_errada"); // the probe's user still gets in
-        ui::MessageRecorder rec;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
+        std::optional<mensagens::Mensagem> erro;
+        try {
+            data::Tdm dm;
+        } catch (const data::ErroDeConexao& e) {
+            erro = e.mensagem();
+        }
         qunsetenv("DIARIO_SENHA");
         qunsetenv("DIARIO_DIR");
-        QCOMPARE(rec.boxes.size(), 1);
-        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
-        QVERIFY2(rec.boxes.first().text.contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(rec.boxes.first().text));
+        QVERIFY(erro);
+        QCOMPARE(erro->tipo, mensagens::Tipo::Erro);
+        QCOMPARE(erro->titulo, QStringLiteral("Erro na Base de Dados"));
+        QVERIFY2(erro->texto.contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(erro->texto));
     }
 
     // the run-time schema steps as a user other than the database's owner

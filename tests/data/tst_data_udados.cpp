@@ -2,6 +2,7 @@
 // the chart import and the audit court connection's handlers.
 #include "TestDatabases.h"
 
+#include "data/Conexoes.h"
 #include "data/Configuracao.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
@@ -217,9 +218,12 @@ private slots:
         writeXjqpa(xjqpa);
         ui::MessageRecorder rec;
         data::Tdm dm;
+        QList<mensagens::Mensagem> ouvidas;
+        dm.avisos.aoAcrescentar = [&](const mensagens::Mensagem& m) { ouvidas.append(m); };
         QVERIFY_THROWS_EXCEPTION(db::DbError, dm.esolvar.open());
-        QCOMPARE(rec.texts(), QStringList{message});
-        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
+        QCOMPARE(ouvidas, QList{mensagens::erro(QStringLiteral("Erro na Base de Dados"), message)});
+        QCOMPARE(dm.avisos.itens(), ouvidas);
+        QVERIFY(rec.boxes.isEmpty());
     }
 
     void esolvarPathOfAnotherYearWarnsAndGoesOn()
@@ -228,11 +232,11 @@ private slots:
         const QString other = m_inst->dbs.dir() + QStringLiteral("/dados/ESOLVAR/TRIBUNAL.FDB");
         QVERIFY(QFile::copy(m_inst->dbs.auditPath(), other));
         writeXjqpa("[PARAMORC]\r\nDIR2008=" + other.toUtf8() + "\r\n");
-        ui::MessageRecorder rec;
         data::Tdm dm;
         dm.esolvar.open();
-        QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.boxes.first().text.startsWith(QStringLiteral("Caminho da Base de Dados do Esolvar2008 não esta")));
+        QCOMPARE(dm.avisos.itens().size(), 1);
+        QCOMPARE(dm.avisos.itens().first().tipo, mensagens::Tipo::Erro);
+        QVERIFY(dm.avisos.itens().first().texto.startsWith(QStringLiteral("Caminho da Base de Dados do Esolvar2008 não esta")));
         QVERIFY(dm.esolvar.isOpen());
     }
 
@@ -247,9 +251,14 @@ private slots:
         dm.cdscondia.edit();
         dm.cdscondia.fieldByName(QStringLiteral("DEBIT")).setValue(20.0);
         dm.cdscondia.post();
-        QCOMPARE(dm.cdscondia.applyUpdates(-1), 1);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Atenção: O seguinte erro ocorreu: \n\nRegistro não encontrado ou alterado por outro usuário\n\nOperação Cancelada !!!")});
+        const data::Gravacao g = dm.gravaAlteracoes(dm.cdscondia, -1);
+        QVERIFY(!g.gravou);
+        QCOMPARE(g.mensagens.itens(), QList{mensagens::aviso(QStringLiteral("Atenção"),
+                                                            QStringLiteral("Atenção: O seguinte erro ocorreu: \n\nRegistro não encontrado ou alterado por outro usuário\n\nOperação Cancelada !!!"))});
+        QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(dm.cdscondia.changeCount(), 1);
+        QVERIFY(!dm.Conexao.inTransaction());
+        QVERIFY(!dm.cdscondia.onReconcileError); // the module's datasets keep no handler of their own
     }
 
     void unreachableYearDatabaseEndsStartUp()
@@ -257,8 +266,14 @@ private slots:
         m_inst->year.reset(); // the engine keeps an attached file reachable
         QFile::remove(m_inst->yearFile());
         ui::MessageRecorder rec;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.")});
+        try {
+            data::Tdm dm;
+            QFAIL("started without the year database");
+        } catch (const data::ErroDeConexao& e) {
+            QCOMPARE(e.mensagem(), mensagens::erro(QStringLiteral("Erro na Base de Dados"),
+                                                   QStringLiteral("Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.")));
+        }
+        QVERIFY(rec.boxes.isEmpty());
     }
 };
 

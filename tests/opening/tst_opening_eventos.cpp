@@ -13,6 +13,7 @@
 #include "opening/ui/URelacionamento.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -121,12 +122,13 @@ private slots:
         const QString chave = ds.field(ds.fieldIndex(p == Pagina::ContaCorrente ? QStringLiteral("CONTA") : QStringLiteral("FICHA"))).asString();
         const QString escolhida = analitica(p == Pagina::ContaCorrente ? "111" : "218");
         QStringList listadas;
-        tela.executaBusca = [&](Tfrmlocalizabalco& dlg) {
+        ui::ModalScript busca([&](QDialog& d) {
+            auto& dlg = dynamic_cast<Tfrmlocalizabalco&>(d);
             dlg.show();
             for (int i = 0; i < dlg.Query1.recordCount(); ++i)
                 listadas << dlg.Query1.valueAt(i, dlg.Query1.fieldIndex(QStringLiteral("BALCO"))).toString();
-            return dlg.Query1.locate(QStringLiteral("BALCO"), escolhida);
-        };
+            return int(dlg.Query1.locate(QStringLiteral("BALCO"), escolhida) ? QDialog::Accepted : QDialog::Rejected);
+        });
         QTest::keyClick(tela.grade(p), Qt::Key_F1);
         QVERIFY(!listadas.isEmpty());
         for (const QString& b : listadas) {

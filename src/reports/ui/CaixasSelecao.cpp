@@ -4,6 +4,7 @@
 #include "data/Udados.h"
 #include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QEvent>
@@ -83,7 +84,7 @@ TCaixaVinculo::TCaixaVinculo(data::Tdm& dm, const QString& titulo, bool limpaVaz
     g->setColumnStretch(3, 1);
     pesquisa = [this](QWidget* owner) -> std::optional<selecao::Vinculo> {
         TFrmPesquisaVinculo dlg(m_dm, owner);
-        if (dlg.exec() != QDialog::Accepted || !dlg.cdsLocVinculo.isActive() || dlg.cdsLocVinculo.isEmpty())
+        if (ui::Modal::exec(dlg) != QDialog::Accepted || !dlg.cdsLocVinculo.isActive() || dlg.cdsLocVinculo.isEmpty())
             return std::nullopt;
         auto f = [&](const char* n) { return dlg.cdsLocVinculo.fieldByName(QString::fromLatin1(n)).asString(); };
         return selecao::Vinculo{f("vingrupo"), f("vincodigo"), f("vinGRUPONOME"), f("vinCODIGONOME")};
