@@ -2,6 +2,7 @@
 // leaving the edits and the report they hand to the preview.
 #include "TestDatabases.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "data/Udados.h"
 #include "platform/report/PageList.h"
 #include "platform/report/ui/Preview.h"

@@ -1,5 +1,6 @@
 #include "UimprimeRazao.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"

@@ -1,5 +1,6 @@
 #include "Urelatorios.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Messages.h"
