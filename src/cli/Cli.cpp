@@ -83,8 +83,8 @@ data::Tdm& Contexto::dm()
     try {
         m_dm = std::make_unique<data::Tdm>();
     } catch (const data::ErroDeConexao& e) {
-        mensagem(e.mensagem());
-        throw std::runtime_error(QStringLiteral("Não foi possível abrir o banco de dados do exercício: %1").arg(e.text()).toStdString());
+        // the program's box, as one line
+        throw std::runtime_error(mensagens::linha(e.mensagem()).toStdString());
     } catch (const db::DbError& e) {
         throw std::runtime_error(QStringLiteral("Não foi possível abrir o banco de dados do exercício: %1").arg(e.text()).toStdString());
     }
