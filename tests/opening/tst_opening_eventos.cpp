@@ -416,6 +416,31 @@ private slots:
         QVERIFY(!m_year->inTransaction());
     }
 
+    // One snapshot of the year: what another workstation commits while the
+    // check runs does not reach it halfway.
+    void checkReadsOneSnapshot()
+    {
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        const QString empenhos = QStringLiteral(
+            "FROM DESPES E JOIN DESDIS D ON D.FICHA = E.FICHA WHERE D.EXTRA = 'N' AND E.TPEM IN ('OR', 'RD') "
+            "AND E.DATAE BETWEEN '2008-01-01' AND '2008-12-31'");
+        const auto soma = [&] { return m_year->scalar(QStringLiteral("SELECT SUM(E.VADEM) ") + empenhos).toDouble(); };
+        const double antes = soma();
+        auto outra = testing::connect(m_paths.yearDb, data::yearCredential());
+        bool mudou = false;
+        const confere::Resultado r = confere::confere(*m_events, *m_year, ano2008, QString(), [&](int, int, const QString&) {
+            if (!mudou)
+                outra->execute(QStringLiteral("UPDATE DESPES SET VADEM = VADEM + 100 WHERE PKEMP = (SELECT FIRST 1 E.PKEMP ") + empenhos
+                               + QStringLiteral(")"));
+            mudou = true;
+            return true;
+        });
+        QVERIFY(!m_year->inTransaction());
+        QCOMPARE(soma(), antes + 100);
+        QCOMPARE(r.eventos.front().evento, QStringLiteral("001"));
+        QCOMPARE(r.eventos.front().debito, qint64(std::llround(antes * 100)));
+    }
+
     void checkFindsUnbalancedEvent()
     {
         testing::exec(*m_events, QStringLiteral("UPDATE GRUPO SET D_C = 'D' WHERE EVENTO = '003' AND GRUPO = 2"));
