@@ -11,7 +11,6 @@
 #include "journal/RoutineRun.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,15 +20,6 @@
 namespace {
 
 // Counts the boxes instead of printing one per line.
-struct Caixas : ui::MessageBackend {
-    QStringList textos;
-    bool show(const ui::MessageBox& b) override
-    {
-        textos << b.text;
-        return false;
-    }
-};
-
 // Count and sums per event, group and account: what two runs must share.
 QString resumo(db::Connection& c)
 {
@@ -112,8 +102,6 @@ int main(int argc, char** argv)
         if (dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE < 3")).toInt() == 0)
             dm.Conexao.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DISCRI) VALUES (0, 1, '01/01/%1', 'ABERTURA')").arg(ano));
 
-        Caixas caixas;
-        ui::Messages::setBackend(&caixas);
         rotina::Pedido pedido;
         pedido.de = QStringLiteral("01/01/") + ano;
         pedido.ate = QStringLiteral("31/12/") + ano;
@@ -122,14 +110,13 @@ int main(int argc, char** argv)
         escopo.ate = QDate(ano.toInt(), 12, 31);
 
         auto gera = [&](const char* nome) {
-            caixas.textos.clear();
             QElapsedTimer t;
             t.start();
             const rotina::Resultado r = rotina::executa(dm, pedido);
             const double s = t.elapsed() / 1000.0;
             out << QStringLiteral("%1: %2 lines, %3 groups in %4 s (%5 lines/s); messages: %6\n")
                        .arg(QLatin1String(nome)).arg(r.linhas).arg(r.grupos).arg(s, 0, 'f', 2).arg(qRound(r.linhas / s))
-                       .arg(caixas.textos.join(QStringLiteral(" / ")));
+                       .arg(r.mensagens.textos().join(QStringLiteral(" / ")));
             out.flush();
             return std::make_pair(r.linhas, s);
         };
@@ -147,7 +134,6 @@ int main(int argc, char** argv)
         out << QStringLiteral("same lines as the server-side statements: %1\n").arg(resumo(dm.Conexao) == doServidor ? QStringLiteral("yes") : QStringLiteral("NO"));
         out << QStringLiteral("memory: resident before the runs %1 MB, peak %2 MB\n").arg(antes / 1024).arg(bench::residentKb("VmHWM:") / 1024);
         Q_UNUSED(linhas);
-        ui::Messages::setBackend(nullptr);
     } catch (const db::DbError& e) {
         out << "Erro: " << e.text() << "\n";
         return 1;

@@ -9,10 +9,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.22)
 endif()
 
-# Files that still show message boxes themselves, until they return outcomes.
-set(DIARIO_LAYER_PENDING
-  data/Conexoes.cpp data/Udados.cpp)
-
 function(diario_layer_faults src qt_dirs out)
   set(forbidden "")
   foreach(d ${qt_dirs})
@@ -36,9 +32,6 @@ function(diario_layer_faults src qt_dirs out)
         set(bad TRUE)
       elseif(NOT inc MATCHES "/" AND inc IN_LIST forbidden)
         set(bad TRUE)
-      endif()
-      if(bad AND inc STREQUAL "platform/ui/Messages.h" AND f IN_LIST DIARIO_LAYER_PENDING)
-        set(bad FALSE)
       endif()
       if(bad)
         list(APPEND faults "src/${f}: #include ${inc}")

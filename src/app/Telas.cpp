@@ -11,6 +11,7 @@
 #include "opening/ui/URelacionamento.h"
 #include "journal/ui/UManutencao.h"
 #include "platform/report/ui/Preview.h"
+#include "platform/ui/Modal.h"
 #include "reports/ui/ParamImp.h"
 #include "reports/ui/UimprimeRazao.h"
 #include "reports/ui/Urelatorios.h"
@@ -22,7 +23,10 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
 {
     principal.registraTela(Tela::PlanoContas, [&dm](QWidget* parent) {
         auto* tela = new TFrmBalco(dm, parent);
-        tela->imprime = [&dm](QWidget* owner) { TFrmimprimeplano(dm, owner).exec(); };
+        tela->imprime = [&dm](QWidget* owner) {
+            TFrmimprimeplano dlg(dm, owner);
+            ui::Modal::exec(dlg);
+        };
         return tela;
     });
     principal.registraTela(Tela::HistoricoPadrao, [&dm](QWidget* parent) {

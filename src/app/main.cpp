@@ -1,10 +1,12 @@
 // Start-up: the data module connects to the year's database before any
-// window; when it cannot, the program ends (the data module has said why).
+// window; when it cannot, the program says why and ends.
 #include "app/Aguarde.h"
 #include "app/Aplicacao.h"
 #include "app/SinaisDeSaida.h"
 #include "app/Telas.h"
 #include "app/principal.h"
+#include "common/ui/MostraMensagens.h"
+#include "data/Conexoes.h"
 #include "data/Udados.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -20,9 +22,13 @@ int main(int argc, char** argv)
     std::unique_ptr<data::Tdm> module;
     try {
         module = std::make_unique<data::Tdm>();
+    } catch (const data::ErroDeConexao& e) {
+        mensagens::mostra(e.mensagem());
+        return 1;
     } catch (const std::exception&) {
         return 1;
     }
+    module->avisos.aoAcrescentar = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
     data::dm = module.get();
 
     int rc = 1;

@@ -4,6 +4,7 @@
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
+#include "platform/ui/Modal.h"
 #include "reports/ui/Urelatorios.h"
 
 #include <QAbstractButton>
@@ -388,7 +389,7 @@ void TFrmPrincipalDiario8::modal(Tela t)
         return;
     std::unique_ptr<QWidget> d(it.value()(this));
     if (auto* dlg = qobject_cast<QDialog*>(d.get()))
-        dlg->exec();
+        ui::Modal::exec(*dlg);
 }
 
 void TFrmPrincipalDiario8::executa(Tela t)

@@ -8,6 +8,8 @@ namespace relhistoricos {
 report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q)
 {
     using report::Item;
+    // the list and its header from one snapshot, while others may write
+    const db::Transaction leitura(dm.Conexao, db::Modo::Leitura);
     q.close();
     q.connection = &dm.Conexao;
     q.commandText = QStringLiteral("select * from CONHIS");

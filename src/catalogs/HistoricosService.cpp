@@ -17,32 +17,34 @@ bool emUso(data::Tdm& dm, qint64 histo)
     return false;
 }
 
-Exclusao exclui(data::Tdm& dm, qint64 histo)
+ResultadoExclusao exclui(data::Tdm& dm, qint64 histo)
 {
     auto& ds = dm.cdsconhis;
     if (!ds.isActive())
         ds.open();
     if (!ds.locate(QStringLiteral("HISTO"), histo))
-        return Exclusao::NaoEncontrado;
+        return {Exclusao::NaoEncontrado, {}};
     if (emUso(dm, histo))
-        return Exclusao::EmUso;
+        return {Exclusao::EmUso, {}};
     ds.remove();
-    if (!dm.gravaAlteracoes(ds, 0))
-        return Exclusao::Falhou;
+    data::Gravacao g = dm.gravaAlteracoes(ds, 0);
+    if (!g.gravou)
+        return {Exclusao::Falhou, std::move(g.mensagens)};
     ds.close();
     ds.open();
-    return Exclusao::Excluido;
+    return {Exclusao::Excluido, std::move(g.mensagens)};
 }
 
-bool salva(data::Tdm& dm)
+data::Gravacao salva(data::Tdm& dm)
 {
     auto& ds = dm.cdsconhis;
     ds.checkBrowseMode();
-    if (!dm.gravaAlteracoes(ds, 0))
-        return false;
+    data::Gravacao g = dm.gravaAlteracoes(ds, 0);
+    if (!g.gravou)
+        return g;
     ds.close();
     ds.open();
-    return true;
+    return g;
 }
 
 void cancela(data::Tdm& dm)

@@ -2,7 +2,11 @@
 // The SELECTs of the look-up dialogs, built from what the user typed (typed
 // text is spliced with its apostrophes doubled).
 
+#include <QList>
 #include <QString>
+#include <optional>
+
+namespace db { class Connection; }
 
 namespace localizabalco {
 QString comandoCodigo(const QString& digits);
@@ -26,3 +30,16 @@ namespace pesqhistorico {
 QString comandoCodigo(const QString& code);
 QString comandoNome(const QString& text);
 } // namespace pesqhistorico
+
+namespace entidades {
+struct Entidade {
+    int codigo = 0; // EMPRESA
+    QString nome;
+};
+// The entities of the year (TABEMPRESA), in code order.
+QList<Entidade> lista(db::Connection& ano);
+// The name of entity `codigo`; nullopt when there is none.
+std::optional<QString> nome(db::Connection& ano, qint64 codigo);
+// The entity look-up dialog's command: the code as ENTIDADE and the name, by name.
+QString comandoPesquisa();
+} // namespace entidades

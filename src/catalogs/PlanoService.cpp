@@ -7,7 +7,7 @@
 
 namespace plano {
 
-bool salva(data::Tdm& dm)
+data::Gravacao salva(data::Tdm& dm)
 {
     dm.cdsConpla.checkBrowseMode();
     return dm.gravaAlteracoes(dm.cdsConpla, -1);

@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "data/Configuracao.h"
+#include "data/Conexoes.h"
 #include "data/Udados.h"
 #include "platform/dotmatrix/DotMatrix.h"
 #include "platform/report/Output.h"
@@ -81,9 +82,13 @@ data::Tdm& Contexto::dm()
                                      .arg(QDir::toNativeSeparators(m_dir)).toStdString());
     try {
         m_dm = std::make_unique<data::Tdm>();
+    } catch (const data::ErroDeConexao& e) {
+        // the program's box, as one line
+        throw std::runtime_error(mensagens::linha(e.mensagem()).toStdString());
     } catch (const db::DbError& e) {
         throw std::runtime_error(QStringLiteral("Não foi possível abrir o banco de dados do exercício: %1").arg(e.text()).toStdString());
     }
+    m_dm->avisos.aoAcrescentar = [this](const mensagens::Mensagem& m) { mensagem(m); };
     return *m_dm;
 }
 

@@ -62,6 +62,7 @@ int imprimeDiario(cli::Contexto& ctx, cli::Argumentos& a, diarioreport::Modo m)
     a.fim();
     const bool achou = vinculo(ctx, vinc, s.vinculo);
     data::Tdm& dm = ctx.dm();
+    const db::Transaction leitura(dm.Conexao, db::Modo::Leitura); // rows and header agree
     db::ClientDataSet q(QStringLiteral("Query1"));
     diarioreport::abre(q, dm.Conexao, m, s);
     report::Report r = diarioreport::relatorio(m, cabecalho::le(dm.Conexao), q, s.vinculo);
@@ -79,6 +80,7 @@ int imprimeRazao(cli::Contexto& ctx, cli::Argumentos& a)
     const cli::Saida saida = cli::Saida::de(a);
     a.fim();
     data::Tdm& dm = ctx.dm();
+    const db::Transaction leitura(dm.Conexao, db::Modo::Leitura); // rows and header agree
     if (!s.conta.isEmpty()) {
         const razaoreport::ContaTipada t = razaoreport::verificaConta(dm.Conexao, s.conta);
         if (!t.encontrada)

@@ -15,6 +15,7 @@ int imprime(cli::Contexto& ctx, cli::Argumentos& a)
     const cli::Saida saida = cli::Saida::de(a);
     a.fim();
     data::Tdm& dm = ctx.dm();
+    const db::Transaction leitura(dm.Conexao, db::Modo::Leitura); // the accounts and the header agree
     db::ClientDataSet contas(QStringLiteral("QUERY1"));
     imprimeplano::abre(contas, dm, imprimeplano::prefixo(classe));
     report::Report r = imprimeplano::relatorio(dm, contas, valores);

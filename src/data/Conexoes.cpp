@@ -3,7 +3,6 @@
 #include "Configuracao.h"
 #include "platform/db/Connection.h"
 #include "platform/ini/IniFile.h"
-#include "platform/ui/Messages.h"
 
 #include <QFile>
 
@@ -19,8 +18,7 @@ void beforeConnectConexao(db::Connection& c)
         return;
     }
     c.database.clear();
-    ui::Messages::error(QStringLiteral("Erro na Base de Dados"),
-                        QStringLiteral("Base de Dados do sistema não encontrada ") + file + QStringLiteral("!!! O Sistema será finalizado."));
+    throw ErroDeConexao(kErroNaBase, QStringLiteral("Base de Dados do sistema não encontrada ") + file + QStringLiteral("!!! O Sistema será finalizado."));
 }
 
 void beforeConnectEventos(db::Connection& c)
@@ -29,17 +27,16 @@ void beforeConnectEventos(db::Connection& c)
     c.database = CaminhoSistema(QStringLiteral("TB")) + QStringLiteral("XJQ_PA.FDB");
 }
 
-void beforeConnectEsolvar(db::Connection& c, db::Query& qrCliente)
+void beforeConnectEsolvar(db::Connection& c, db::Query& qrCliente, mensagens::Lista& avisos)
 {
     qrCliente.close();
     qrCliente.open(QStringLiteral("select * from cadcli"));
     const QString mexer = qrCliente.text(QStringLiteral("MEXER")).trimmed();
     qrCliente.close();
     const QString e = ini::IniFile(xjqpaIniPath()).readString(QStringLiteral("PARAMORC"), QStringLiteral("DIR") + mexer);
-    const QString titulo = QStringLiteral("Erro na Base de Dados");
     if (mexer.isEmpty() || !e.contains(mexer)) {
-        ui::Messages::error(titulo, QStringLiteral("Caminho da Base de Dados do Esolvar") + mexer
-                                        + QStringLiteral(" não esta especificado corretamente! Verifique no Módulo XJQ-PA na opção parametros se o caminho da base do esolvar está selecionado de acordo com o exercício atual! O Sistema será finalizado."));
+        avisos.erro(kErroNaBase, QStringLiteral("Caminho da Base de Dados do Esolvar") + mexer
+                                     + QStringLiteral(" não esta especificado corretamente! Verifique no Módulo XJQ-PA na opção parametros se o caminho da base do esolvar está selecionado de acordo com o exercício atual! O Sistema será finalizado."));
         c.database = e;
         return;
     }
@@ -48,7 +45,7 @@ void beforeConnectEsolvar(db::Connection& c, db::Query& qrCliente)
         return;
     }
     c.database.clear();
-    ui::Messages::error(titulo, QStringLiteral("Caminho da Base de Dados do Esolvar não foi encontrado! Verifique no Módulo XJQ-PA na opção parametros se o caminho da base do esolvar está selecionado! O Sistema será finalizado."));
+    avisos.erro(kErroNaBase, QStringLiteral("Caminho da Base de Dados do Esolvar não foi encontrado! Verifique no Módulo XJQ-PA na opção parametros se o caminho da base do esolvar está selecionado! O Sistema será finalizado."));
 }
 
 } // namespace data

@@ -5,7 +5,8 @@
 #include "Credentials.h"
 #include "PlanoContas.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/Messages.h"
+
+#include <utility>
 
 namespace data {
 
@@ -60,11 +61,39 @@ QString Tdm::textoErroGravacao(const QString& error)
 
 namespace {
 
-db::ReconcileAction reconcile(db::ClientDataSet&, const QString& error, db::UpdateKind)
+// Applies the log with the refusals collected in `g`; the dataset's own
+// handler comes back afterwards, also when the connection is lost.
+void aplica(db::ClientDataSet& ds, int maxErros, Gravacao& g)
 {
-    ui::Messages::warning(QStringLiteral("Atenção"), Tdm::textoErroGravacao(error));
-    return db::ReconcileAction::Skip;
+    class Coleta {
+    public:
+        Coleta(db::ClientDataSet& ds, Gravacao& g)
+            : m_ds(ds), m_proprio(std::exchange(ds.onReconcileError, [&g](db::ClientDataSet&, const QString& error, db::UpdateKind) {
+                  g.mensagens.aviso(QStringLiteral("Atenção"), Tdm::textoErroGravacao(error));
+                  return db::ReconcileAction::Skip;
+              }))
+        {
+        }
+        ~Coleta() { m_ds.onReconcileError = std::move(m_proprio); }
+        Coleta(const Coleta&) = delete;
+        Coleta& operator=(const Coleta&) = delete;
+    private:
+        db::ClientDataSet& m_ds;
+        decltype(db::ClientDataSet::onReconcileError) m_proprio;
+    } coleta(ds, g);
+    g.gravou = ds.applyUpdates(maxErros) == 0;
 }
+
+} // namespace
+
+Gravacao aplicaAlteracoes(db::ClientDataSet& ds, int maxErros)
+{
+    Gravacao g;
+    aplica(ds, maxErros, g);
+    return g;
+}
+
+namespace {
 
 // The database's text of an error, or the module's own.
 QString textoDoErro(const std::exception& e)
@@ -96,11 +125,16 @@ Tdm::Tdm()
     configure();
     try {
         Conexao.open();
-    } catch (const std::exception& e) {
-        // without a path the before-connect handler has already said why
-        if (!Conexao.database.isEmpty())
-            ui::Messages::error(QStringLiteral("Erro na Base de Dados"), textoDoErro(e));
+    } catch (const ErroDeConexao&) {
         throw;
+    } catch (const db::DbError& e) {
+        if (Conexao.database.isEmpty())
+            throw;
+        throw ErroDeConexao(kErroNaBase, e.text(), e.sqlCode());
+    } catch (const std::exception& e) {
+        if (Conexao.database.isEmpty())
+            throw;
+        throw ErroDeConexao(kErroNaBase, textoDoErro(e));
     }
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
@@ -128,17 +162,24 @@ void Tdm::configure()
         c->waitOnLocks = true;
     }
     Conexao_TABELA_EVENTOS.beforeConnect = beforeConnectEventos;
-    esolvar.beforeConnect = [this](db::Connection& c) { beforeConnectEsolvar(c, qrCliente); };
+    esolvar.beforeConnect = [this](db::Connection& c) { beforeConnectEsolvar(c, qrCliente, avisos); };
     esolvar.afterConnect = [this](db::Connection&) {
         if (!cdsConpla.isActive())
             cdsConpla.open();
-        if (cdsConpla.isEmpty())
-            ImportaPlanoContas();
+        if (!cdsConpla.isEmpty())
+            return;
+        // the chart loaded on the first use of a new year: told like any import
+        try {
+            for (const mensagens::Mensagem& m : ImportaPlanoContas().itens())
+                avisos.acrescenta(m);
+        } catch (const std::exception& e) {
+            avisos.simples(QStringLiteral("O seguinte erro ocorreu:") + textoDoErro(e));
+            throw;
+        }
     };
 
     for (db::ClientDataSet* ds : {&cdscondia, &cdsConpla, &cdsconhis, &cdscliente, &cdsLogo, &QRAUX1, &CdsAtualiza}) {
         ds->connection = &Conexao;
-        ds->onReconcileError = reconcile;
     }
     qrCliente.sql = QStringLiteral("select * from cadcli");
     qrLogo.sql = QStringLiteral("select * from logo");
@@ -247,20 +288,21 @@ db::Transaction Tdm::iniciaTransacao()
     return db::Transaction(Conexao);
 }
 
-bool Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
+Gravacao Tdm::gravaAlteracoes(db::ClientDataSet& ds, int maxErros)
 {
+    Gravacao g;
     try {
         db::Transaction tr = iniciaTransacao();
-        const int falhas = ds.applyUpdates(maxErros);
+        aplica(ds, maxErros, g);
         tr.commit();
-        return falhas == 0;
     } catch (const db::DbError& e) {
         if (!e.connectionLost())
             throw;
         // one message for the whole batch; nothing of it is lost
-        ui::Messages::warning(QStringLiteral("Atenção"), textoConexaoPerdida(e.text()));
-        return false;
+        g.gravou = false;
+        g.mensagens.aviso(QStringLiteral("Atenção"), textoConexaoPerdida(e.text()));
     }
+    return g;
 }
 
 QString Tdm::textoConexaoPerdida(const QString& error)

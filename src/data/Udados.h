@@ -24,10 +24,22 @@ QString nomeLancamento(int ie);
 // A looked-up TITCO: the chart title of the account in `chave`.
 db::FieldSpec tituloDoPlano(db::ClientDataSet& plano, const QString& chave, int tamanho);
 
+// What writing a dataset's change log came to.
+struct Gravacao {
+    bool gravou = false;        // no row refused, none left in the log
+    mensagens::Lista mensagens; // one per refused row, or one for a lost connection
+};
+
+// Applies `ds`'s change log in the caller's transaction; each row the
+// database refuses is skipped and becomes a message (textoErroGravacao)
+// instead of going to the dataset's own handler.
+Gravacao aplicaAlteracoes(db::ClientDataSet& ds, int maxErros);
+
 class Tdm {
 public:
-    // Connects Conexao at once; throws when the year database cannot be
-    // reached (its handler has shown why).
+    // Connects Conexao at once; throws ErroDeConexao (Conexoes.h), whose
+    // box the program shows before it ends, when the year database cannot
+    // be reached.
     Tdm();
     ~Tdm();
     Tdm(const Tdm&) = delete;
@@ -51,6 +63,10 @@ public:
     db::Query QRAUX{Conexao};
     db::Query qratualiza_esolvar{esolvar};
 
+    // What the connections opened on demand have to say (the audit court's
+    // path); the module's owner listens through aoAcrescentar.
+    mensagens::Lista avisos;
+
     TTransactionDesc Transacao;
     int ContadorSeq = 0;
 
@@ -58,9 +74,9 @@ public:
     // joins the one already active.
     [[nodiscard]] db::Transaction iniciaTransacao();
     // Applies a dataset's change log inside that transaction and commits what
-    // was written; failed rows stay in the log. True when none failed. A lost
+    // was written; failed rows stay in the log, each with its message. A lost
     // connection ends the batch with one message; its rows stay in the log.
-    bool gravaAlteracoes(db::ClientDataSet& ds, int maxErros);
+    Gravacao gravaAlteracoes(db::ClientDataSet& ds, int maxErros);
 
     // Brings the chart up to date with the audit court's unified chart, all
     // or nothing (mesclaPlanoContas); returns the warning that lists the
@@ -68,7 +84,7 @@ public:
     // (db::DbError with the database's text, SystemError with the module's).
     mensagens::Lista ImportaPlanoContas();
 
-    // The reconcile message every dataset of the module shows.
+    // The message for a row the database refused.
     static QString textoErroGravacao(const QString& error);
     // The message for a batch ended by a lost connection.
     static QString textoConexaoPerdida(const QString& error);

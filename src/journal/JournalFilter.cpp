@@ -1,5 +1,6 @@
 #include "JournalFilter.h"
 
+#include "catalogs/LookupQueries.h"
 #include "platform/text/Formats.h"
 
 namespace manutencao {
@@ -83,11 +84,8 @@ QStringList itensEventos(db::Connection& eventos)
 QStringList itensEntidades(db::Connection& ano)
 {
     QStringList itens{kTodas};
-    db::Query q(ano);
-    q.open(QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASCENDING"));
-    for (; !q.eof(); q.next())
-        itens << text::formatFloat(QStringLiteral("000"), q.field(QStringLiteral("EMPRESA")).toDouble()) + QStringLiteral(" - ")
-                + q.text(QStringLiteral("NOME")).toUpper();
+    for (const entidades::Entidade& e : entidades::lista(ano))
+        itens << text::formatFloat(QStringLiteral("000"), double(e.codigo)) + QStringLiteral(" - ") + e.nome.toUpper();
     return itens;
 }
 

@@ -94,13 +94,13 @@ Numero numeraInclusao(db::Connection& ano, const QDate& data)
     return n;
 }
 
-bool grava(data::Tdm& dm)
+data::Gravacao grava(data::Tdm& dm)
 {
     dm.cdscondia.post();
     return dm.gravaAlteracoes(dm.cdscondia, 0);
 }
 
-bool exclui(data::Tdm& dm)
+data::Gravacao exclui(data::Tdm& dm)
 {
     dm.cdscondia.remove();
     return dm.gravaAlteracoes(dm.cdscondia, 0);

@@ -3,12 +3,11 @@
 // dialog, its save checks in order, the numbering of a new manual line and
 // the writing of the shared journal dataset's change.
 
+#include "data/Udados.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
 #include <optional>
-
-namespace data { class Tdm; }
 
 namespace lancmanual {
 
@@ -67,11 +66,11 @@ Numero numeraInclusao(db::Connection& ano, const QDate& data);
 
 // Posts the current line of the shared journal dataset and writes the
 // dataset's changes inside the shared transaction, stopping at the first
-// refused line (which the dataset reports); what was written is committed.
-// False when a line was refused.
-bool grava(data::Tdm& dm);
+// refused line; what was written is committed. Not written when a line was
+// refused (its message says why).
+data::Gravacao grava(data::Tdm& dm);
 // Deletes the current line and writes the deletion the same way.
-bool exclui(data::Tdm& dm);
+data::Gravacao exclui(data::Tdm& dm);
 // Cancels the line in edit and every change not yet written.
 void descarta(data::Tdm& dm);
 

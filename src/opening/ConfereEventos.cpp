@@ -136,10 +136,15 @@ Resultado confere(db::Connection& eventos, db::Connection& ano, const evento::Es
                   const Progresso& progresso)
 {
     Resultado r;
+    // the user's statements run as typed, in one read-only snapshot of the
+    // year that is never committed: the chart and every group's rows agree
+    // while other workstations write
+    if (ano.inTransaction())
+        throw db::DbError(QStringLiteral("Há uma transação em andamento na base do exercício; conclua-a antes."));
+    const db::Transaction leitura(ano, db::Modo::Leitura);
+    const db::Transaction leituraEventos(eventos, db::Modo::Leitura);
     const std::vector<Grupo> grupos = gruposRotina(eventos, evento);
     const QSet<QString> contas = plano(ano);
-    // the user's statements run as typed: whatever they write is undone
-    const db::Transaction desfeita = eventos::transacaoDesfeita(ano);
     int feitos = 0;
     for (const Grupo& g : grupos) {
         if (progresso && !progresso(feitos, int(grupos.size()), g.evento)) {

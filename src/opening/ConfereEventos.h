@@ -1,7 +1,7 @@
 #pragma once
 // Check of the rule book before a generation: every group of the routine
-// events is run for the period exactly as the generation splices it (read
-// only, rolled back), and each event's debits are compared with its credits
+// events is run for the period exactly as the generation splices it (in one
+// read-only snapshot), and each event's debits are compared with its credits
 // and each row's account is resolved in the chart.
 
 #include "journal/EventStatement.h"

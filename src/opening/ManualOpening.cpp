@@ -11,15 +11,16 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 
 // Writes the journal dataset's changes or, when refused, forgets them.
-bool aplica(data::Tdm& dm)
+data::Gravacao aplica(data::Tdm& dm)
 {
     db::Transaction t(dm.Conexao);
-    if (dm.cdscondia.applyUpdates(0) > 0) {
+    data::Gravacao g = data::aplicaAlteracoes(dm.cdscondia, 0);
+    if (!g.gravou) {
         dm.cdscondia.cancelUpdates();
-        return false;
+        return g;
     }
     t.commit();
-    return true;
+    return g;
 }
 
 void poeSeDado(db::ClientDataSet& ds, const QString& campo, const QVariant& v)
@@ -80,7 +81,7 @@ std::optional<Falha> verifica(db::Connection& year, const Linha& l)
     return std::nullopt;
 }
 
-bool grava(data::Tdm& dm, const Linha& l, const Destino& destino)
+data::Gravacao grava(data::Tdm& dm, const Linha& l, const Destino& destino)
 {
     db::ClientDataSet& ds = dm.cdscondia;
     const bool achou = destino.sequencia.isValid() && !ds.isEmpty() && ds.locate(QStringLiteral("SEQUENCIA"), destino.sequencia);
@@ -95,7 +96,7 @@ bool grava(data::Tdm& dm, const Linha& l, const Destino& destino)
         ds.fieldByName(QStringLiteral("SEQ")).setValue(seq + 1);
     } else {
         if (!achou)
-            return false;
+            return {};
         ds.edit();
     }
     ds.fieldByName(QStringLiteral("balco")).setValue(l.balco);
@@ -118,11 +119,11 @@ bool grava(data::Tdm& dm, const Linha& l, const Destino& destino)
     return aplica(dm);
 }
 
-bool exclui(data::Tdm& dm, const QVariant& sequencia)
+data::Gravacao exclui(data::Tdm& dm, const QVariant& sequencia)
 {
     db::ClientDataSet& ds = dm.cdscondia;
     if (!ds.isActive() || ds.isEmpty() || !ds.locate(QStringLiteral("SEQUENCIA"), sequencia))
-        return false;
+        return {};
     ds.remove();
     return aplica(dm);
 }

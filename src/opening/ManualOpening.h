@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace db { class Connection; }
-namespace data { class Tdm; }
+#include "data/Udados.h"
 
 namespace inicialmanual {
 
@@ -48,11 +48,12 @@ struct Destino {
 };
 
 // Writes the line through dm.cdscondia inside the shared transaction,
-// allowing no error; false when the database refused it (its message shown,
-// nothing kept).
-bool grava(data::Tdm& dm, const Linha& l, const Destino& destino);
+// allowing no error; not written when the database refused it (its message
+// in the result, nothing kept).
+data::Gravacao grava(data::Tdm& dm, const Linha& l, const Destino& destino);
 
-// Deletes the line of that key at once; false when there is none or it was refused.
-bool exclui(data::Tdm& dm, const QVariant& sequencia);
+// Deletes the line of that key at once; not written when there is none or it
+// was refused.
+data::Gravacao exclui(data::Tdm& dm, const QVariant& sequencia);
 
 } // namespace inicialmanual

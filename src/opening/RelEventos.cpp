@@ -35,6 +35,9 @@ report::Item regua(double x, double y, double w)
 
 report::Report relatorio(db::Connection& eventos, db::Connection& ano, db::ClientDataSet& dados)
 {
+    // the events and the header each from one snapshot, while others may write
+    const db::Transaction leituraEventos(eventos, db::Modo::Leitura);
+    const db::Transaction leituraAno(ano, db::Modo::Leitura);
     dados.close();
     dados.connection = &eventos;
     dados.commandText = QStringLiteral(

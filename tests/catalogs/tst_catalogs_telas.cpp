@@ -292,19 +292,27 @@ private slots:
         ui::MessageRecorder rec;
         db::ClientDataSet& ds = chart ? m_dm->cdsConpla : m_dm->cdsconhis;
         ds.open();
+        mensagens::Lista ditas;
         if (chart) {
             ds.locate(QStringLiteral("BALCO"), QStringLiteral("33390300200"));
             m_year->execute(QStringLiteral("DELETE FROM CONPLA_TCE WHERE BALCO = '33390300200'"));
             ds.edit();
             ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("GAS"));
-            QVERIFY(!plano::salva(*m_dm));
+            const data::Gravacao g = plano::salva(*m_dm);
+            QVERIFY(!g.gravou);
+            ditas = g.mensagens;
         } else {
             m_year->execute(QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
-            QVERIFY(historicos::exclui(*m_dm, 12) == historicos::Exclusao::Falhou);
+            const historicos::ResultadoExclusao r = historicos::exclui(*m_dm, 12);
+            QVERIFY(r.estado == historicos::Exclusao::Falhou);
+            ditas = r.mensagens;
         }
         QVERIFY(!m_dm->Conexao.inTransaction());
         QCOMPARE(ds.changeCount(), 1);
-        QVERIFY(rec.texts().last().contains(QStringLiteral("Registro não encontrado")));
+        QCOMPARE(ditas.itens().size(), 1);
+        QCOMPARE(ditas.itens().first().tipo, mensagens::Tipo::Aviso);
+        QVERIFY(ditas.textos().first().contains(QStringLiteral("Registro não encontrado")));
+        QVERIFY(rec.boxes.isEmpty());
     }
 
     void chartEmptyTitleRefused()

@@ -170,6 +170,21 @@ private slots:
         QVERIFY2(r.erros.contains(QStringLiteral("Instalação não encontrada")), qPrintable(r.erros));
     }
 
+    // the year's database missing: the box the program would show, as one line
+    void missingYearDatabase()
+    {
+        QTemporaryDir vazio;
+        QFile ini(vazio.filePath(QStringLiteral("Kvir.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[KVIR]\r\nAno=2031\r\nCaminho_Base_Dados=" + vazio.path().toUtf8() + "/\r\n");
+        ini.close();
+        const Resultado r = roda({QStringLiteral("--dir"), vazio.path(), QStringLiteral("historicos"), QStringLiteral("imprime"),
+                                  QStringLiteral("--txt"), vazio.filePath(QStringLiteral("h.txt"))});
+        QCOMPARE(r.codigo, 2);
+        QCOMPARE(r.erros.trimmed(), QStringLiteral("[Erro na Base de Dados] Base de Dados do sistema não encontrada KVIR2031.FDB!!! O Sistema será finalizado."));
+        QVERIFY(!QFile::exists(vazio.filePath(QStringLiteral("h.txt"))));
+    }
+
     void opening()
     {
         QTemporaryDir dir;

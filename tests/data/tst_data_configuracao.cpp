@@ -4,7 +4,6 @@
 #include "data/Conexoes.h"
 #include "data/Configuracao.h"
 #include "data/Credentials.h"
-#include "platform/ui/Messages.h"
 #include "platform/ini/IniFile.h"
 
 #include <QtTest>
@@ -180,7 +179,6 @@ private slots:
         QTemporaryDir conf;
         const QString base = testing::layOutInstallation(dbs, conf.path(), "Ano=2008\r\n");
         qputenv("DIARIO_DIR", conf.path().toUtf8());
-        ui::MessageRecorder rec;
         const auto cred = data::yearCredential();
         db::Connection year(QStringLiteral("Conexao"));
         year.user = cred.user;
@@ -197,14 +195,18 @@ private slots:
         events.beforeConnect = data::beforeConnectEventos;
         events.open();
         QCOMPARE(events.scalar(QStringLiteral("SELECT COUNT(*) FROM SISTEMA")).toInt(), 4);
-        QVERIFY(rec.boxes.isEmpty());
 
-        // without Ano the file is KVIR2004.FDB under "ARQ": not found, the box, no connection
+        // without Ano the file is KVIR2004.FDB under "ARQ": not found, the error to show, no connection
         writeFile(conf.filePath(QStringLiteral("Kvir.ini")), "[KVIR]\r\nCaminho_Base_Dados=" + base.toUtf8() + "\r\n");
-        QVERIFY_THROWS_EXCEPTION(db::DbError, year.open());
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Base de Dados do sistema não encontrada KVIR2004.FDB!!! O Sistema será finalizado.")});
-        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
-        QVERIFY(rec.boxes.first().icon == ui::Icon::Error);
+        try {
+            year.open();
+            QFAIL("connected without a year database");
+        } catch (const data::ErroDeConexao& e) {
+            QCOMPARE(e.mensagem(), mensagens::erro(QStringLiteral("Erro na Base de Dados"),
+                                                   QStringLiteral("Base de Dados do sistema não encontrada KVIR2004.FDB!!! O Sistema será finalizado.")));
+        }
+        QVERIFY(!year.isOpen());
+        QVERIFY(year.database.isEmpty());
         qunsetenv("DIARIO_DIR");
     }
 };

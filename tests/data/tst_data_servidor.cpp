@@ -5,11 +5,11 @@
 // written.
 #include "TestDatabases.h"
 
+#include "data/Conexoes.h"
 #include "data/Configuracao.h"
 #include "data/Credentials.h"
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
-#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,7 +172,6 @@ private:
         const QString base = serverInstallation(dbs, conf);
         QCOMPARE(data::CaminhoSistema(QStringLiteral("B")), m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/"));
         {
-            ui::MessageRecorder rec;
             data::Tdm dm;
             QCOMPARE(dm.Conexao.database, m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
             dm.Conexao.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('SERVIDOR', '2008')"));
@@ -184,7 +183,6 @@ private:
             QVERIFY(dm.cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).asFloat() > 0);
             QCOMPARE(dm.Conexao_TABELA_EVENTOS.scalar(QStringLiteral("SELECT COUNT(*) FROM SISTEMA")).toInt(), 4);
             QCOMPARE(dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')")).toInt(), 0);
-            QVERIFY(rec.boxes.isEmpty());
         }
         qunsetenv("DIARIO_DIR");
     }
@@ -218,13 +216,18 @@ private slots:
         QTemporaryDir conf;
         serverInstallation(dbs, conf);
         qputenv("DIARIO_SENHA", "senha_errada"); // the probe's user still gets in
-        ui::MessageRecorder rec;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
+        std::optional<mensagens::Mensagem> erro;
+        try {
+            data::Tdm dm;
+        } catch (const data::ErroDeConexao& e) {
+            erro = e.mensagem();
+        }
         qunsetenv("DIARIO_SENHA");
         qunsetenv("DIARIO_DIR");
-        QCOMPARE(rec.boxes.size(), 1);
-        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
-        QVERIFY2(rec.boxes.first().text.contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(rec.boxes.first().text));
+        QVERIFY(erro);
+        QCOMPARE(erro->tipo, mensagens::Tipo::Erro);
+        QCOMPARE(erro->titulo, QStringLiteral("Erro na Base de Dados"));
+        QVERIFY2(erro->texto.contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(erro->texto));
     }
 
     // the run-time schema steps as a user other than the database's owner

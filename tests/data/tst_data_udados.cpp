@@ -2,9 +2,9 @@
 // the chart import and the audit court connection's handlers.
 #include "TestDatabases.h"
 
+#include "data/Conexoes.h"
 #include "data/Configuracao.h"
 #include "data/Udados.h"
-#include "platform/ui/Messages.h"
 
 #include <QtTest>
 
@@ -109,16 +109,30 @@ private slots:
         QCOMPARE(y->scalar(QStringLiteral("SELECT HISTO FROM CONHIS WHERE DISCRI = 'NOVO HISTÓRICO'")).toInt(), expected);
     }
 
+    // The chart a new year loads on first use: a failure is told to the
+    // module's owner (the window shows it as a box) and ends the connection.
+    void chartImportFailureIsTold()
+    {
+        auto a = audit();
+        testing::exec(*a, QStringLiteral("INSERT INTO AUX_PLANOUNICO VALUES ('111110100001', 'LONGA', 'F');"));
+        data::Tdm dm;
+        QVERIFY_THROWS_EXCEPTION(std::exception, dm.esolvar.open());
+        QCOMPARE(dm.avisos.itens().size(), 1);
+        const mensagens::Mensagem m = dm.avisos.itens().first();
+        QCOMPARE(m.tipo, mensagens::Tipo::Simples);
+        QVERIFY2(m.texto.startsWith(QStringLiteral("O seguinte erro ocorreu:")) && m.texto.contains(QStringLiteral("111110100001")),
+                 qPrintable(m.texto));
+        QCOMPARE(year()->scalar(QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE")).toInt(), 0);
+    }
+
     void chartImportedWhenEmpty()
     {
         auto a = audit();
         const QString longTitle = QString(120, QLatin1Char('A'));
         testing::exec(*a, QStringLiteral("INSERT INTO AUX_PLANOUNICO VALUES ('10000000000', 'ATIVO', ' ');"
                                          "INSERT INTO AUX_PLANOUNICO VALUES ('11111010000', '%1', 'F');").arg(longTitle));
-        ui::MessageRecorder rec;
         data::Tdm dm;
         dm.esolvar.open(); // the after-connect handler imports the chart
-        QVERIFY(rec.boxes.isEmpty());
         auto y = year();
         QCOMPARE(y->scalar(QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE")).toInt(), 2);
         QCOMPARE(y->scalar(QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = '11111010000'")).toString(), longTitle.left(90));
@@ -216,11 +230,12 @@ private slots:
         QFETCH(QByteArray, xjqpa);
         QFETCH(QString, message);
         writeXjqpa(xjqpa);
-        ui::MessageRecorder rec;
         data::Tdm dm;
+        QList<mensagens::Mensagem> ouvidas;
+        dm.avisos.aoAcrescentar = [&](const mensagens::Mensagem& m) { ouvidas.append(m); };
         QVERIFY_THROWS_EXCEPTION(db::DbError, dm.esolvar.open());
-        QCOMPARE(rec.texts(), QStringList{message});
-        QCOMPARE(rec.boxes.first().title, QStringLiteral("Erro na Base de Dados"));
+        QCOMPARE(ouvidas, QList{mensagens::erro(QStringLiteral("Erro na Base de Dados"), message)});
+        QCOMPARE(dm.avisos.itens(), ouvidas);
     }
 
     void esolvarPathOfAnotherYearWarnsAndGoesOn()
@@ -229,11 +244,11 @@ private slots:
         const QString other = m_inst->dbs.dir() + QStringLiteral("/dados/ESOLVAR/TRIBUNAL.FDB");
         QVERIFY(QFile::copy(m_inst->dbs.auditPath(), other));
         writeXjqpa("[PARAMORC]\r\nDIR2008=" + other.toUtf8() + "\r\n");
-        ui::MessageRecorder rec;
         data::Tdm dm;
         dm.esolvar.open();
-        QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(rec.boxes.first().text.startsWith(QStringLiteral("Caminho da Base de Dados do Esolvar2008 não esta")));
+        QCOMPARE(dm.avisos.itens().size(), 1);
+        QCOMPARE(dm.avisos.itens().first().tipo, mensagens::Tipo::Erro);
+        QVERIFY(dm.avisos.itens().first().texto.startsWith(QStringLiteral("Caminho da Base de Dados do Esolvar2008 não esta")));
         QVERIFY(dm.esolvar.isOpen());
     }
 
@@ -241,25 +256,32 @@ private slots:
     {
         auto y = year();
         testing::exec(*y, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DEBIT) VALUES (0, 3, 10);"));
-        ui::MessageRecorder rec;
         data::Tdm dm;
         dm.cdscondia.open();
         y->execute(QStringLiteral("DELETE FROM CONDIA_TCE"));
         dm.cdscondia.edit();
         dm.cdscondia.fieldByName(QStringLiteral("DEBIT")).setValue(20.0);
         dm.cdscondia.post();
-        QCOMPARE(dm.cdscondia.applyUpdates(-1), 1);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Atenção: O seguinte erro ocorreu: \n\nRegistro não encontrado ou alterado por outro usuário\n\nOperação Cancelada !!!")});
+        const data::Gravacao g = dm.gravaAlteracoes(dm.cdscondia, -1);
+        QVERIFY(!g.gravou);
+        QCOMPARE(g.mensagens.itens(), QList{mensagens::aviso(QStringLiteral("Atenção"),
+                                                            QStringLiteral("Atenção: O seguinte erro ocorreu: \n\nRegistro não encontrado ou alterado por outro usuário\n\nOperação Cancelada !!!"))});
         QCOMPARE(dm.cdscondia.changeCount(), 1);
+        QVERIFY(!dm.Conexao.inTransaction());
+        QVERIFY(!dm.cdscondia.onReconcileError); // the module's datasets keep no handler of their own
     }
 
     void unreachableYearDatabaseEndsStartUp()
     {
         m_inst->year.reset(); // the engine keeps an attached file reachable
         QFile::remove(m_inst->yearFile());
-        ui::MessageRecorder rec;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, data::Tdm());
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.")});
+        try {
+            data::Tdm dm;
+            QFAIL("started without the year database");
+        } catch (const data::ErroDeConexao& e) {
+            QCOMPARE(e.mensagem(), mensagens::erro(QStringLiteral("Erro na Base de Dados"),
+                                                   QStringLiteral("Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.")));
+        }
     }
 };
 

@@ -7,7 +7,6 @@
 #include "demo/Demo.h"
 #include "opening/OpeningChecks.h"
 #include "opening/OpeningRun.h"
-#include "platform/ui/Messages.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -239,11 +238,9 @@ private slots:
         evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("PREVISAO INICIAL"),
                QStringLiteral("SELECT CAST(250.5 AS DOUBLE PRECISION) AS VALOR, 3 AS EMPRESA, '001' AS VINGRUPO, '002' AS VINCODIGO, '' AS DESCRICAO FROM RDB$DATABASE"));
         evento(QStringLiteral("101"), 3, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("VAZIO"), QString());
-        ui::MessageRecorder rec;
         const abertura::Resultado r = roda(so(false, true));
         QVERIFY(!r.falhou);
         QVERIFY(r.mensagens.vazia());
-        QCOMPARE(rec.boxes.size(), 0);
         const QList<Linha> l = linhas(*m_year, QStringLiteral("IE = 2"));
         QCOMPARE(l.size(), 2);
         QCOMPARE(l[0].balco, QStringLiteral("21810010000"));
@@ -265,7 +262,6 @@ private slots:
                QStringLiteral("SELECT 10 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
         evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("RUIM"),
                QStringLiteral("SELECT VALOR FROM TABELA_QUE_NAO_EXISTE"));
-        ui::MessageRecorder rec;
         QList<std::pair<abertura::Passo, bool>> passos;
         abertura::OpeningRun run(*m_dm);
         run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
@@ -274,7 +270,6 @@ private slots:
         QVERIFY(r.falhou);
         QVERIFY(r.concluido);
         QVERIFY(r.mensagens.vazia()); // silently
-        QCOMPARE(rec.boxes.size(), 0);
         QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Eventos, false}}));
         QCOMPARE(linhas(*m_year, QStringLiteral("IE = 2")).size(), 1); // the lines before the error stay
     }

@@ -10,6 +10,7 @@
 #include "opening/ui/UInicialManutencao.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QFile>
 #include <QtTest>
@@ -77,15 +78,16 @@ class TstOpeningScreens : public QObject {
 
     // The manual list with an editor the test fills: `fill` runs on the
     // shown editor, then "Ok" is pressed.
-    void edita(Tfrminicialmanual& lista, QPushButton* botao, const std::function<void(TFrmInicialManu&)>& fill)
+    void edita(QPushButton* botao, const std::function<void(TFrmInicialManu&)>& fill)
     {
-        lista.mostraEditor = [&](QDialog& d) {
-            auto& e = static_cast<TFrmInicialManu&>(d);
+        ui::ModalScript editor([&](QDialog& d) {
+            auto& e = dynamic_cast<TFrmInicialManu&>(d);
             e.show();
             fill(e);
             if (e.isVisible())
                 e.btnok->click();
-        };
+            return e.result();
+        });
         botao->click();
     }
 
@@ -249,7 +251,7 @@ private slots:
         ui::MessageRecorder rec;
         Tfrminicialmanual lista(*m_dm);
         lista.show();
-        edita(lista, lista.btnincluir, [&](TFrmInicialManu& e) {
+        edita(lista.btnincluir, [&](TFrmInicialManu& e) {
             QCOMPARE(e.edVingrupo->text(), QStringLiteral("001"));
             QCOMPARE(e.memo1->toPlainText(), QStringLiteral("Saldo de Balanço"));
             QCOMPARE(e.editseq->value(), 15);
@@ -309,7 +311,7 @@ private slots:
         Tfrminicialmanual lista(*m_dm);
         lista.show();
         bool aberto = false;
-        edita(lista, lista.btnincluir, [&](TFrmInicialManu& e) {
+        edita(lista.btnincluir, [&](TFrmInicialManu& e) {
             e.dbbalco->setValue(conta);
             if (entidade)
                 e.DBENTIDADE->setCurrentIndex(0);
@@ -347,7 +349,7 @@ private slots:
         ui::MessageRecorder rec;
         TFrmInicialManu e(*m_dm, QStringLiteral("INCLUSAO"));
         int buscas = 0;
-        e.executaDialogo = [&](QDialog&) { ++buscas; return int(QDialog::Rejected); };
+        ui::ModalScript busca([&](QDialog&) { ++buscas; return int(QDialog::Rejected); });
         e.show();
         e.dbbalco->setValue(QStringLiteral("11200000000"));
         e.dbbalcoExit();
@@ -368,7 +370,7 @@ private slots:
         ui::MessageRecorder rec;
         Tfrminicialmanual lista(*m_dm);
         lista.show();
-        edita(lista, lista.BitBtn1, [&](TFrmInicialManu& e) {
+        edita(lista.BitBtn1, [&](TFrmInicialManu& e) {
             QCOMPARE(e.dbbalco->value(), QStringLiteral("11211000000"));
             QCOMPARE(e.editseq->value(), 15);
             e.editdebito->setText(QStringLiteral("0"));

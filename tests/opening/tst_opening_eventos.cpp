@@ -13,6 +13,7 @@
 #include "opening/ui/URelacionamento.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -121,12 +122,13 @@ private slots:
         const QString chave = ds.field(ds.fieldIndex(p == Pagina::ContaCorrente ? QStringLiteral("CONTA") : QStringLiteral("FICHA"))).asString();
         const QString escolhida = analitica(p == Pagina::ContaCorrente ? "111" : "218");
         QStringList listadas;
-        tela.executaBusca = [&](Tfrmlocalizabalco& dlg) {
+        ui::ModalScript busca([&](QDialog& d) {
+            auto& dlg = dynamic_cast<Tfrmlocalizabalco&>(d);
             dlg.show();
             for (int i = 0; i < dlg.Query1.recordCount(); ++i)
                 listadas << dlg.Query1.valueAt(i, dlg.Query1.fieldIndex(QStringLiteral("BALCO"))).toString();
-            return dlg.Query1.locate(QStringLiteral("BALCO"), escolhida);
-        };
+            return int(dlg.Query1.locate(QStringLiteral("BALCO"), escolhida) ? QDialog::Accepted : QDialog::Rejected);
+        });
         QTest::keyClick(tela.grade(p), Qt::Key_F1);
         QVERIFY(!listadas.isEmpty());
         for (const QString& b : listadas) {
@@ -511,6 +513,31 @@ private slots:
         QCOMPARE(r.eventos.front().evento, QStringLiteral("001"));
         QCOMPARE(r.eventos.front().debito, qint64(std::llround(empenhado * 100)));
         QVERIFY(!m_year->inTransaction());
+    }
+
+    // One snapshot of the year: what another workstation commits while the
+    // check runs does not reach it halfway.
+    void checkReadsOneSnapshot()
+    {
+        const evento::Escopo ano2008{QDate(2008, 1, 1), QDate(2008, 12, 31), {}, {}, {}};
+        const QString empenhos = QStringLiteral(
+            "FROM DESPES E JOIN DESDIS D ON D.FICHA = E.FICHA WHERE D.EXTRA = 'N' AND E.TPEM IN ('OR', 'RD') "
+            "AND E.DATAE BETWEEN '2008-01-01' AND '2008-12-31'");
+        const auto soma = [&] { return m_year->scalar(QStringLiteral("SELECT SUM(E.VADEM) ") + empenhos).toDouble(); };
+        const double antes = soma();
+        auto outra = testing::connect(m_paths.yearDb, data::yearCredential());
+        bool mudou = false;
+        const confere::Resultado r = confere::confere(*m_events, *m_year, ano2008, QString(), [&](int, int, const QString&) {
+            if (!mudou)
+                outra->execute(QStringLiteral("UPDATE DESPES SET VADEM = VADEM + 100 WHERE PKEMP = (SELECT FIRST 1 E.PKEMP ") + empenhos
+                               + QStringLiteral(")"));
+            mudou = true;
+            return true;
+        });
+        QVERIFY(!m_year->inTransaction());
+        QCOMPARE(soma(), antes + 100);
+        QCOMPARE(r.eventos.front().evento, QStringLiteral("001"));
+        QCOMPARE(r.eventos.front().debito, qint64(std::llround(antes * 100)));
     }
 
     void checkFindsUnbalancedEvent()

@@ -2,6 +2,7 @@
 // leaving the edits and the report they hand to the preview.
 #include "TestDatabases.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "data/Udados.h"
 #include "platform/report/PageList.h"
 #include "platform/report/ui/Preview.h"
@@ -144,6 +145,40 @@ private slots:
         QVERIFY(impresso.contains(QStringLiteral("RECURSOS PROPRIOS")));
         QVERIFY(impresso.contains(QStringLiteral("LIVRES")));
         QVERIFY(!impresso.contains(QStringLiteral("CONSOLIDADO")));
+    }
+
+    // Rows and header come from one snapshot: a name another workstation
+    // commits while the book is read is not half in it.
+    void booksReadOneSnapshot_data()
+    {
+        QTest::addColumn<bool>("razao");
+        QTest::newRow("journal") << false;
+        QTest::newRow("ledger") << true;
+    }
+    void booksReadOneSnapshot()
+    {
+        QFETCH(bool, razao);
+        TipoRelatorio = QStringLiteral("DIARIO");
+        auto outra = testing::connect(m_inst->yearFile(), data::yearCredential());
+        const auto renomeia = [&](db::ClientDataSet&) { outra->execute(QStringLiteral("UPDATE CADCLI SET CLNT1 = 'OUTRA PREFEITURA'")); };
+        QStringList impresso;
+        const auto mostra = [&](report::Report& r, const QString&) { impresso = textos(report::layout(r)); };
+        if (razao) {
+            TFrmRazao dlg(*m_dm);
+            dlg.Query1.afterOpen = renomeia;
+            dlg.mostra = mostra;
+            dlg.btnok->click();
+        } else {
+            Tfrmrelatorio dlg(*m_dm);
+            dlg.Query1.afterOpen = renomeia;
+            dlg.mostra = mostra;
+            dlg.btnok->click();
+        }
+        QCOMPARE(outra->scalar(QStringLiteral("SELECT CLNT1 FROM CADCLI")).toString(), QStringLiteral("OUTRA PREFEITURA"));
+        QVERIFY(impresso.contains(QStringLiteral("L-JAN")));
+        QVERIFY(impresso.contains(QStringLiteral("PREFEITURA DE TESTE")));
+        QVERIFY(!impresso.contains(QStringLiteral("OUTRA PREFEITURA")));
+        QVERIFY(!m_dm->Conexao.inTransaction());
     }
 
     void ledgerAccountEdit()

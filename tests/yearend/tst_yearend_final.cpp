@@ -3,6 +3,7 @@
 
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "yearend/ClosingRun.h"
 #include "yearend/ui/Ufinal.h"
 
@@ -230,10 +231,10 @@ private slots:
         ui::MessageRecorder rec;
         TFRMFINAL s(*m_dm);
         QStringList opened;
-        s.executaDialogo = [&](QDialog& d) {
+        ui::ModalScript pesquisas([&](QDialog& d) {
             opened << d.metaObject()->className();
             return int(QDialog::Rejected);
-        };
+        });
         s.show();
         s.chindireta->click();
         s.edVINGRUPO->setText(QStringLiteral("00"));

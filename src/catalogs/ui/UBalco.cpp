@@ -3,7 +3,9 @@
 #include "Ulocalizabalco.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
+#include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QColor>
@@ -125,7 +127,9 @@ void TFrmBalco::btnokClick()
         ui::Messages::plain(QStringLiteral("Codigo e Descrição devem ser preenchidos! Verifique!"));
         return;
     }
-    if (!plano::salva(m_dm))
+    const data::Gravacao g = plano::salva(m_dm);
+    mensagens::mostra(g.mensagens);
+    if (!g.gravou)
         return;
     funcoes::DesabilitaEdicao(this);
     btnok->setEnabled(true);
@@ -149,7 +153,7 @@ void TFrmBalco::btncancelClick()
 void TFrmBalco::btnLocalizarClick()
 {
     Tfrmlocalizabalco dlg(m_dm, this);
-    if (dlg.exec() == QDialog::Accepted && dlg.Query1.isActive() && !dlg.Query1.isEmpty())
+    if (ui::Modal::exec(dlg) == QDialog::Accepted && dlg.Query1.isActive() && !dlg.Query1.isEmpty())
         m_dm.cdsConpla.locate(QStringLiteral("balco"), dlg.Query1.fieldByName(QStringLiteral("BALCO")).asString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
+#include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 
@@ -98,7 +99,9 @@ void Tfrmcadhist::btnExcluirClick()
         return;
     if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Histórico?"), true))
         return;
-    if (historicos::exclui(m_dm, ds.fieldByName(QStringLiteral("histo")).asInteger()) == historicos::Exclusao::EmUso)
+    const historicos::ResultadoExclusao r = historicos::exclui(m_dm, ds.fieldByName(QStringLiteral("histo")).asInteger());
+    mensagens::mostra(r.mensagens);
+    if (r.estado == historicos::Exclusao::EmUso)
         ui::Messages::plain(QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
 }
 
@@ -110,7 +113,9 @@ void Tfrmcadhist::btnokClick()
         DBprodu->setFocus();
         return;
     }
-    if (!historicos::salva(m_dm))
+    const data::Gravacao g = historicos::salva(m_dm);
+    mensagens::mostra(g.mensagens);
+    if (!g.gravou)
         return;
     funcoes::DesabilitaEdicao(this);
     gridpesquisa->setEnabled(true);

@@ -4,12 +4,14 @@
 #include "platform/dotmatrix/ui/DotMatrixPreview.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 #include "reports/CabecalhoReport.h"
 #include "reports/ui/ParamImp.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 TFrmimprimeplano::TFrmimprimeplano(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
@@ -38,13 +40,18 @@ TFrmimprimeplano::TFrmimprimeplano(data::Tdm& dm, QWidget* parent) : QDialog(par
 
 void TFrmimprimeplano::btnokClick()
 {
+    // the accounts and the header from one snapshot, while others may write
+    std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura);
     imprimeplano::abre(QUERY1, m_dm, imprimeplano::prefixo(ComboPlano->currentText()));
     if (paramimp::impressoraMatricial()) {
         dotmatrix::Document doc;
         imprimeplano::matricial(doc, m_dm, QUERY1, chvalor->isChecked());
-        dotmatrix::PreviewDialog(doc, QStringLiteral("Plano de Contas"), this).exec();
+        leitura.reset();
+        dotmatrix::PreviewDialog previa(doc, QStringLiteral("Plano de Contas"), this);
+        ui::Modal::exec(previa);
     } else {
         report::Report r = imprimeplano::relatorio(m_dm, QUERY1, chvalor->isChecked());
+        leitura.reset();
         report::preview(r, QStringLiteral("Plano de Contas"), this);
     }
     QUERY1.close();

@@ -1,5 +1,6 @@
 #include "UInsereManut.h"
 
+#include "catalogs/LookupQueries.h"
 #include "journal/ManualEntry.h"
 #include "journal/Vinculos.h"
 #include "catalogs/ui/LocalizaVinculo.h"
@@ -7,6 +8,7 @@
 #include "catalogs/ui/Upesq.h"
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
+#include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
@@ -208,10 +210,8 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
 void Tfrmmanu::reabreEntidades()
 {
     dbentidade->clear();
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("SELECT * FROM TABEMPRESA"));
-    for (; !q.eof(); q.next())
-        dbentidade->addItem(q.text(QStringLiteral("NOME")), q.field(QStringLiteral("EMPRESA")).toInt());
+    for (const entidades::Entidade& e : entidades::lista(m_dm.Conexao))
+        dbentidade->addItem(e.nome, e.codigo);
     mostraEntidade();
 }
 
@@ -468,7 +468,7 @@ void Tfrmmanu::btnokClick()
         ds.fieldByName(QStringLiteral("SEQ")).setValue(n.seq);
         ds.fieldByName(QStringLiteral("IMP")).setValue(n.imp);
     }
-    lancmanual::grava(m_dm);
+    mensagens::mostra(lancmanual::grava(m_dm).mensagens);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "ULancRotina.h"
 
+#include "catalogs/LookupQueries.h"
 #include "journal/EventStatement.h"
 #include "journal/Vinculos.h"
 #include "journal/RoutineRun.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -169,11 +171,8 @@ void TFrmlancRotina::preencheEventos()
 void TFrmlancRotina::preencheEntidades()
 {
     CBENTIDADE->clear();
-    db::Query q(m_dm.Conexao);
-    q.open(QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA "));
-    for (; !q.eof(); q.next())
-        CBENTIDADE->addItem(QStringLiteral("%1 - %2").arg(q.field(QStringLiteral("EMPRESA")).toInt(), 2, 10, QLatin1Char('0'))
-                                .arg(q.text(QStringLiteral("NOME")).toUpper()));
+    for (const entidades::Entidade& e : entidades::lista(m_dm.Conexao))
+        CBENTIDADE->addItem(QStringLiteral("%1 - %2").arg(e.codigo, 2, 10, QLatin1Char('0')).arg(e.nome.toUpper()));
     CBENTIDADE->setCurrentIndex(-1);
 }
 
@@ -206,7 +205,7 @@ void TFrmlancRotina::CheckBox1Click()
 void TFrmlancRotina::btnconsultaPreClick()
 {
     TFrmPesquisaVinculo dlg(m_dm, this);
-    if (dlg.exec() == QDialog::Accepted && dlg.cdsLocVinculo.isActive() && !dlg.cdsLocVinculo.isEmpty()) {
+    if (ui::Modal::exec(dlg) == QDialog::Accepted && dlg.cdsLocVinculo.isActive() && !dlg.cdsLocVinculo.isEmpty()) {
         editvincpre->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vingrupo")).asString());
         editvinccod->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vincodigo")).asString());
         LCODIGO->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vinCODIGONOME")).asString());

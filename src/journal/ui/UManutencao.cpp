@@ -9,6 +9,7 @@
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
+#include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
@@ -446,7 +447,7 @@ void Tfrmmanutencao::btnExcluirClick()
     if (!m_dm.cdscondia.isEmpty() && !ui::Messages::ask(QStringLiteral("Confirma a Exclusão?"), QStringLiteral("Excluir registro?")))
         return;
     try {
-        lancmanual::exclui(m_dm);
+        mensagens::mostra(lancmanual::exclui(m_dm).mensagens);
         atualizaTotais();
     } catch (const db::DbError& e) {
         ui::Messages::error(QStringLiteral("Erro"), e.text());

@@ -7,6 +7,7 @@
 #include "platform/report/ui/Preview.h"
 #include "platform/text/AnsiFile.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ TFrmInicialDiario::TFrmInicialDiario(data::Tdm& dm, QWidget* parent) : QWidget(p
             w.setGeometry(screen()->availableGeometry());
         w.setZoom(report::PreviewWindow::Zoom::Percent80);
         w.showMaximized();
-        w.exec();
+        ui::Modal::exec(w);
     };
     m_run.onPasso = [this](abertura::Passo p, bool ok) { situacao(p, ok); };
     m_run.onMensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };

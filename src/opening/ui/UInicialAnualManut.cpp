@@ -1,12 +1,15 @@
 #include "UInicialAnualManut.h"
 
+#include "catalogs/LookupQueries.h"
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "catalogs/ui/Upesq.h"
 #include "data/Udados.h"
 #include "journal/Vinculos.h"
 #include "platform/text/Formats.h"
+#include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QEvent>
@@ -25,8 +28,6 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
 {
     setObjectName(QStringLiteral("FrmInicialManu"));
     setWindowTitle(QStringLiteral("Manutenção de Registro do Lançamento Inicial Anual"));
-    cdsEntidade.connection = &dm.Conexao;
-    cdsEntidade.commandText = QStringLiteral("SELECT * FROM TABEMPRESA");
     // the line changed, or the one the new line follows
     if (dm.cdscondia.isActive() && !dm.cdscondia.isEmpty())
         m_chave = dm.cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).value();
@@ -150,11 +151,9 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
 void TFrmInicialManu::recarregaEntidades()
 {
     const QVariant escolhida = DBENTIDADE->currentData();
-    cdsEntidade.close();
-    cdsEntidade.open();
     DBENTIDADE->clear();
-    for (cdsEntidade.first(); !cdsEntidade.eof(); cdsEntidade.next())
-        DBENTIDADE->addItem(cdsEntidade.fieldByName(QStringLiteral("NOME")).asString(), cdsEntidade.fieldByName(QStringLiteral("EMPRESA")).value());
+    for (const entidades::Entidade& e : entidades::lista(m_dm.Conexao))
+        DBENTIDADE->addItem(e.nome, e.codigo);
     mostraEntidade(escolhida);
 }
 
@@ -239,7 +238,7 @@ void TFrmInicialManu::dbbalcoExit()
 void TFrmInicialManu::btnconsultaClick()
 {
     Tfrmlocalizabalco dlg(m_dm, this);
-    if (executaDialogo(dlg) == QDialog::Accepted && dlg.Query1.isActive() && !dlg.Query1.isEmpty()) {
+    if (ui::Modal::exec(dlg) == QDialog::Accepted && dlg.Query1.isActive() && !dlg.Query1.isEmpty()) {
         dbbalco->setValue(dlg.Query1.fieldByName(QStringLiteral("balco")).asString());
         titco->setText(dlg.Query1.fieldByName(QStringLiteral("titco")).asString());
     }
@@ -290,7 +289,7 @@ void TFrmInicialManu::edithistExit()
 void TFrmInicialManu::btnpesqhistClick()
 {
     Tfrmpesq dlg(m_dm, this);
-    if (executaDialogo(dlg) != QDialog::Accepted || !dlg.Query1.isActive() || dlg.Query1.isEmpty())
+    if (ui::Modal::exec(dlg) != QDialog::Accepted || !dlg.Query1.isActive() || dlg.Query1.isEmpty())
         return;
     const QString histo = dlg.Query1.fieldByName(QStringLiteral("histo")).asString();
     if (!m_dm.cdsconhis.isActive())
@@ -332,7 +331,7 @@ void TFrmInicialManu::edVinCodigoExit()
 void TFrmInicialManu::btnconsultaPreClick()
 {
     TFrmPesquisaVinculo dlg(m_dm, this);
-    if (executaDialogo(dlg) != QDialog::Accepted || !dlg.cdsLocVinculo.isActive() || dlg.cdsLocVinculo.isEmpty())
+    if (ui::Modal::exec(dlg) != QDialog::Accepted || !dlg.cdsLocVinculo.isActive() || dlg.cdsLocVinculo.isEmpty())
         return;
     edVingrupo->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("VINGRUPO")).asString());
     edVinCodigo->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("VINCODIGO")).asString());
@@ -372,7 +371,9 @@ void TFrmInicialManu::btnokClick()
         }
         return;
     }
-    if (inicialmanual::grava(m_dm, l, {m_modo == QLatin1String("INCLUSAO"), m_chave}))
+    const data::Gravacao g = inicialmanual::grava(m_dm, l, {m_modo == QLatin1String("INCLUSAO"), m_chave});
+    mensagens::mostra(g.mensagens);
+    if (g.gravou)
         accept();
 }
 

@@ -42,11 +42,8 @@ public:
     QPushButton* btnok;
     QPushButton* btncancel;
 
-    // The entity list (TABEMPRESA), reloaded by the list window.
-    db::ClientDataSet cdsEntidade{QStringLiteral("cdsEntidade")};
+    // The entity list, reloaded by the list window.
     void recarregaEntidades();
-    // Runs the look-up dialogs; tests answer them.
-    std::function<int(QDialog&)> executaDialogo = [](QDialog& d) { return d.exec(); };
 
 public slots:
     void dbbalcoExit();

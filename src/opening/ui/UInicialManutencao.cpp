@@ -4,7 +4,9 @@
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
 #include "opening/ManualOpening.h"
+#include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QColor>
@@ -44,7 +46,6 @@ Tfrminicialmanual::Tfrminicialmanual(data::Tdm& dm, QWidget* parent) : QWidget(p
     btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
-    mostraEditor = [](QDialog& d) { d.exec(); };
 
     connect(btnincluir, &QPushButton::clicked, this, &Tfrminicialmanual::btnincluirClick);
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrminicialmanual::BitBtn1Click);
@@ -101,7 +102,7 @@ void Tfrminicialmanual::btnincluirClick()
     editor.memo1->setPlainText(QStringLiteral("Saldo de Balanço"));
     if (!m_dm.cdscondia.isEmpty())
         editor.editseq->setValue(int(m_dm.cdscondia.fieldByName(QStringLiteral("seq")).asFloat()));
-    mostraEditor(editor);
+    ui::Modal::exec(editor);
 }
 
 void Tfrminicialmanual::BitBtn1Click()
@@ -110,7 +111,7 @@ void Tfrminicialmanual::BitBtn1Click()
         return;
     TFrmInicialManu editor(m_dm, QStringLiteral("ALTERACAO"), this);
     editor.recarregaEntidades();
-    mostraEditor(editor);
+    ui::Modal::exec(editor);
 }
 
 void Tfrminicialmanual::btnAlterarClick()
@@ -119,5 +120,5 @@ void Tfrminicialmanual::btnAlterarClick()
         return;
     if (!ui::Messages::ask(QStringLiteral("Confirma a Exclusão?"), QStringLiteral("Excluir registro?")))
         return;
-    inicialmanual::exclui(m_dm, m_dm.cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).value());
+    mensagens::mostra(inicialmanual::exclui(m_dm, m_dm.cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).value()).mensagens);
 }

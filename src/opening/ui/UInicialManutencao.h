@@ -25,8 +25,6 @@ public:
     QPushButton* btnAlterar; // "&Excluir"
     QPushButton* btnok;
     QPushButton* btncancel;
-    // Shows the editor modally; tests drive it instead.
-    std::function<void(QDialog&)> mostraEditor;
 
 public slots:
     void btnincluirClick();

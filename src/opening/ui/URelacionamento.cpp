@@ -3,6 +3,7 @@
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
+#include "platform/ui/Modal.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
@@ -25,7 +26,6 @@ TfrmRelacao::TfrmRelacao(data::Tdm& dm, QWidget* parent) : QWidget(parent), serv
 {
     setObjectName(QStringLiteral("frmRelacao"));
     setWindowTitle(QStringLiteral("Relacionamentos"));
-    executaBusca = [](Tfrmlocalizabalco& dlg) { return dlg.exec() == QDialog::Accepted; };
     auto* v = new QVBoxLayout(this);
     PAGE = new QTabWidget(this);
     PAGE->setObjectName(QStringLiteral("PAGE"));
@@ -139,7 +139,7 @@ void TfrmRelacao::escolheConta()
     Tfrmlocalizabalco dlg(m_dm, this);
     dlg.Query1.setFilter(relacao::filtroPlano(p));
     dlg.Query1.setFiltered(true);
-    if (executaBusca(dlg) && dlg.Query1.isActive() && !dlg.Query1.isEmpty())
+    if (ui::Modal::exec(dlg) == QDialog::Accepted && dlg.Query1.isActive() && !dlg.Query1.isEmpty())
         mostrado(servico.vincula(p, ds.recNo(), dlg.Query1.fieldByName(QStringLiteral("BALCO")).asString()));
     dlg.Query1.setFiltered(false);
 }

@@ -28,8 +28,6 @@ public:
     QAction* Excluir1;
     QAction* menureceita;
     QAction* menudespesa;
-    // Shows the account search; true when the user confirmed. Tests answer it.
-    std::function<bool(Tfrmlocalizabalco&)> executaBusca;
 
     relacao::Pagina pagina() const { return relacao::Pagina(PAGE->currentIndex()); }
     ui::DBGrid* grade(relacao::Pagina p) const;

@@ -1,9 +1,11 @@
 #include "UimprimeRazao.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ui/CaixasSelecao.h"
 
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
 
 TFrmRazao::TFrmRazao(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
@@ -44,7 +47,7 @@ TFrmRazao::TFrmRazao(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 
     pesquisaConta = [this](QWidget* owner) -> std::optional<QString> {
         Tfrmlocalizabalco dlg(m_dm, owner);
-        if (dlg.exec() != QDialog::Accepted || !dlg.Query1.isActive() || dlg.Query1.isEmpty())
+        if (ui::Modal::exec(dlg) != QDialog::Accepted || !dlg.Query1.isActive() || dlg.Query1.isEmpty())
             return std::nullopt;
         return dlg.Query1.fieldByName(QStringLiteral("BALCO")).asString();
     };
@@ -116,8 +119,10 @@ void TFrmRazao::btnokClick()
         ui::Messages::error(QStringLiteral("Atenção"), e.texto());
         return;
     }
+    std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     razaoreport::abre(Query1, m_dm.Conexao, s);
     report::Report r = razaoreport::relatorio(cabecalho::le(m_dm.Conexao), Query1, s.vinculo);
+    leitura.reset();
     mostra(r, r.name);
     Query1.close();
 }

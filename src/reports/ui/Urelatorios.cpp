@@ -1,5 +1,6 @@
 #include "Urelatorios.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Messages.h"
@@ -7,6 +8,7 @@
 #include "reports/ui/CaixasSelecao.h"
 
 #include <QVBoxLayout>
+#include <optional>
 
 QString TipoRelatorio;
 
@@ -65,8 +67,10 @@ void Tfrmrelatorio::btnokClick()
         return;
     }
     const diarioreport::Modo m = modo();
+    std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     diarioreport::abre(Query1, m_dm.Conexao, m, s);
     report::Report r = diarioreport::relatorio(m, cabecalho::le(m_dm.Conexao), Query1, s.vinculo);
+    leitura.reset();
     mostra(r, r.name);
     Query1.close();
 }

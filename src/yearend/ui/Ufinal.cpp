@@ -1,11 +1,13 @@
 #include "Ufinal.h"
 
+#include "catalogs/LookupQueries.h"
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/pesEntidade.h"
 #include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
 #include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
@@ -264,7 +266,7 @@ void TFRMFINAL::tipoEntidadeClick()
 void TFRMFINAL::btnconsultaPreClick()
 {
     TFrmPesquisaVinculo dlg(m_dm, this);
-    if (executaDialogo(dlg) == QDialog::Accepted && dlg.cdsLocVinculo.isActive() && !dlg.cdsLocVinculo.isEmpty()) {
+    if (ui::Modal::exec(dlg) == QDialog::Accepted && dlg.cdsLocVinculo.isActive() && !dlg.cdsLocVinculo.isEmpty()) {
         db::ClientDataSet& v = dlg.cdsLocVinculo;
         edVINGRUPO->setText(v.fieldByName(QStringLiteral("vingrupo")).asString());
         LGRUPO->setText(v.fieldByName(QStringLiteral("vinGRUPONOME")).asString());
@@ -284,10 +286,10 @@ void TFRMFINAL::SpeedButton1Click()
     const bool ent = RbEnt->isChecked();
     TFrmPesEntidade dlg(m_dm, this);
     dlg.query1.connection = &m_dm.Conexao;
-    dlg.query1.commandText = ent ? QStringLiteral("SELECT EMPRESA AS ENTIDADE, NOME FROM TABEMPRESA ORDER BY NOME ASCENDING ")
+    dlg.query1.commandText = ent ? entidades::comandoPesquisa()
                                  : QStringLiteral("SELECT GRUPO, DESCRICAO FROM TABEMPGRUPO ORDER BY DESCRICAO ASCENDING ");
     dlg.query1.open();
-    if (executaDialogo(dlg) == QDialog::Accepted && !dlg.query1.isEmpty()) {
+    if (ui::Modal::exec(dlg) == QDialog::Accepted && !dlg.query1.isEmpty()) {
         editempresa->setText(dlg.query1.fieldByName(ent ? QStringLiteral("entidade") : QStringLiteral("GRUPO")).asString());
         LABELEMPRESA->setText(dlg.query1.fieldByName(ent ? QStringLiteral("nome") : QStringLiteral("DESCRICAO")).asString());
     }
@@ -333,12 +335,16 @@ void TFRMFINAL::editempresaExit()
     bool numero = false;
     const qint64 n = codigo.toLongLong(&numero);
     // only a number reaches the query; anything else is looked up instead
-    if (numero && n >= 0) {
+    if (numero && n >= 0 && ent) {
+        if (const std::optional<QString> nome = entidades::nome(m_dm.Conexao, n)) {
+            LABELEMPRESA->setText(*nome);
+            return;
+        }
+    } else if (numero && n >= 0) {
         db::Query q(m_dm.Conexao);
-        q.open((ent ? QStringLiteral("select * from tabempresa where empresa = ") : QStringLiteral("select * from tabempgrupo where grupo = "))
-               + QString::number(n));
+        q.open(QStringLiteral("select * from tabempgrupo where grupo = ") + QString::number(n));
         if (!q.eof()) {
-            LABELEMPRESA->setText(q.text(ent ? QStringLiteral("nome") : QStringLiteral("descricao")));
+            LABELEMPRESA->setText(q.text(QStringLiteral("descricao")));
             return;
         }
     }

@@ -55,9 +55,6 @@ public:
     QPushButton* btnok;
     QPushButton* btncancel;
 
-    // Runs a look-up dialog modally; tests answer it without a timer.
-    std::function<int(QDialog&)> executaDialogo = [](QDialog& d) { return d.exec(); };
-
     fechamento::Parametros parametros() const;
     int escopo() const;
 

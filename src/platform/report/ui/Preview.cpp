@@ -3,6 +3,7 @@
 #include "platform/report/Output.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -194,7 +195,7 @@ void PreviewWindow::imprime()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dlg(&printer, this);
     dlg.setMinMax(1, std::max(1, m_pages.count()));
-    if (dlg.exec() != QDialog::Accepted)
+    if (ui::Modal::exec(dlg) != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
     QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
@@ -289,7 +290,7 @@ void preview(Report& r, const QString& title, QWidget* parent)
     if (parent && parent->screen())
         w.setGeometry(parent->screen()->availableGeometry());
     w.showMaximized();
-    w.exec();
+    ui::Modal::exec(w);
 }
 
 } // namespace report
