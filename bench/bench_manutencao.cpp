@@ -74,24 +74,24 @@ int main(int argc, char** argv)
         data::Tdm dm;
         data::dm = &dm;
         const QDate inicio(2008, mes, 1);
-        manutencao::Filtro f;
+        filtrodiario::Filtro f;
         f.de = text::dateToStr(inicio);
         f.ate = text::dateToStr(QDate(2008, mes, inicio.daysInMonth()));
-        f.entidade = manutencao::kTodas;
-        const manutencao::Condicoes c = manutencao::condicoes(f);
+        f.entidade = filtrodiario::kTodas;
+        const filtrodiario::Condicoes c = filtrodiario::condicoes(f);
         out << "journal lines: " << dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong() << "\n";
         out.flush();
 
         // baseline: the filtered query fetched bare, and the totals query
         long linhas = 0;
         const auto bare = [&] {
-            db::Statement s(dm.Conexao, manutencao::comandoDiario(c));
+            db::Statement s(dm.Conexao, filtrodiario::comandoDiario(c));
             s.execute();
             linhas = 0;
             while (s.fetch())
                 ++linhas;
             db::Query t(dm.Conexao);
-            t.open(manutencao::comandoTotais(c));
+            t.open(filtrodiario::comandoTotais(c));
         };
         bare(); // warm the cache for both sides
         const Tempo base = bestOf(3, bare);
@@ -101,12 +101,12 @@ int main(int argc, char** argv)
         const Tempo carga = bestOf(1, [&] {
             db::ClientDataSet ds(QStringLiteral("bare"));
             ds.connection = &dm.Conexao;
-            ds.commandText = manutencao::comandoDiario(c);
+            ds.commandText = filtrodiario::comandoDiario(c);
             ds.open();
         });
         const Tempo indice = bestOf(1, [&] {
             dm.cdscondia.close();
-            dm.cdscondia.commandText = manutencao::comandoDiario(c);
+            dm.cdscondia.commandText = filtrodiario::comandoDiario(c);
             dm.cdscondia.open();
         });
         dm.cdscondia.close();

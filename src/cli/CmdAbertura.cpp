@@ -56,7 +56,7 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
         ctx.mensagem(QStringLiteral("Nada foi alterado (use --reinicializar para refazer os lançamentos iniciais existentes)."));
         return cli::kFalha;
     }
-    const QString arquivo = abertura::arquivoErros();
+    const QString arquivo = conferenciaabertura::arquivoErros();
     if (o.conferencia && QFile::exists(arquivo))
         ctx.saida(arquivo);
     if (!r.concluido || falhou)

@@ -1,6 +1,6 @@
 #include "ContaLancamento.h"
 
-namespace evento {
+namespace contalancamento {
 
 QString contaDaLinha(const QString& contaGrupo, const QString& desdobrarGrupo, const QString& desdobrarLinha)
 {
@@ -25,4 +25,4 @@ QString resolveConta(const QString& conta, const std::function<bool(const QStrin
     return {};
 }
 
-} // namespace evento
+} // namespace contalancamento

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-namespace evento {
+namespace contalancamento {
 
 // The account a result row names: its DESDOBRAR right-padded with "0" to
 // 11 characters when the group breaks down, else the group's CONTA.
@@ -15,4 +15,4 @@ QString contaDaLinha(const QString& contaGrupo, const QString& desdobrarGrupo, c
 // stay; empty when none exists. Codes shorter than 11 are filled with "0".
 QString resolveConta(const QString& conta, const std::function<bool(const QString&)>& existe);
 
-} // namespace evento
+} // namespace contalancamento

@@ -86,7 +86,7 @@ void Escritor::carregaPlano()
 QString Escritor::contaNoPlano(const QString& conta) const
 {
     if (m_regras.aproxima)
-        return evento::resolveConta(conta, [this](const QString& c) { return m_plano.contains(c); });
+        return contalancamento::resolveConta(conta, [this](const QString& c) { return m_plano.contains(c); });
     return m_plano.contains(conta) ? conta : QString();
 }
 

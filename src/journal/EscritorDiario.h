@@ -34,7 +34,7 @@ struct Linha {
 // How a generator wants its lines written.
 struct Regras {
     // An account missing from the chart falls back to the nearest code with
-    // more trailing zeros (evento::resolveConta); else it must be there as is.
+    // more trailing zeros (contalancamento::resolveConta); else it must be there as is.
     bool aproxima = false;
     // The message for a line whose account is not in the chart; by default
     // "Conta não encontrada no plano de contas para lançamento! <conta>".

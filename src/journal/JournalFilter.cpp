@@ -1,9 +1,9 @@
 #include "JournalFilter.h"
 
-#include "catalogs/LookupQueries.h"
+#include "catalogs/Entidades.h"
 #include "platform/text/Formats.h"
 
-namespace manutencao {
+namespace filtrodiario {
 
 namespace {
 
@@ -89,4 +89,4 @@ QStringList itensEntidades(db::Connection& ano)
     return itens;
 }
 
-} // namespace manutencao
+} // namespace filtrodiario

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace manutencao {
+namespace filtrodiario {
 
 // First item of the event list: no event condition.
 inline const QString kSemFiltro = QStringLiteral("-----SEM FILTRO-----");
@@ -44,4 +44,4 @@ QStringList itensEventos(db::Connection& eventos);
 // kTodas, then "000 - NOME" of each entity.
 QStringList itensEntidades(db::Connection& ano);
 
-} // namespace manutencao
+} // namespace filtrodiario

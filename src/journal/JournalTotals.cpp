@@ -2,7 +2,7 @@
 
 #include "platform/text/Formats.h"
 
-namespace manutencao {
+namespace totaisdiario {
 
 std::optional<Totais> totais(db::Connection& ano, const QString& comando)
 {
@@ -19,4 +19,4 @@ std::optional<Totais> totais(db::Connection& ano, const QString& comando)
 
 QString textoTotal(double valor) { return text::formatFloat(QStringLiteral("#,0.00;(#,0.00)"), valor); }
 
-} // namespace manutencao
+} // namespace totaisdiario

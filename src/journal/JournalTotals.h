@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace manutencao {
+namespace totaisdiario {
 
 struct Totais {
     double credit = 0;
@@ -20,4 +20,4 @@ std::optional<Totais> totais(db::Connection& ano, const QString& comando);
 // "#,0.00;(#,0.00)", the totals panel's format.
 QString textoTotal(double valor);
 
-} // namespace manutencao
+} // namespace totaisdiario

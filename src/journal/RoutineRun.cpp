@@ -377,7 +377,7 @@ private:
             ++pos.linha;
             if (m_ac.posicao)
                 m_ac.posicao(pos);
-            l.conta = evento::contaDaLinha(g.conta, g.desdobrar, valorTexto(s, col.desdobrar));
+            l.conta = contalancamento::contaDaLinha(g.conta, g.desdobrar, valorTexto(s, col.desdobrar));
             l.historico = valorTexto(s, col.descricao);
             if (l.historico.isEmpty())
                 l.historico = g.nome;

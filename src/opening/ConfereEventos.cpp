@@ -1,6 +1,6 @@
 #include "ConfereEventos.h"
 
-#include "EventosService.h"
+#include "TabelaEventos.h"
 #include "journal/ContaLancamento.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/text/Formats.h"
@@ -84,8 +84,8 @@ void executa(db::Connection& ano, const Grupo& g, const evento::Escopo& escopo, 
     for (int i = 0; i < linhas.recordCount(); ++i) {
         ++ev.linhas;
         lado += qint64(std::llround(linhas.valueAt(i, valor).toDouble() * 100.0));
-        const QString conta = evento::contaDaLinha(g.conta, g.desdobrar, desdobra ? linhas.valueAt(i, desdobrar).toString() : QString());
-        if (evento::resolveConta(conta, existe).isEmpty()) {
+        const QString conta = contalancamento::contaDaLinha(g.conta, g.desdobrar, desdobra ? linhas.valueAt(i, desdobrar).toString() : QString());
+        if (contalancamento::resolveConta(conta, existe).isEmpty()) {
             const QString item = conta + QStringLiteral(" (GR ") + g.grupo + QLatin1Char(')');
             if (!ev.naoResolvidas.contains(item))
                 ev.naoResolvidas << item;

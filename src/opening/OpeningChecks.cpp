@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-namespace abertura {
+namespace conferenciaabertura {
 
 namespace {
 
@@ -126,4 +126,4 @@ ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo)
     return r;
 }
 
-} // namespace abertura
+} // namespace conferenciaabertura

@@ -8,7 +8,7 @@
 
 namespace db { class Connection; }
 
-namespace abertura {
+namespace conferenciaabertura {
 
 // "erroini.txt" in the year's data directory.
 QString arquivoErros();
@@ -29,4 +29,4 @@ struct ResultadoConferencia {
 // nothing was found.
 ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo);
 
-} // namespace abertura
+} // namespace conferenciaabertura

@@ -153,7 +153,7 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     m_dm.cdsConpla.close();
     m_dm.cdsConpla.open();
     if (opcoes.conferencia) {
-        const ResultadoConferencia c = conferencia(m_dm.Conexao, arquivoErros());
+        const conferenciaabertura::ResultadoConferencia c = conferenciaabertura::conferencia(m_dm.Conexao, conferenciaabertura::arquivoErros());
         for (const mensagens::Mensagem& m : c.mensagens.itens())
             r.mensagens.acrescenta(m);
         r.problemas = c.encontrou;

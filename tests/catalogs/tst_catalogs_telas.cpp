@@ -1,6 +1,7 @@
 // Look-up dialogs, the chart of accounts and the standard histories,
 // driven through their widgets on a real year database.
 #include "TestDatabases.h"
+#include "catalogs/ConsultaClassificacao.h"
 
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/PesConplaTce.h"
@@ -133,7 +134,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, code);
         QFETCH(QString, sql);
-        QCOMPARE(classificacao::comandoCodigo(mode, code), sql);
+        QCOMPARE(consultaclassificacao::comandoCodigo(mode, code), sql);
     }
 
     void classificationSearch()
@@ -152,7 +153,7 @@ private slots:
         dlg.Editnome->setFocus();
         QTest::keyClicks(dlg.Editnome, QStringLiteral("educ"));
         QCOMPARE(column(dlg.cdsLocaliza, "CODLO"), QStringList{"020301"});
-        QCOMPARE(classificacao::comandoNome(3, QStringLiteral("x'y")).count(QStringLiteral("X''Y")), 1);
+        QCOMPARE(consultaclassificacao::comandoNome(3, QStringLiteral("x'y")).count(QStringLiteral("X''Y")), 1);
     }
 
     void vinculoSearch()

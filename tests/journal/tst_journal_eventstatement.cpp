@@ -257,13 +257,13 @@ private slots:
         QFETCH(QString, conta);
         QFETCH(QString, resolvida);
         const QSet<QString> plano{QStringLiteral("11111010000"), QStringLiteral("30000000000")};
-        QCOMPARE(evento::resolveConta(conta, [&](const QString& c) { return plano.contains(c); }), resolvida);
+        QCOMPARE(contalancamento::resolveConta(conta, [&](const QString& c) { return plano.contains(c); }), resolvida);
     }
 
     void contaDaLinha()
     {
-        QCOMPARE(evento::contaDaLinha(QStringLiteral("21210010000"), QString(), QStringLiteral("3319")), QStringLiteral("21210010000"));
-        QCOMPARE(evento::contaDaLinha(QStringLiteral("30000000000"), QStringLiteral("S"), QStringLiteral("3319")), QStringLiteral("33190000000"));
+        QCOMPARE(contalancamento::contaDaLinha(QStringLiteral("21210010000"), QString(), QStringLiteral("3319")), QStringLiteral("21210010000"));
+        QCOMPARE(contalancamento::contaDaLinha(QStringLiteral("30000000000"), QStringLiteral("S"), QStringLiteral("3319")), QStringLiteral("33190000000"));
     }
 };
 

@@ -11,16 +11,16 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(manutencao::Filtro)
+Q_DECLARE_METATYPE(filtrodiario::Filtro)
 
 namespace {
 const QString kVazia = QStringLiteral("  /  /    ");
 
-manutencao::Filtro filtro()
+filtrodiario::Filtro filtro()
 {
-    manutencao::Filtro f;
+    filtrodiario::Filtro f;
     f.de = f.ate = kVazia;
-    f.entidade = manutencao::kTodas;
+    f.entidade = filtrodiario::kTodas;
     return f;
 }
 } // namespace
@@ -39,12 +39,12 @@ private slots:
 
     void conditions_data()
     {
-        QTest::addColumn<manutencao::Filtro>("f");
+        QTest::addColumn<filtrodiario::Filtro>("f");
         QTest::addColumn<QStringList>("linhas");
         QTest::addColumn<QStringList>("totais");
-        manutencao::Filtro f = filtro();
+        filtrodiario::Filtro f = filtro();
         QTest::newRow("nothing") << f << QStringList{} << QStringList{};
-        f.evento = manutencao::kSemFiltro;
+        f.evento = filtrodiario::kSemFiltro;
         QTest::newRow("no-filter item adds no event") << f << QStringList{} << QStringList{};
         f.evento = QStringLiteral("003 PAGAMENTO DA DESPESA");
         QTest::newRow("event code up to the first blank") << f << QStringList{"EVENTO='003' "} << QStringList{"EVENTO='003' "};
@@ -72,57 +72,57 @@ private slots:
     }
     void conditions()
     {
-        QFETCH(manutencao::Filtro, f);
+        QFETCH(filtrodiario::Filtro, f);
         QFETCH(QStringList, linhas);
         QFETCH(QStringList, totais);
-        const manutencao::Condicoes c = manutencao::condicoes(f);
+        const filtrodiario::Condicoes c = filtrodiario::condicoes(f);
         QCOMPARE(c.linhas, linhas);
         QCOMPARE(c.totais, totais);
-        QCOMPARE(manutencao::comandoTotais(c).isEmpty(), totais.isEmpty());
+        QCOMPARE(filtrodiario::comandoTotais(c).isEmpty(), totais.isEmpty());
     }
 
     void badDateIsAConversionError()
     {
-        manutencao::Filtro f = filtro();
+        filtrodiario::Filtro f = filtro();
         f.de = QStringLiteral("31/02/2008");
-        QVERIFY_THROWS_EXCEPTION(db::DbError, manutencao::condicoes(f));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, filtrodiario::condicoes(f));
         f.de = QStringLiteral("15/  /2008");
-        QVERIFY_THROWS_EXCEPTION(db::DbError, manutencao::condicoes(f));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, filtrodiario::condicoes(f));
     }
 
     void commandsRunAndTotalIgnoresEntity()
     {
-        manutencao::Filtro f = filtro();
+        filtrodiario::Filtro f = filtro();
         f.de = QStringLiteral("01/01/2008");
         f.ate = QStringLiteral("31/01/2008");
         f.entidade = QStringLiteral("002 - CÂMARA");
         f.foncodigo = QStringLiteral("x'y"); // quoted: runs and matches nothing
-        const manutencao::Condicoes hostil = manutencao::condicoes(f);
-        QCOMPARE(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(manutencao::comandoDiario(hostil))), 0.0);
+        const filtrodiario::Condicoes hostil = filtrodiario::condicoes(f);
+        QCOMPARE(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(filtrodiario::comandoDiario(hostil))), 0.0);
         f.foncodigo.clear();
-        const manutencao::Condicoes c = manutencao::condicoes(f);
-        QCOMPARE(manutencao::comandoDiario(c),
+        const filtrodiario::Condicoes c = filtrodiario::condicoes(f);
+        QCOMPARE(filtrodiario::comandoDiario(c),
                  QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE  WHERE DATAE>='01/01/2008' AND DATAE<='01/31/2008' AND UG = '002' "
                                 "ORDER BY DATAE,IE,IMP,UG,FONGRUPO,FONCODIGO,VINGRUPO,VINCODIGO,BALCO "));
-        QCOMPARE(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(manutencao::comandoDiario(c))), 2.0);
-        const auto t = manutencao::totais(*m_inst->year, manutencao::comandoTotais(c));
+        QCOMPARE(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(filtrodiario::comandoDiario(c))), 2.0);
+        const auto t = totaisdiario::totais(*m_inst->year, filtrodiario::comandoTotais(c));
         QVERIFY(t);
         // January, every entity: 1000 + 250.50 + 80 debited, 250.50 + 80 credited
         QCOMPARE(t->debit, 1330.5);
         QCOMPARE(t->credit, 330.5);
         QCOMPARE(t->saldo, -1000.0);
-        QCOMPARE(manutencao::textoTotal(t->saldo), QStringLiteral("(1.000,00)"));
-        QCOMPARE(manutencao::textoTotal(t->debit), QStringLiteral("1.330,50"));
-        QVERIFY(!manutencao::totais(*m_inst->year, QString()));
+        QCOMPARE(totaisdiario::textoTotal(t->saldo), QStringLiteral("(1.000,00)"));
+        QCOMPARE(totaisdiario::textoTotal(t->debit), QStringLiteral("1.330,50"));
+        QVERIFY(!totaisdiario::totais(*m_inst->year, QString()));
     }
 
     void eventAndEntityItems()
     {
         auto ev = m_inst->dbs.events();
         testing::exec(*ev, QString::fromUtf8(kEventRows));
-        QCOMPARE(manutencao::itensEventos(*ev),
+        QCOMPARE(filtrodiario::itensEventos(*ev),
                  (QStringList{"-----SEM FILTRO-----", "101 ABERTURA", "150 ABERTURA DE BANCOS", "001 EMPENHO", "003 PAGAMENTO", "201 ENCERRAMENTO"}));
-        QCOMPARE(manutencao::itensEntidades(*m_inst->year), (QStringList{"TODOS", "001 - PREFEITURA", "002 - CÂMARA"}));
+        QCOMPARE(filtrodiario::itensEntidades(*m_inst->year), (QStringList{"TODOS", "001 - PREFEITURA", "002 - CÂMARA"}));
     }
 
     void vinculos()

@@ -395,13 +395,13 @@ private slots:
     void checksNothingFound()
     {
         conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
-        const QString path = abertura::arquivoErros();
+        const QString path = conferenciaabertura::arquivoErros();
         QVERIFY(path.endsWith(QStringLiteral("ARQ2008/erroini.txt")));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("antigo\r\n");
         old.close();
-        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
+        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, path);
         QVERIFY(r.ok());
         QVERIFY(!QFile::exists(path));
         QVERIFY(r.mensagens.vazia());
@@ -465,8 +465,8 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(QStringList, expected);
         testing::exec(*m_year, rows);
-        const QString path = abertura::arquivoErros();
-        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, path);
+        const QString path = conferenciaabertura::arquivoErros();
+        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, path);
         QVERIFY(r.encontrou);
         QVERIFY(r.falha.isEmpty());
         QCOMPARE(arquivo(path), expected);
@@ -478,8 +478,8 @@ private slots:
     void checksFileIsWindows1252()
     {
         testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
-        const QString path = abertura::arquivoErros();
-        abertura::conferencia(*m_year, path);
+        const QString path = conferenciaabertura::arquivoErros();
+        conferenciaabertura::conferencia(*m_year, path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();
@@ -493,7 +493,7 @@ private slots:
     {
         m_year->execute(QStringLiteral("DROP VIEW VIEWVAPAG"));
         m_year->execute(QStringLiteral("DROP VIEW VIEWDESDIS"));
-        const abertura::ResultadoConferencia r = abertura::conferencia(*m_year, abertura::arquivoErros());
+        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, conferenciaabertura::arquivoErros());
         QVERIFY(!r.ok());
         QVERIFY(!r.falha.isEmpty());
         QVERIFY(r.mensagens.vazia());
@@ -516,8 +516,8 @@ private slots:
         const testing::DemoInstallation demo(pendencias);
         {
             data::Tdm dm;
-            const QString path = abertura::arquivoErros();
-            const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
+            const QString path = conferenciaabertura::arquivoErros();
+            const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(dm.Conexao, path);
             QVERIFY(r.falha.isEmpty());
             if (!pendencias) {
                 QVERIFY(r.ok());
@@ -544,8 +544,8 @@ private slots:
         const testing::DemoInstallation demo;
         testing::exec(*testing::connect(demo.paths.yearDb, data::yearCredential()), QString::fromUtf8(kProblemasDemo));
         data::Tdm dm;
-        const QString path = abertura::arquivoErros();
-        const abertura::ResultadoConferencia r = abertura::conferencia(dm.Conexao, path);
+        const QString path = conferenciaabertura::arquivoErros();
+        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(dm.Conexao, path);
         QVERIFY(r.encontrou);
         QVERIFY(r.falha.isEmpty());
         QFile escrito(path), golden(QStringLiteral(DIARIO_TESTS_DIR "/opening/golden/erroini.txt"));

@@ -7,7 +7,7 @@
 #include "data/Udados.h"
 #include "demo/Demo.h"
 #include "opening/ConfereEventos.h"
-#include "opening/EventosService.h"
+#include "opening/TabelaEventos.h"
 #include "opening/RelEventos.h"
 #include "opening/ui/UGRUPOS.h"
 #include "opening/ui/URelacionamento.h"

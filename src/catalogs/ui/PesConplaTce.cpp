@@ -1,4 +1,5 @@
 #include "PesConplaTce.h"
+#include "catalogs/ConsultaContaDespesa.h"
 
 #include "data/Udados.h"
 
@@ -11,7 +12,7 @@ TFrmPesConplaTce::TFrmPesConplaTce(data::Tdm& dm, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmPesConplaTce"));
     CdsBalco.connection = &dm.Conexao;
-    CdsBalco.commandText = pesconplatce::comando(QString(), true);
+    CdsBalco.commandText = consultacontadespesa::comando(QString(), true);
     db::FieldSpec balco;
     balco.name = QStringLiteral("BALCO");
     balco.size = 18;
@@ -77,5 +78,5 @@ void TFrmPesConplaTce::BitBtn5Click()
 {
     if (Edit1->text().trimmed().isEmpty())
         return;
-    reopenSearch(CdsBalco, pesconplatce::comando(Edit1->text(), rb1->isChecked()), Edit1->text());
+    reopenSearch(CdsBalco, consultacontadespesa::comando(Edit1->text(), rb1->isChecked()), Edit1->text());
 }

@@ -2,7 +2,6 @@
 // Search of expense (class 3) accounts with their analytic/synthetic type.
 
 #include "LookupDialog.h"
-#include "catalogs/LookupQueries.h"
 
 #include <QRadioButton>
 class TFrmPesConplaTce : public TLookupDialog {

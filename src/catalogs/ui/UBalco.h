@@ -2,7 +2,7 @@
 // Chart of accounts: browse, find an account, correct its title. The chart
 // is closed: no account is added or deleted here.
 
-#include "catalogs/PlanoService.h"
+#include "catalogs/Plano.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAware.h"
 

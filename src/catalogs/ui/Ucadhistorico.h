@@ -2,7 +2,7 @@
 // Standard histories: include, change and delete (refused while journal
 // lines use the history); numbered max + 1 when written.
 
-#include "catalogs/HistoricosService.h"
+#include "catalogs/Historicos.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAware.h"
 

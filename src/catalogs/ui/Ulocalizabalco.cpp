@@ -1,4 +1,5 @@
 #include "Ulocalizabalco.h"
+#include "catalogs/ConsultaConta.h"
 
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
@@ -86,7 +87,7 @@ void Tfrmlocalizabalco::editcodigoKeyUp()
     if (digits.isEmpty())
         return;
     Editnome->clear();
-    reopen(Query1, localizabalco::comandoCodigo(digits));
+    reopen(Query1, consultaconta::comandoCodigo(digits));
 }
 
 void Tfrmlocalizabalco::EditnomeKeyUp()
@@ -94,5 +95,5 @@ void Tfrmlocalizabalco::EditnomeKeyUp()
     const QString text = Editnome->text();
     if (!text.trimmed().isEmpty())
         editcodigo->clear();
-    reopenSearch(Query1, localizabalco::comandoNome(text), text);
+    reopenSearch(Query1, consultaconta::comandoNome(text), text);
 }

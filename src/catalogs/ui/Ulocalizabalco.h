@@ -3,7 +3,6 @@
 // by words of the title.
 
 #include "LookupDialog.h"
-#include "catalogs/LookupQueries.h"
 #include "platform/ui/MaskEdit.h"
 class Tfrmlocalizabalco : public TLookupDialog {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "Upesq.h"
+#include "catalogs/ConsultaHistorico.h"
 
 #include "data/Udados.h"
 
@@ -50,10 +51,10 @@ bool Tfrmpesq::eventFilter(QObject* o, QEvent* e)
         if (key != Qt::Key_Return && key != Qt::Key_Enter) {
             if (o == editcodigo && !editcodigo->value().trimmed().isEmpty()) {
                 Editnome->clear();
-                reopen(Query1, pesqhistorico::comandoCodigo(editcodigo->value().trimmed()));
+                reopen(Query1, consultahistorico::comandoCodigo(editcodigo->value().trimmed()));
             } else if (o == Editnome && !Editnome->text().trimmed().isEmpty()) {
                 editcodigo->clear();
-                reopenSearch(Query1, pesqhistorico::comandoNome(Editnome->text()), Editnome->text());
+                reopenSearch(Query1, consultahistorico::comandoNome(Editnome->text()), Editnome->text());
             }
         }
     }

@@ -2,7 +2,6 @@
 // Search of the standard histories by code or by a word of the text.
 
 #include "LookupDialog.h"
-#include "catalogs/LookupQueries.h"
 #include "platform/ui/MaskEdit.h"
 class Tfrmpesq : public TLookupDialog {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "Upesquisa.h"
+#include "catalogs/ConsultaClassificacao.h"
 
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
@@ -78,12 +79,12 @@ bool TFrmLocalizadespesa::eventFilter(QObject* o, QEvent* e)
         if (key != Qt::Key_Return && key != Qt::Key_Enter) {
             if (o == editcodigo && editcodigo->hasFocus()) {
                 Editnome->clear();
-                const QString sql = classificacao::comandoCodigo(modo, editcodigo->value());
+                const QString sql = consultaclassificacao::comandoCodigo(modo, editcodigo->value());
                 if (!sql.isEmpty())
                     reopen(cdsLocaliza, sql);
             } else if (o == Editnome && Editnome->hasFocus()) {
                 editcodigo->clear();
-                const QString sql = classificacao::comandoNome(modo, Editnome->text());
+                const QString sql = consultaclassificacao::comandoNome(modo, Editnome->text());
                 if (!sql.isEmpty())
                     reopenSearch(cdsLocaliza, sql, Editnome->text());
             }

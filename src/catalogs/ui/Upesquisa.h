@@ -3,7 +3,6 @@
 // by a mode number (1 power ... 13 economic category).
 
 #include "LookupDialog.h"
-#include "catalogs/LookupQueries.h"
 #include "platform/ui/MaskEdit.h"
 class TFrmLocalizadespesa : public TLookupDialog {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "UInsereManut.h"
 
-#include "catalogs/LookupQueries.h"
+#include "catalogs/Entidades.h"
 #include "journal/ManualEntry.h"
 #include "journal/Vinculos.h"
 #include "catalogs/ui/LocalizaVinculo.h"

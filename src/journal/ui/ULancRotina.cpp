@@ -1,6 +1,6 @@
 #include "ULancRotina.h"
 
-#include "catalogs/LookupQueries.h"
+#include "catalogs/Entidades.h"
 #include "journal/EventStatement.h"
 #include "journal/Vinculos.h"
 #include "journal/RoutineRun.h"

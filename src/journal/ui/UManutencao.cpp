@@ -213,7 +213,7 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     btncancel->setEnabled(false);
 
     montaGrade();
-    ComboFiltro->addItems(manutencao::itensEventos(m_dm.Conexao_TABELA_EVENTOS));
+    ComboFiltro->addItems(filtrodiario::itensEventos(m_dm.Conexao_TABELA_EVENTOS));
     for (QWidget* w : {static_cast<QWidget*>(EDVINGRUPO), static_cast<QWidget*>(EDVINCODIGO), static_cast<QWidget*>(EDITBALCO),
                        static_cast<QWidget*>(EDFONGRUPO), static_cast<QWidget*>(EDFONCODIGO)})
         w->installEventFilter(this);
@@ -286,7 +286,7 @@ void Tfrmmanutencao::showEvent(QShowEvent* e)
     if (!m_dm.cdsConpla.isActive())
         m_dm.cdsConpla.open(); // the titles of the grid's accounts
     CbEntidade->clear();
-    CbEntidade->addItems(manutencao::itensEntidades(m_dm.Conexao));
+    CbEntidade->addItems(filtrodiario::itensEntidades(m_dm.Conexao));
     CbEntidade->setCurrentIndex(0);
 }
 
@@ -322,7 +322,7 @@ void Tfrmmanutencao::saidaVinculo(QLineEdit* edit)
 
 void Tfrmmanutencao::BTFILTRAClick()
 {
-    manutencao::Filtro f;
+    filtrodiario::Filtro f;
     f.evento = ComboFiltro->currentIndex() > 0 ? ComboFiltro->currentText() : QString();
     f.vingrupo = EDVINGRUPO->text();
     f.vincodigo = EDVINCODIGO->text();
@@ -332,9 +332,9 @@ void Tfrmmanutencao::BTFILTRAClick()
     f.de = de->value();
     f.ate = ate->value();
     f.entidade = CbEntidade->currentText();
-    manutencao::Condicoes c;
+    filtrodiario::Condicoes c;
     try {
-        c = manutencao::condicoes(f); // a bad date stops here, the grid as it was
+        c = filtrodiario::condicoes(f); // a bad date stops here, the grid as it was
     } catch (const db::DbError& e) {
         ui::Messages::error(QStringLiteral("Erro"), e.text());
         return;
@@ -345,9 +345,9 @@ void Tfrmmanutencao::BTFILTRAClick()
     }
     db::ClientDataSet& ds = m_dm.cdscondia;
     ds.close();
-    ds.commandText = manutencao::comandoDiario(c);
+    ds.commandText = filtrodiario::comandoDiario(c);
     ds.open();
-    m_comandoTotais = manutencao::comandoTotais(c);
+    m_comandoTotais = filtrodiario::comandoTotais(c);
     mostraTotais(!m_comandoTotais.isEmpty());
     DBGrid1->setFocus();
 }
@@ -355,10 +355,10 @@ void Tfrmmanutencao::BTFILTRAClick()
 void Tfrmmanutencao::mostraTotais(bool visivel)
 {
     if (visivel) {
-        const auto t = manutencao::totais(m_dm.Conexao, m_comandoTotais);
-        lblCredito->setText(manutencao::textoTotal(t->credit));
-        lblDebito->setText(manutencao::textoTotal(t->debit));
-        lblSaldo->setText(manutencao::textoTotal(t->saldo));
+        const auto t = totaisdiario::totais(m_dm.Conexao, m_comandoTotais);
+        lblCredito->setText(totaisdiario::textoTotal(t->credit));
+        lblDebito->setText(totaisdiario::textoTotal(t->debit));
+        lblSaldo->setText(totaisdiario::textoTotal(t->saldo));
     }
     painelTotais->setVisible(visivel);
 }

@@ -156,7 +156,7 @@ void TFrmInicialDiario::situacao(abertura::Passo p, bool ok)
 
 void TFrmInicialDiario::mostraArquivoErros()
 {
-    const QString arquivo = abertura::arquivoErros();
+    const QString arquivo = conferenciaabertura::arquivoErros();
     const bool existe = QFile::exists(arquivo);
     Memo1->setPlainText(existe ? text::readAnsi(arquivo) : QString());
     Memo1->setVisible(existe);

@@ -2,7 +2,7 @@
 // The events table: events, their groups, the group's SQL with its preview,
 // and the audit court's unified chart to find accounts.
 
-#include "opening/EventosService.h"
+#include "opening/TabelaEventos.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataAware.h"
 

@@ -1,6 +1,6 @@
 #include "UInicialAnualManut.h"
 
-#include "catalogs/LookupQueries.h"
+#include "catalogs/Entidades.h"
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "catalogs/ui/Upesq.h"

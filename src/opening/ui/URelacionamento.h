@@ -1,7 +1,7 @@
 #pragma once
 // Links of bank accounts and extra-budget fichas to the chart, one page each.
 
-#include "opening/RelacionamentoService.h"
+#include "opening/Relacionamentos.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 // Print parameters of the workstation, kept in "Diario.ini" beside the program.
 
-#include "reports/ParamImpService.h"
+#include "reports/ParametrosImpressao.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>

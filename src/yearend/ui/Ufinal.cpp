@@ -1,6 +1,6 @@
 #include "Ufinal.h"
 
-#include "catalogs/LookupQueries.h"
+#include "catalogs/Entidades.h"
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/pesEntidade.h"
 #include "common/ui/MostraMensagens.h"

@@ -1,4 +1,4 @@
-#include "RelacionamentoService.h"
+#include "Relacionamentos.h"
 
 #include "data/Udados.h"
 #include "platform/text/Formats.h"

@@ -1,4 +1,4 @@
-#include "LookupQueries.h"
+#include "ConsultaClassificacao.h"
 
 #include "common/Rotinas.h"
 #include "platform/db/Connection.h"
@@ -6,37 +6,7 @@
 #include <tuple>
 #include <vector>
 
-namespace localizabalco {
-
-QString comandoCodigo(const QString& digits)
-{
-    return QStringLiteral("select * from CONPLA_TCE where BALCO like '") + db::escaped(digits) + QStringLiteral("%'");
-}
-
-QString comandoNome(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("select * from CONPLA_TCE ");
-    return QStringLiteral("select * from CONPLA_TCE where ") + funcoes::MontaFiltroLike(QStringLiteral("TITCO"), text);
-}
-
-} // namespace localizabalco
-
-namespace pesconplatce {
-
-QString comando(const QString& text, bool porBalco)
-{
-    const QString base = QStringLiteral("SELECT BALCO,TITCO, CASE WHEN GRUPO = 'F' THEN 'A' ELSE 'S' END AS TIPO FROM CONPLA_TCE WHERE SUBSTRING(BALCO FROM 1 FOR 1) = '3' ");
-    if (text.trimmed().isEmpty())
-        return base + QStringLiteral("ORDER BY 1,2 ASCENDING");
-    const QString cond = porBalco ? QStringLiteral(" AND BALCO LIKE '") + db::escaped(text) + QStringLiteral("%' ")
-                                  : QStringLiteral(" AND TITCO LIKE '%") + db::escaped(text) + QStringLiteral("%' ");
-    return base + cond + QStringLiteral(" ORDER BY 1,2 ASCENDING");
-}
-
-} // namespace pesconplatce
-
-namespace classificacao {
+namespace consultaclassificacao {
 
 namespace {
 struct Modo {
@@ -103,46 +73,4 @@ QString comandoNome(int modo, const QString& name)
            + funcoes::MontaFiltroLike(QStringLiteral("NOME"), name.trimmed().toUpper()) + QStringLiteral(" order by ") + QLatin1String(m->ordem);
 }
 
-} // namespace classificacao
-
-namespace pesqhistorico {
-
-QString comandoCodigo(const QString& code)
-{
-    return QStringLiteral("select * from conhis where histo like '") + db::escaped(code) + QStringLiteral("%'");
-}
-
-QString comandoNome(const QString& text)
-{
-    return QStringLiteral("select * from conhis where upper(discri) like '%") + db::escaped(text.toUpper()) + QStringLiteral("%'");
-}
-
-} // namespace pesqhistorico
-
-namespace entidades {
-
-QList<Entidade> lista(db::Connection& ano)
-{
-    QList<Entidade> out;
-    db::Query q(ano);
-    for (q.open(QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA")); !q.eof(); q.next())
-        out.append({q.field(QStringLiteral("EMPRESA")).toInt(), q.text(QStringLiteral("NOME"))});
-    return out;
-}
-
-std::optional<QString> nome(db::Connection& ano, qint64 codigo)
-{
-    db::Statement st(ano, QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"));
-    st.setInt(0, codigo);
-    st.execute();
-    if (!st.fetch())
-        return std::nullopt;
-    return st.asString(0);
-}
-
-QString comandoPesquisa()
-{
-    return QStringLiteral("SELECT EMPRESA AS ENTIDADE, NOME FROM TABEMPRESA ORDER BY NOME ASCENDING ");
-}
-
-} // namespace entidades
+} // namespace consultaclassificacao

@@ -1,4 +1,4 @@
-#include "PlanoService.h"
+#include "Plano.h"
 
 #include "data/Udados.h"
 

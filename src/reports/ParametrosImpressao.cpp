@@ -1,4 +1,4 @@
-#include "ParamImpService.h"
+#include "ParametrosImpressao.h"
 
 #include "data/Configuracao.h"
 #include "platform/ini/IniFile.h"

@@ -1,4 +1,4 @@
-#include "HistoricosService.h"
+#include "Historicos.h"
 
 #include "data/Udados.h"
 

@@ -1,4 +1,4 @@
-#include "EventosService.h"
+#include "TabelaEventos.h"
 
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
