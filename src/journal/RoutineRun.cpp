@@ -268,6 +268,8 @@ public:
         if (!m_p.todasEntidades)
             m_escopo.entidade = m_p.entidade.trimmed();
         try {
+            // each group is committed as it is sent: never inside someone else's transaction
+            db::Transaction::recusaSeAberta(m_dm.Conexao);
             remove(codigo);
             geraGrupos();
         } catch (const db::DbError& e) {

@@ -110,7 +110,7 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     } solta{diario};
     bool eventosOk = true, recusada = false;
     try {
-        db::Transaction t(m_dm.Conexao);
+        auto t = db::Transaction::propria(m_dm.Conexao); // all or nothing: never inside someone else's
         db::Query cli(m_dm.Conexao);
         cli.open(QStringLiteral("select * from cadcli"));
         w.data = QDate(inteiro(cli.text(QStringLiteral("MEXER"))), 1, 1);

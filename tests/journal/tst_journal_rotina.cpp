@@ -140,6 +140,24 @@ private slots:
         QVERIFY(!chaves(ano(), novas).intersects(antes));
     }
 
+    // Each group is committed as it goes: a run inside a transaction someone
+    // else began is refused before anything is removed, and that transaction
+    // is left as it was.
+    void recusadaDentroDeOutraTransacao()
+    {
+        testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-01-15', 1, '001');"));
+        const QSet<qint64> antes = chaves(ano(), QStringLiteral("1 = 1"));
+        m_dm->Conexao.startTransaction();
+        m_dm->Conexao.execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (77, 'PENDENTE')"));
+        const quint64 serie = m_dm->Conexao.transactionSerial();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008"))));
+        QVERIFY(m_dm->Conexao.inTransaction());
+        QCOMPARE(m_dm->Conexao.transactionSerial(), serie);
+        m_dm->Conexao.commit();
+        QCOMPARE(chaves(ano(), QStringLiteral("1 = 1")), antes);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONHIS WHERE HISTO = 77")), 1.0);
+    }
+
     void umEventoNoEscopo_data()
     {
         QTest::addColumn<bool>("todosVinculos");

@@ -274,6 +274,22 @@ private slots:
         QCOMPARE(linhas(*m_year, QStringLiteral("IE = 2")).size(), 1); // the lines before the error stay
     }
 
+    // All or nothing: a run inside a transaction someone else began is
+    // refused, and that transaction is left as it was.
+    void refusedInsideAnotherTransaction()
+    {
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        m_dm->Conexao.startTransaction();
+        m_dm->Conexao.execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (77, 'PENDENTE')"));
+        const quint64 serie = m_dm->Conexao.transactionSerial();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(so(true, false)));
+        QVERIFY(m_dm->Conexao.inTransaction());
+        QCOMPARE(m_dm->Conexao.transactionSerial(), serie);
+        m_dm->Conexao.commit();
+        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 1")).size(), 0);
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS WHERE HISTO = 77")).toInt(), 1);
+    }
+
     void reinitialization_data()
     {
         QTest::addColumn<bool>("kind1");

@@ -305,11 +305,16 @@ Transaction::Transaction(Connection& conn, Modo modo) : m_conn(conn), m_owner(!c
     }
 }
 
-Transaction Transaction::propria(Connection& conn, Modo modo)
+void Transaction::recusaSeAberta(Connection& conn)
 {
     if (conn.inTransaction())
         throw DbError(QStringLiteral("Esta operação grava tudo ou nada na sua própria transação e não pode ser executada "
                                      "dentro de outra transação aberta; confirme ou cancele as alterações pendentes antes."));
+}
+
+Transaction Transaction::propria(Connection& conn, Modo modo)
+{
+    recusaSeAberta(conn);
     return Transaction(conn, modo);
 }
 

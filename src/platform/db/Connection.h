@@ -132,6 +132,8 @@ public:
     explicit Transaction(Connection& conn, Modo modo = Modo::Escrita);
     // Throws DbError when a transaction is already active on `conn`.
     [[nodiscard]] static Transaction propria(Connection& conn, Modo modo = Modo::Escrita);
+    // The same refusal, for a job made of several units of work of its own.
+    static void recusaSeAberta(Connection& conn);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
