@@ -170,7 +170,8 @@ void Tdm::configure()
             return;
         // the chart loaded on the first use of a new year: told like any import
         try {
-            for (const mensagens::Mensagem& m : ImportaPlanoContas().itens())
+            const mensagens::Lista importados = ImportaPlanoContas();
+            for (const mensagens::Mensagem& m : importados.itens())
                 avisos.acrescenta(m);
         } catch (const std::exception& e) {
             avisos.simples(QStringLiteral("O seguinte erro ocorreu:") + textoDoErro(e));
