@@ -31,7 +31,8 @@ TCaixaVinculo::TCaixaVinculo(data::Tdm& dm, const QString& titulo, const Opcoes&
         e->setMaxLength(3);
         if (m_op.larguraEdit > 0)
             e->setFixedWidth(m_op.larguraEdit);
-        ui::installKeyNavigation(e);
+        if (!m_op.dados) // a bound edit walks with the keys already
+            ui::installKeyNavigation(e);
         e->installEventFilter(this);
     }
     if (m_op.dados) {

@@ -55,6 +55,8 @@ public:
     // The checks on leaving each edit.
     void saiGrupo();
     void saiCodigo();
+    // Puts `texto` in the edit, and in its field when bound.
+    void escreve(QLineEdit* e, const QString& texto);
 
 public slots:
     void btnconsultaPreClick();
@@ -64,7 +66,6 @@ protected:
 
 private:
     QString texto(const QLineEdit* e) const;
-    void escreve(QLineEdit* e, const QString& texto);
     data::Tdm& m_dm;
     Opcoes m_op;
 };
