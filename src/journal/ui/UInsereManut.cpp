@@ -15,7 +15,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QVBoxLayout>
 
 EditCampo::EditCampo(QWidget* parent) : ui::MaskEdit(parent), link([this] { refresh(); }) {}
