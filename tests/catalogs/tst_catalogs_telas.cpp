@@ -3,6 +3,7 @@
 #include "TestDatabases.h"
 #include "catalogs/ConsultaClassificacao.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/PesConplaTce.h"
 #include "catalogs/ui/UBalco.h"
@@ -13,6 +14,7 @@
 #include "catalogs/ui/pesEntidade.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -170,6 +172,49 @@ private slots:
         dlg.TreeView1->setCurrentItem(dlg.TreeView1->topLevelItem(1)->child(0));
         QCOMPARE(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vinCODIGONOME")).asString(), QStringLiteral("FUNDAMENTAL"));
         QCOMPARE(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vinGRUPONOME")).asString(), QStringLiteral("EDUCACAO"));
+    }
+
+    // An unknown group is told and the search opens; what stays in the field
+    // depends on how the screen set it up and on the search's answer (the
+    // search, left as it opens, stands on 002 002 FUNDEB).
+    void vinculoFieldOnAnUnknownGroup_data()
+    {
+        QTest::addColumn<bool>("limpaNaFalha");
+        QTest::addColumn<bool>("codigoAtivo");
+        QTest::addColumn<bool>("aceita");
+        QTest::addColumn<QStringList>("depois"); // group, code, their names
+        QTest::newRow("names kept, search closed") << false << true << false << QStringList{"9", "001", "TESOURO", "GERAL"};
+        QTest::newRow("names cleared, search closed") << true << true << false << QStringList{"9", "001", "", ""};
+        QTest::newRow("search chosen") << false << true << true << QStringList{"002", "002", "EDUCACAO", "FUNDEB"};
+        QTest::newRow("code edit off takes no code") << true << false << true << QStringList{"002", "", "EDUCACAO", ""};
+    }
+    void vinculoFieldOnAnUnknownGroup()
+    {
+        QFETCH(bool, limpaNaFalha);
+        QFETCH(bool, codigoAtivo);
+        QFETCH(bool, aceita);
+        QFETCH(QStringList, depois);
+        TCaixaVinculo::Opcoes op;
+        op.limpaNaFalha = limpaNaFalha;
+        TCaixaVinculo caixa(*m_dm, QStringLiteral("Vinculo"), op, nullptr);
+        caixa.show();
+        caixa.edVingrupo->setText(QStringLiteral("001"));
+        caixa.saiGrupo();
+        caixa.edVinCodigo->setText(QStringLiteral("001"));
+        caixa.saiCodigo();
+        caixa.edVinCodigo->setEnabled(codigoAtivo);
+        ui::MessageRecorder rec;
+        QStringList abertas;
+        ui::ModalScript script([&](QDialog& d) {
+            abertas << d.metaObject()->className();
+            d.show();
+            return int(aceita ? QDialog::Accepted : QDialog::Rejected);
+        });
+        caixa.edVingrupo->setText(QStringLiteral("9"));
+        caixa.saiGrupo();
+        QCOMPARE(rec.texts(), QStringList{"Não existem vinculos iniciando com 9"});
+        QCOMPARE(abertas, QStringList{"TFrmPesquisaVinculo"});
+        QCOMPARE((QStringList{caixa.edVingrupo->text(), caixa.edVinCodigo->text(), caixa.LGRUPO->text(), caixa.LCODIGO->text()}), depois);
     }
 
     void historySearch()

@@ -320,11 +320,9 @@ private slots:
         Tfrmmanutencao tela(*m_dm);
         tela.show();
         ui::ModalScript script(dialogo([](Tfrmmanu& d) {
-            QCOMPARE(d.EDVINGRUPO->text(), QStringLiteral("001"));
-            d.EDVINGRUPO->clear();
-            d.EDVINCODIGO->clear();
-            d.EDVINGRUPO->link.write(QString());
-            d.EDVINCODIGO->link.write(QString());
+            QCOMPARE(d.vinculo->edVingrupo->text(), QStringLiteral("001"));
+            d.vinculo->escreve(d.vinculo->edVingrupo, QString());
+            d.vinculo->escreve(d.vinculo->edVinCodigo, QString());
             d.dbentidade->setCurrentIndex(1);
             emit d.dbentidade->activated(1);
             digita(d.DBBALCO, QStringLiteral("11111020000"));
@@ -380,10 +378,8 @@ private slots:
         d.btnok->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Erro em um dos valores!!! Ou é Débito ou Crédito!!!"));
         d.EDITCREDITO->clear();
-        d.EDVINGRUPO->link.write(QStringLiteral("002"));
-        d.EDVINCODIGO->link.write(QStringLiteral("0'9"));
-        d.EDVINGRUPO->refresh();
-        d.EDVINCODIGO->refresh();
+        d.vinculo->escreve(d.vinculo->edVingrupo, QStringLiteral("002"));
+        d.vinculo->escreve(d.vinculo->edVinCodigo, QStringLiteral("0'9"));
         d.btnok->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Vinculo não encontrado no cadastro de vínculo! Verifique"));
         QVERIFY(d.isVisible());

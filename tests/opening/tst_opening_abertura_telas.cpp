@@ -252,7 +252,7 @@ private slots:
         Tfrminicialmanual lista(*m_dm);
         lista.show();
         edita(lista.btnincluir, [&](TFrmInicialManu& e) {
-            QCOMPARE(e.edVingrupo->text(), QStringLiteral("001"));
+            QCOMPARE(e.vinculo->edVingrupo->text(), QStringLiteral("001"));
             QCOMPARE(e.memo1->toPlainText(), QStringLiteral("Saldo de Balanço"));
             QCOMPARE(e.editseq->value(), 15);
             QCOMPARE(e.dtlan->value(), QStringLiteral("01/01/2008"));
@@ -317,8 +317,8 @@ private slots:
                 e.DBENTIDADE->setCurrentIndex(0);
             e.editdebito->setText(debito);
             e.editcredito->setText(credito);
-            e.edVingrupo->setText(vinculo.left(3));
-            e.edVinCodigo->setText(vinculo.mid(3));
+            e.vinculo->edVingrupo->setText(vinculo.left(3));
+            e.vinculo->edVinCodigo->setText(vinculo.mid(3));
             e.btnok->click();
             aberto = e.isVisible() && e.result() != QDialog::Accepted;
         });

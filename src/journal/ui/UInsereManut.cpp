@@ -3,7 +3,6 @@
 #include "catalogs/Entidades.h"
 #include "journal/ManualEntry.h"
 #include "journal/Vinculos.h"
-#include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "catalogs/ui/Upesq.h"
 #include "data/Udados.h"
@@ -16,7 +15,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QVBoxLayout>
 
 EditCampo::EditCampo(QWidget* parent) : ui::MaskEdit(parent), link([this] { refresh(); }) {}
@@ -101,27 +99,14 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Nº Registro"), this), 0, 0);
     g->addWidget(DBEdit1, 0, 1, Qt::AlignLeft);
 
-    auto* vinculo = new QGroupBox(QStringLiteral("Vinc Receita/Despesa"), this);
-    auto* vg = new QGridLayout(vinculo);
-    EDVINGRUPO = nomeado(new ui::DBEdit(vinculo), "EDVINGRUPO");
-    EDVINCODIGO = nomeado(new ui::DBEdit(vinculo), "EDVINCODIGO");
-    for (ui::DBEdit* e : {EDVINGRUPO, EDVINCODIGO}) {
-        e->setMaxLength(3);
-        e->setFixedWidth(largura3);
-    }
-    EDVINGRUPO->bind(ds, QStringLiteral("VINGRUPO"));
-    EDVINCODIGO->bind(ds, QStringLiteral("VINCODIGO"));
-    LGRUPO = nomeado(new QLabel(vinculo), "LGRUPO");
-    LCODIGO = nomeado(new QLabel(vinculo), "LCODIGO");
-    btnconsultaPre = ui::lookupButton(vinculo, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
-    vg->addWidget(new QLabel(QStringLiteral("Grupo"), vinculo), 0, 0);
-    vg->addWidget(EDVINGRUPO, 0, 1);
-    vg->addWidget(LGRUPO, 0, 2);
-    vg->addWidget(btnconsultaPre, 0, 3);
-    vg->addWidget(new QLabel(QStringLiteral("Codigo"), vinculo), 1, 0);
-    vg->addWidget(EDVINCODIGO, 1, 1);
-    vg->addWidget(LCODIGO, 1, 2);
-    vg->setColumnStretch(2, 1);
+    TCaixaVinculo::Opcoes op;
+    op.nomeGrupo = QStringLiteral("EDVINGRUPO");
+    op.nomeCodigo = QStringLiteral("EDVINCODIGO");
+    op.botaoAposNome = true;
+    op.larguraEdit = largura3;
+    op.limpaNaFalha = false;
+    op.dados = ds;
+    vinculo = new TCaixaVinculo(m_dm, QStringLiteral("Vinc Receita/Despesa"), op, this);
     g->addWidget(vinculo, 1, 0, 1, 4);
 
     dbentidade = nomeado(new QComboBox(this), "dbentidade");
@@ -197,13 +182,12 @@ Tfrmmanu::Tfrmmanu(data::Tdm& dm, const QString& modoDialogo, QWidget* parent)
 
     ui::installKeyNavigation(dbentidade);
     ui::installKeyNavigation(DBMemo1);
-    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit1, EDVINGRUPO, EDVINCODIGO, DBBALCO, DTLAN, EDITDEBITO, EDITCREDITO, edithist})
+    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit1, DBBALCO, DTLAN, EDITDEBITO, EDITCREDITO, edithist})
         w->installEventFilter(this);
     connect(btnok, &QPushButton::clicked, this, &Tfrmmanu::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &Tfrmmanu::btncancelClick);
     connect(btnconsulta, &QToolButton::clicked, this, &Tfrmmanu::btnconsultaClick);
     connect(btnpesqhist, &QToolButton::clicked, this, &Tfrmmanu::btnpesqhistClick);
-    connect(btnconsultaPre, &QToolButton::clicked, this, &Tfrmmanu::btnconsultaPreClick);
     connect(dbentidade, &QComboBox::activated, this, [this] { gravaEntidade(); });
 }
 
@@ -240,10 +224,7 @@ void Tfrmmanu::showEvent(QShowEvent* e)
         if (c.encontrada)
             titco->setText(c.titco);
     }
-    if (const QString g = EDVINGRUPO->text().trimmed(); !g.isEmpty()) {
-        LGRUPO->setText(vinculos::nomeGrupo(m_dm.Conexao, g).value_or(QString()));
-        LCODIGO->setText(vinculos::nomeCodigo(m_dm.Conexao, g, EDVINCODIGO->text().trimmed()).value_or(QString()));
-    }
+    vinculo->mostraNomes();
     if (modo != kInclusao)
         DBMemo1->setFocus();
 }
@@ -270,10 +251,6 @@ void Tfrmmanu::saida(QObject* o)
         valorSaida(EDITCREDITO, EDITDEBITO);
     else if (o == edithist)
         historicoSaida();
-    else if (o == EDVINGRUPO)
-        vinculoGrupoSaida();
-    else if (o == EDVINCODIGO)
-        vinculoCodigoSaida();
     else if (o == DBEdit1)
         DBEdit1->grava();
 }
@@ -343,36 +320,6 @@ void Tfrmmanu::historicoSaida()
     }
 }
 
-void Tfrmmanu::vinculoGrupoSaida()
-{
-    const QString grupo = EDVINGRUPO->text().trimmed();
-    if (grupo.isEmpty())
-        return;
-    const auto nome = vinculos::nomeGrupo(m_dm.Conexao, grupo);
-    if (nome) {
-        LGRUPO->setText(*nome);
-        return;
-    }
-    ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com ") + grupo);
-    btnconsultaPreClick();
-}
-
-void Tfrmmanu::vinculoCodigoSaida()
-{
-    const QString grupo = EDVINGRUPO->text().trimmed();
-    const QString codigo = EDVINCODIGO->text().trimmed();
-    if (codigo.isEmpty())
-        return;
-    const auto nome = vinculos::nomeCodigo(m_dm.Conexao, grupo, codigo);
-    if (nome) {
-        LCODIGO->setText(*nome);
-        return;
-    }
-    ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com grupo \"") + grupo + QStringLiteral("\" and subgrupo iniciando com \"") + codigo
-                       + QLatin1Char('"'));
-    btnconsultaPreClick();
-}
-
 void Tfrmmanu::btnconsultaClick()
 {
     Tfrmlocalizabalco dlg(m_dm, this);
@@ -398,20 +345,6 @@ void Tfrmmanu::btnpesqhistClick()
         edithist->setFocus();
 }
 
-void Tfrmmanu::btnconsultaPreClick()
-{
-    TFrmPesquisaVinculo dlg(m_dm, this);
-    if (ui::Modal::exec(dlg) == QDialog::Accepted) {
-        EDVINGRUPO->link.write(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vingrupo")).asString());
-        EDVINCODIGO->link.write(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vincodigo")).asString());
-        EDVINGRUPO->refresh();
-        EDVINCODIGO->refresh();
-        LGRUPO->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vinGRUPONOME")).asString());
-        LCODIGO->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("vinCODIGONOME")).asString());
-    }
-    EDVINGRUPO->setFocus();
-}
-
 bool Tfrmmanu::gravaCampos()
 {
     for (EditCampo* e : {DBEdit1, DTLAN, EDITDEBITO, EDITCREDITO, edithist})
@@ -429,21 +362,17 @@ void Tfrmmanu::btnokClick()
     lancmanual::Linha l;
     l.tituloConta = plano.isActive() && !plano.isEmpty() ? plano.fieldByName(QStringLiteral("TITCO")).asString() : QString();
     l.balco = DBBALCO->value();
-    l.vingrupo = EDVINGRUPO->text();
-    l.vincodigo = EDVINCODIGO->text();
+    l.vingrupo = vinculo->edVingrupo->text();
+    l.vincodigo = vinculo->edVinCodigo->text();
     l.temEntidade = !ds.fieldByName(QStringLiteral("UG")).isNull();
     l.data = DTLAN->value();
     l.debito = EDITDEBITO->text();
     l.credito = EDITCREDITO->text();
     const auto recusa = lancmanual::verifica(l);
-    if (l.vingrupo != EDVINGRUPO->text()) {
-        EDVINGRUPO->link.write(l.vingrupo);
-        EDVINGRUPO->refresh();
-    }
-    if (l.vincodigo != EDVINCODIGO->text()) {
-        EDVINCODIGO->link.write(l.vincodigo);
-        EDVINCODIGO->refresh();
-    }
+    if (l.vingrupo != vinculo->edVingrupo->text())
+        vinculo->escreve(vinculo->edVingrupo, l.vingrupo);
+    if (l.vincodigo != vinculo->edVinCodigo->text())
+        vinculo->escreve(vinculo->edVinCodigo, l.vincodigo);
     if (recusa) {
         if (recusa->aviso)
             ui::Messages::warning(QStringLiteral("Atenção"), recusa->texto);
@@ -457,7 +386,7 @@ void Tfrmmanu::btnokClick()
         }
         return;
     }
-    const QString grupo = EDVINGRUPO->text().trimmed(), codigo = EDVINCODIGO->text().trimmed();
+    const QString grupo = vinculo->edVingrupo->text().trimmed(), codigo = vinculo->edVinCodigo->text().trimmed();
     if ((!grupo.isEmpty() || !codigo.isEmpty()) && !vinculos::existe(m_dm.Conexao, grupo, codigo)) {
         ui::Messages::info(QStringLiteral("Vinculo não encontrado no cadastro de vínculo! Verifique"));
         return;

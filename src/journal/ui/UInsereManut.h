@@ -3,6 +3,7 @@
 // current one; every field control edits the shared journal dataset's
 // current line.
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "platform/ui/DataAware.h"
 
 #include <QComboBox>
@@ -38,11 +39,7 @@ public:
     void reabreEntidades();
 
     EditCampo* DBEdit1;
-    ui::DBEdit* EDVINGRUPO;
-    ui::DBEdit* EDVINCODIGO;
-    QLabel* LGRUPO;
-    QLabel* LCODIGO;
-    QToolButton* btnconsultaPre;
+    TCaixaVinculo* vinculo;
     QComboBox* dbentidade;
     ui::DBEdit* DBBALCO;
     QLabel* titco;
@@ -62,7 +59,6 @@ public slots:
     void btncancelClick();
     void btnconsultaClick();
     void btnpesqhistClick();
-    void btnconsultaPreClick();
     // Closing without "Ok" discards the line's changes, like "Cancela".
     void reject() override;
 
@@ -76,8 +72,6 @@ private:
     void dataSaida();
     void valorSaida(EditCampo* valor, EditCampo* outro);
     void historicoSaida();
-    void vinculoGrupoSaida();
-    void vinculoCodigoSaida();
     void mostraEntidade();
     void gravaEntidade();
     bool gravaCampos();

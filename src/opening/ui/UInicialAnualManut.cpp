@@ -1,11 +1,9 @@
 #include "UInicialAnualManut.h"
 
 #include "catalogs/Entidades.h"
-#include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/Ulocalizabalco.h"
 #include "catalogs/ui/Upesq.h"
 #include "data/Udados.h"
-#include "journal/Vinculos.h"
 #include "platform/text/Formats.h"
 #include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
@@ -14,7 +12,6 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -49,28 +46,17 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
     g->addWidget(new QLabel(QStringLiteral("Nº Registro"), this), row, 0);
     g->addWidget(editseq, row++, 1);
 
-    auto* vinc = new QGroupBox(QStringLiteral("Vinc Receita/Despesa"), this);
-    auto* vg = new QGridLayout(vinc);
-    edVingrupo = new QLineEdit(vinc);
-    edVingrupo->setObjectName(QStringLiteral("edVingrupo"));
-    edVingrupo->setMaxLength(3);
-    edVingrupo->setFixedWidth(48);
-    edVinCodigo = new QLineEdit(vinc);
-    edVinCodigo->setObjectName(QStringLiteral("edVinCodigo"));
-    edVinCodigo->setMaxLength(3);
-    edVinCodigo->setFixedWidth(48);
-    LGRUPO = new QLabel(vinc);
-    LGRUPO->setObjectName(QStringLiteral("LGRUPO"));
-    LCODIGO = new QLabel(vinc);
-    LCODIGO->setObjectName(QStringLiteral("LCODIGO"));
-    btnconsultaPre = ui::lookupButton(vinc, "btnconsultaPre", QStringLiteral("Consulta vínculos"));
-    vg->addWidget(edVingrupo, 0, 0);
-    vg->addWidget(LGRUPO, 0, 1);
-    vg->addWidget(btnconsultaPre, 0, 2);
-    vg->addWidget(edVinCodigo, 1, 0);
-    vg->addWidget(LCODIGO, 1, 1);
-    vg->setColumnStretch(1, 1);
-    g->addWidget(vinc, row++, 0, 1, 3);
+    TCaixaVinculo::Opcoes op;
+    op.legendaGrupo.clear();
+    op.legendaCodigo.clear();
+    op.dica = QStringLiteral("Consulta vínculos");
+    op.botaoAposNome = true;
+    op.larguraEdit = 48;
+    op.limpaNaFalha = false;
+    op.focaAposPesquisa = false;
+    op.soVisivel = true;
+    vinculo = new TCaixaVinculo(m_dm, QStringLiteral("Vinc Receita/Despesa"), op, this);
+    g->addWidget(vinculo, row++, 0, 1, 3);
 
     DBENTIDADE = new QComboBox(this);
     DBENTIDADE->setObjectName(QStringLiteral("DBENTIDADE"));
@@ -136,14 +122,13 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     resize(560, 460);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{editseq, edVingrupo, edVinCodigo, DBENTIDADE, dbbalco, editdebito, editcredito, edithist}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{editseq, DBENTIDADE, dbbalco, editdebito, editcredito, edithist}) {
         ui::installKeyNavigation(w);
         w->installEventFilter(this);
     }
     memo1->installEventFilter(this);
     connect(btnconsulta, &QToolButton::clicked, this, &TFrmInicialManu::btnconsultaClick);
     connect(btnpesqhist, &QToolButton::clicked, this, &TFrmInicialManu::btnpesqhistClick);
-    connect(btnconsultaPre, &QToolButton::clicked, this, &TFrmInicialManu::btnconsultaPreClick);
     connect(btnok, &QPushButton::clicked, this, &TFrmInicialManu::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &TFrmInicialManu::btncancelClick);
 }
@@ -175,8 +160,8 @@ void TFrmInicialManu::showEvent(QShowEvent* e)
         editcredito->setText(text::formatFloat(QStringLiteral("0.00"), ds.fieldByName(QStringLiteral("credi")).asFloat()));
         memo1->setPlainText(ds.fieldByName(QStringLiteral("discri")).asString());
         editseq->setValue(int(ds.fieldByName(QStringLiteral("seq")).asFloat()));
-        edVingrupo->setText(ds.fieldByName(QStringLiteral("VINGRUPO")).asString());
-        edVinCodigo->setText(ds.fieldByName(QStringLiteral("VINCODIGO")).asString());
+        vinculo->edVingrupo->setText(ds.fieldByName(QStringLiteral("VINGRUPO")).asString());
+        vinculo->edVinCodigo->setText(ds.fieldByName(QStringLiteral("VINCODIGO")).asString());
         // the line's entity is shown: saving asks for one
         mostraEntidade(ds.fieldByName(QStringLiteral("UG")).value());
         if (!m_dm.cdsConpla.isActive())
@@ -197,8 +182,6 @@ bool TFrmInicialManu::eventFilter(QObject* o, QEvent* e)
         else if (o == editdebito) editdebitoExit();
         else if (o == editcredito) editcreditoExit();
         else if (o == edithist) edithistExit();
-        else if (o == edVingrupo) edVingrupoExit();
-        else if (o == edVinCodigo) edVinCodigoExit();
     }
     if (o == memo1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -300,45 +283,6 @@ void TFrmInicialManu::btnpesqhistClick()
     }
 }
 
-void TFrmInicialManu::edVingrupoExit()
-{
-    const QString grupo = edVingrupo->text();
-    if (grupo.isEmpty())
-        return;
-    if (const auto nome = vinculos::nomeGrupo(m_dm.Conexao, grupo)) {
-        LGRUPO->setText(*nome);
-        return;
-    }
-    ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com ") + grupo);
-    btnconsultaPreClick();
-}
-
-void TFrmInicialManu::edVinCodigoExit()
-{
-    const QString codigo = edVinCodigo->text();
-    if (codigo.isEmpty())
-        return;
-    const QString grupo = edVingrupo->text();
-    if (const auto nome = vinculos::nomeCodigo(m_dm.Conexao, grupo, codigo)) {
-        LCODIGO->setText(*nome);
-        return;
-    }
-    ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com grupo \"") + grupo + QStringLiteral("\" and subgrupo iniciando com \"") + codigo
-                       + QLatin1Char('"'));
-    btnconsultaPreClick();
-}
-
-void TFrmInicialManu::btnconsultaPreClick()
-{
-    TFrmPesquisaVinculo dlg(m_dm, this);
-    if (ui::Modal::exec(dlg) != QDialog::Accepted || !dlg.cdsLocVinculo.isActive() || dlg.cdsLocVinculo.isEmpty())
-        return;
-    edVingrupo->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("VINGRUPO")).asString());
-    edVinCodigo->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("VINCODIGO")).asString());
-    LGRUPO->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("VINGRUPONOME")).asString());
-    LCODIGO->setText(dlg.cdsLocVinculo.fieldByName(QStringLiteral("VINCODIGONOME")).asString());
-}
-
 inicialmanual::Linha TFrmInicialManu::linha() const
 {
     inicialmanual::Linha l;
@@ -347,8 +291,8 @@ inicialmanual::Linha TFrmInicialManu::linha() const
     l.data = dtlan->value().trimmed();
     l.debito = editdebito->text();
     l.credito = editcredito->text();
-    l.vingrupo = edVingrupo->text();
-    l.vincodigo = edVinCodigo->text();
+    l.vingrupo = vinculo->edVingrupo->text();
+    l.vincodigo = vinculo->edVinCodigo->text();
     l.discri = memo1->toPlainText();
     l.seq = editseq->value();
     return l;
@@ -366,7 +310,7 @@ void TFrmInicialManu::btnokClick()
         case inicialmanual::Campo::Conta: dbbalco->setFocus(); break;
         case inicialmanual::Campo::Entidade: DBENTIDADE->setFocus(); break;
         case inicialmanual::Campo::Valor: editdebito->setFocus(); break;
-        case inicialmanual::Campo::Vinculo: edVingrupo->setFocus(); break;
+        case inicialmanual::Campo::Vinculo: vinculo->edVingrupo->setFocus(); break;
         case inicialmanual::Campo::Data: break;
         }
         return;

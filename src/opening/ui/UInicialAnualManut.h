@@ -1,6 +1,7 @@
 #pragma once
 // Editor of one opening line, for inclusion and change.
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "opening/ManualOpening.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/MaskEdit.h"
@@ -24,11 +25,7 @@ public:
     TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* parent = nullptr);
 
     QSpinBox* editseq;
-    QLineEdit* edVingrupo;
-    QLineEdit* edVinCodigo;
-    QLabel* LGRUPO;
-    QLabel* LCODIGO;
-    QToolButton* btnconsultaPre;
+    TCaixaVinculo* vinculo;
     QComboBox* DBENTIDADE;
     ui::MaskEdit* dbbalco;
     QLabel* titco;
@@ -50,11 +47,8 @@ public slots:
     void editdebitoExit();
     void editcreditoExit();
     void edithistExit();
-    void edVingrupoExit();
-    void edVinCodigoExit();
     void btnconsultaClick();
     void btnpesqhistClick();
-    void btnconsultaPreClick();
     void btnokClick();
     void btncancelClick();
 

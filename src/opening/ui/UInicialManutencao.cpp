@@ -96,8 +96,8 @@ void Tfrminicialmanual::btnincluirClick()
 {
     TFrmInicialManu editor(m_dm, QStringLiteral("INCLUSAO"), this);
     editor.recarregaEntidades();
-    editor.edVingrupo->setText(QStringLiteral("001"));
-    editor.edVinCodigo->setText(QStringLiteral("001"));
+    editor.vinculo->edVingrupo->setText(QStringLiteral("001"));
+    editor.vinculo->edVinCodigo->setText(QStringLiteral("001"));
     editor.edithist->setText(QStringLiteral("101"));
     editor.memo1->setPlainText(QStringLiteral("Saldo de Balanço"));
     if (!m_dm.cdscondia.isEmpty())

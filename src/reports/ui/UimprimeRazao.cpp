@@ -38,7 +38,7 @@ TFrmRazao::TFrmRazao(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     h->addWidget(Titco, 1);
     v->addWidget(conta);
     v->addWidget(caixas::periodo(this, "periodo", QStringLiteral("ESCOLHA O PERIODO"), de, ate));
-    vinculo = new TCaixaVinculo(dm, QStringLiteral("Vinc Receita/Despesa"), true, this);
+    vinculo = new TCaixaVinculo(dm, QStringLiteral("Vinc Receita/Despesa"), {.larguraNome = 260, .limpaVazio = true}, this);
     v->addWidget(vinculo);
     btnok = ui::pushButton(this, "btnok", QStringLiteral("Ok"));
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));

@@ -19,7 +19,7 @@ Tfrmrelatorio::Tfrmrelatorio(data::Tdm& dm, QWidget* parent) : QDialog(parent), 
     auto* v = new QVBoxLayout(this);
     periodo = caixas::periodo(this, "periodo", QStringLiteral("PERÍODO"), de, ate);
     Reg = caixas::faixa(this, "Reg", QStringLiteral("REGISTROS"), regde, regate);
-    vinculo = new TCaixaVinculo(dm, QStringLiteral("OPCIONAL - Vinc Receita/Despesa"), false, this);
+    vinculo = new TCaixaVinculo(dm, QStringLiteral("OPCIONAL - Vinc Receita/Despesa"), {.larguraNome = 260}, this);
     v->addWidget(periodo);
     v->addWidget(Reg);
     v->addWidget(vinculo);

@@ -1,11 +1,9 @@
 #include "Ufinal.h"
 
 #include "catalogs/Entidades.h"
-#include "catalogs/ui/LocalizaVinculo.h"
 #include "catalogs/ui/pesEntidade.h"
 #include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
-#include "journal/Vinculos.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
@@ -110,26 +108,17 @@ TFRMFINAL::TFRMFINAL(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     connect(chvinculo, &QRadioButton::clicked, this, &TFRMFINAL::tipoIndiretaClick);
     v->addWidget(grindireta);
 
-    GRVINCULO = new QGroupBox(QStringLiteral("Vinculo"), this);
+    TCaixaVinculo::Opcoes vin;
+    vin.nomeGrupo = QStringLiteral("edVINGRUPO");
+    vin.nomeCodigo = QStringLiteral("EDVINCODIGO");
+    vin.legendaGrupo = QStringLiteral("Grupo:");
+    vin.legendaCodigo = QStringLiteral("Codigo:");
+    vin.larguraEdit = 0;
+    vin.limpaNaFalha = false;
+    GRVINCULO = new TCaixaVinculo(m_dm, QStringLiteral("Vinculo"), vin, this);
     GRVINCULO->setObjectName(QStringLiteral("GRVINCULO"));
-    auto* gv = new QGridLayout(GRVINCULO);
-    edVINGRUPO = edit(GRVINCULO, "edVINGRUPO", 3);
-    EDVINCODIGO = edit(GRVINCULO, "EDVINCODIGO", 3);
-    btnconsultaPre = ui::lookupButton(GRVINCULO, "btnconsultaPre", QStringLiteral("Consulta tabela de Vinculos"));
-    LGRUPO = new QLabel(GRVINCULO);
-    LGRUPO->setObjectName(QStringLiteral("LGRUPO"));
-    LCODIGO = new QLabel(GRVINCULO);
-    LCODIGO->setObjectName(QStringLiteral("LCODIGO"));
-    gv->addWidget(new QLabel(QStringLiteral("Grupo:"), GRVINCULO), 0, 0);
-    gv->addWidget(edVINGRUPO, 0, 1);
-    gv->addWidget(btnconsultaPre, 0, 2);
-    gv->addWidget(LGRUPO, 0, 3);
-    gv->addWidget(new QLabel(QStringLiteral("Codigo:"), GRVINCULO), 1, 0);
-    gv->addWidget(EDVINCODIGO, 1, 1);
-    gv->addWidget(LCODIGO, 1, 3);
-    gv->setColumnStretch(3, 1);
-    EDVINCODIGO->setEnabled(false);
-    EDVINCODIGO->setStyleSheet(kBloqueado);
+    GRVINCULO->edVinCodigo->setEnabled(false);
+    GRVINCULO->edVinCodigo->setStyleSheet(kBloqueado);
     v->addWidget(GRVINCULO);
 
     GrEntidade = new QGroupBox(QStringLiteral("Entidade/Grupo de Entidade"), this);
@@ -184,9 +173,7 @@ TFRMFINAL::TFRMFINAL(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancelar"));
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
 
-    for (QLineEdit* e : {edVINGRUPO, EDVINCODIGO, editempresa})
-        e->installEventFilter(this);
-    connect(btnconsultaPre, &QToolButton::clicked, this, &TFRMFINAL::btnconsultaPreClick);
+    editempresa->installEventFilter(this);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFRMFINAL::SpeedButton1Click);
     connect(btnok, &QPushButton::clicked, this, &TFRMFINAL::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &TFRMFINAL::btncancelClick);
@@ -209,8 +196,8 @@ fechamento::Parametros TFRMFINAL::parametros() const
     p.data = Data->value();
     p.escopo = escopo();
     p.porVinculo = !chentidade->isChecked();
-    p.vinGrupo = edVINGRUPO->text();
-    p.vinCodigo = EDVINCODIGO->text();
+    p.vinGrupo = GRVINCULO->edVingrupo->text();
+    p.vinCodigo = GRVINCULO->edVinCodigo->text();
     p.entidade = editempresa->text();
     return p;
 }
@@ -240,19 +227,19 @@ void TFRMFINAL::escopoClick()
     GRVINCULO->setVisible(!grindireta->isHidden());
     GrEntidade->setVisible(rbgrentidade->isChecked());
     if (GRVINCULO->isHidden()) {
-        edVINGRUPO->clear();
-        EDVINCODIGO->clear();
+        GRVINCULO->edVingrupo->clear();
+        GRVINCULO->edVinCodigo->clear();
     }
 }
 
 void TFRMFINAL::tipoIndiretaClick()
 {
     const bool codigo = !chentidade->isChecked();
-    EDVINCODIGO->setEnabled(codigo);
-    EDVINCODIGO->setStyleSheet(codigo ? kEditavel : kBloqueado);
+    GRVINCULO->edVinCodigo->setEnabled(codigo);
+    GRVINCULO->edVinCodigo->setStyleSheet(codigo ? kEditavel : kBloqueado);
     if (!codigo) {
-        EDVINCODIGO->clear();
-        LCODIGO->clear();
+        GRVINCULO->edVinCodigo->clear();
+        GRVINCULO->LCODIGO->clear();
     }
 }
 
@@ -261,24 +248,6 @@ void TFRMFINAL::tipoEntidadeClick()
     Empresa->setText(RbEnt->isChecked() ? QStringLiteral("Entidade") : QStringLiteral("Grupo de Entidade"));
     LABELEMPRESA->setText(QStringLiteral("???"));
     editempresa->clear();
-}
-
-void TFRMFINAL::btnconsultaPreClick()
-{
-    TFrmPesquisaVinculo dlg(m_dm, this);
-    if (ui::Modal::exec(dlg) == QDialog::Accepted && dlg.cdsLocVinculo.isActive() && !dlg.cdsLocVinculo.isEmpty()) {
-        db::ClientDataSet& v = dlg.cdsLocVinculo;
-        edVINGRUPO->setText(v.fieldByName(QStringLiteral("vingrupo")).asString());
-        LGRUPO->setText(v.fieldByName(QStringLiteral("vinGRUPONOME")).asString());
-        if (EDVINCODIGO->isEnabled()) {
-            EDVINCODIGO->setText(v.fieldByName(QStringLiteral("vincodigo")).asString());
-            LCODIGO->setText(v.fieldByName(QStringLiteral("vinCODIGONOME")).asString());
-        } else {
-            EDVINCODIGO->clear();
-            LCODIGO->clear();
-        }
-    }
-    edVINGRUPO->setFocus();
 }
 
 void TFRMFINAL::SpeedButton1Click()
@@ -294,36 +263,6 @@ void TFRMFINAL::SpeedButton1Click()
         LABELEMPRESA->setText(dlg.query1.fieldByName(ent ? QStringLiteral("nome") : QStringLiteral("DESCRICAO")).asString());
     }
     editempresa->setFocus();
-}
-
-void TFRMFINAL::edVINGRUPOExit()
-{
-    const QString grupo = edVINGRUPO->text();
-    if (grupo.isEmpty())
-        return;
-    const auto nome = vinculos::nomeGrupo(m_dm.Conexao, grupo);
-    if (!nome) {
-        ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com ") + grupo);
-        btnconsultaPre->click();
-        return;
-    }
-    LGRUPO->setText(*nome);
-}
-
-void TFRMFINAL::EDVINCODIGOExit()
-{
-    const QString grupo = edVINGRUPO->text();
-    const QString codigo = EDVINCODIGO->text();
-    if (codigo.isEmpty())
-        return;
-    const auto nome = vinculos::nomeCodigo(m_dm.Conexao, grupo, codigo);
-    if (!nome) {
-        ui::Messages::info(QStringLiteral("Não existem vinculos iniciando com grupo \"") + grupo + QStringLiteral("\" and subgrupo iniciando com \"")
-                           + codigo + QStringLiteral("\""));
-        btnconsultaPre->click();
-        return;
-    }
-    LCODIGO->setText(*nome);
 }
 
 void TFRMFINAL::editempresaExit()
@@ -357,11 +296,7 @@ bool TFRMFINAL::eventFilter(QObject* o, QEvent* e)
         // leaving the field, not the window (a message box or look-up opening)
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
         if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
-            if (o == edVINGRUPO)
-                edVINGRUPOExit();
-            else if (o == EDVINCODIGO)
-                EDVINCODIGOExit();
-            else if (o == editempresa)
+            if (o == editempresa)
                 editempresaExit();
         }
     }

@@ -3,6 +3,7 @@
 // is fechamento:: (ClosingRun), this screen collects the parameters and shows
 // the outcome. One run per opening of the screen.
 
+#include "catalogs/ui/CaixaVinculo.h"
 #include "platform/ui/MaskEdit.h"
 #include "yearend/ClosingRun.h"
 
@@ -32,12 +33,7 @@ public:
     QGroupBox* grindireta;
     QRadioButton* chentidade;
     QRadioButton* chvinculo;
-    QGroupBox* GRVINCULO;
-    QLineEdit* edVINGRUPO;
-    QLineEdit* EDVINCODIGO;
-    QToolButton* btnconsultaPre;
-    QLabel* LGRUPO;
-    QLabel* LCODIGO;
+    TCaixaVinculo* GRVINCULO;
     QGroupBox* GrEntidade;
     QRadioButton* RbEnt;
     QRadioButton* RbGrupo;
@@ -62,10 +58,7 @@ public slots:
     void escopoClick();
     void tipoIndiretaClick();
     void tipoEntidadeClick();
-    void btnconsultaPreClick();
     void SpeedButton1Click();
-    void edVINGRUPOExit();
-    void EDVINCODIGOExit();
     void editempresaExit();
     void btnokClick();
     void btncancelClick();
