@@ -73,6 +73,13 @@ private:
     QList<Mensagem> m_itens;
 };
 
+// What a write came to: not `gravou` when a change was refused or held
+// back; the messages say why.
+struct Gravacao {
+    bool gravou = false;
+    Lista mensagens;
+};
+
 // "[Atenção] texto", or the bare text of a plain message: how the batch
 // command prints a message.
 inline QString linha(const Mensagem& m)

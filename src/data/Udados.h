@@ -25,10 +25,7 @@ QString nomeLancamento(int ie);
 db::FieldSpec tituloDoPlano(db::ClientDataSet& plano, const QString& chave, int tamanho);
 
 // What writing a dataset's change log came to.
-struct Gravacao {
-    bool gravou = false;        // no row refused, none left in the log
-    mensagens::Lista mensagens; // one per refused row, or one for a lost connection
-};
+using Gravacao = mensagens::Gravacao;
 
 // Applies `ds`'s change log in the caller's transaction; each row the
 // database refuses is skipped and becomes a message (textoErroGravacao)

@@ -184,7 +184,7 @@ Gravacao Relacionamentos::posta(Pagina p)
     Gravacao g;
     db::ClientDataSet& ds = dados(p);
     if (ds.state() != db::DataSetState::Edit) {
-        g.ok = ds.state() == db::DataSetState::Browse;
+        g.gravou = ds.state() == db::DataSetState::Browse;
         return g;
     }
     db::Field& f = ds.fieldByName(QStringLiteral("BALCO_TCE"));
@@ -212,7 +212,7 @@ Gravacao Relacionamentos::posta(Pagina p)
     }
     ds.onReconcileError = nullptr;
     if (recusa.isEmpty()) {
-        g.ok = true;
+        g.gravou = true;
         return g;
     }
     g.mensagens.aviso(kAtencao, mensagemRecusa(recusa));
@@ -247,7 +247,7 @@ Copia Relacionamentos::copia(Pagina destino)
         alvo.edit();
         alvo.fieldByName(QStringLiteral("BALCO_TCE")).setValue(codigo);
         const Gravacao g = posta(destino);
-        if (!g.ok) {
+        if (!g.gravou) {
             c.mensagens = g.mensagens;
             alvo.cancel();
             break;
@@ -265,7 +265,7 @@ Gravacao Relacionamentos::ordena(Pagina p, const QString& campo)
     if (!ds.isActive())
         return {};
     Gravacao g = posta(p);
-    if (!g.ok)
+    if (!g.gravou)
         return g;
     ds.setIndexFieldNames(campo);
     ds.first();

@@ -26,12 +26,9 @@ enum class Validacao { Ok, NaoEncontrada, Sintetica };
 Validacao validaConta(db::Connection& ano, const QString& codigo);
 QString textoValidacao(Validacao v);
 
-// What a write of a link came to: not `ok` leaves the row as the call says;
+// What a write of a link came to: not `gravou` leaves the row as the call says;
 // the messages tell the user why.
-struct Gravacao {
-    bool ok = false;
-    mensagens::Lista mensagens;
-};
+using Gravacao = mensagens::Gravacao;
 
 struct Copia {
     int feitos = 0; // rows written
@@ -51,7 +48,7 @@ public:
     // Opens the page's dataset and closes the others.
     void abre(Pagina p);
     // Links record `registro` (1-based) to `codigo`; a row already in edit
-    // keeps its edit. Not ok leaves the row as it was.
+    // keeps its edit. Not `gravou` leaves the row as it was.
     Gravacao vincula(Pagina p, int registro, const QString& codigo);
     // Writes null, without consulting the chart.
     Gravacao limpa(Pagina p, int registro);

@@ -141,7 +141,7 @@ Gravacao TabelaEventos::novoGrupo()
     if (eventoAtual().isEmpty())
         return {};
     Gravacao g = grava(cdsGrupo);
-    if (!g.ok)
+    if (!g.gravou)
         return g;
     // kept in memory, so the grid shows it, until its account is typed
     cdsGrupo.append();
@@ -182,7 +182,7 @@ Gravacao TabelaEventos::grava(db::ClientDataSet& ds)
         ds.cancelUpdates();
         ds.setRecNo(atual.toInt());
     }
-    g.ok = recusas.isEmpty() && !semConta;
+    g.gravou = recusas.isEmpty() && !semConta;
     return g;
 }
 
@@ -199,7 +199,7 @@ Gravacao TabelaEventos::excluiGrupo()
 Gravacao TabelaEventos::novoEvento()
 {
     Gravacao g = grava(cdsEvento);
-    if (!g.ok)
+    if (!g.gravou)
         return g;
     int maior = 0;
     const int f = cdsEvento.fieldIndex(QStringLiteral("EVENTO"));
@@ -215,7 +215,7 @@ Gravacao TabelaEventos::novoEvento()
 Gravacao TabelaEventos::gravaEvento()
 {
     Gravacao g = grava(cdsEvento);
-    if (g.ok)
+    if (g.gravou)
         acompanhaEvento();
     return g;
 }

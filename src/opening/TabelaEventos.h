@@ -31,10 +31,7 @@ void previa(db::Connection& ano, const QString& sql, db::ClientDataSet& resultad
 
 // What a write came to: not `ok` when a change was held back or refused;
 // the messages tell the user why.
-struct Gravacao {
-    bool ok = false;
-    mensagens::Lista mensagens;
-};
+using Gravacao = mensagens::Gravacao;
 
 class TabelaEventos {
 public:

@@ -249,7 +249,7 @@ private slots:
         const QString sql = QStringLiteral("SELECT BALCO_TCE FROM DESCON WHERE CONTA = '%1'").arg(chave);
         const QString antes = m_year->scalar(sql).toString();
         const relacao::Gravacao g = codigo.isEmpty() ? servico.limpa(Pagina::ContaCorrente, 2) : servico.vincula(Pagina::ContaCorrente, 2, codigo);
-        QCOMPARE(g.ok, mensagem.isEmpty());
+        QCOMPARE(g.gravou, mensagem.isEmpty());
         QCOMPARE(g.mensagens.itens(), mensagem.isEmpty() ? QList<mensagens::Mensagem>{}
                                                          : QList<mensagens::Mensagem>{mensagens::aviso(QStringLiteral("Atenção"), mensagem)});
         QCOMPARE(m_year->scalar(sql).toString(), mensagem.isEmpty() ? codigo : antes);
@@ -390,7 +390,7 @@ private slots:
         t.cdsGrupo.fieldByName(QStringLiteral("CONTA")).setValue(conta.isEmpty() ? doPlano : conta);
         t.cdsGrupo.fieldByName(QStringLiteral("D_C")).setValue(dc);
         const eventos::Gravacao g = t.gravaGrupo();
-        QCOMPARE(g.ok, recusa.isEmpty());
+        QCOMPARE(g.gravou, recusa.isEmpty());
         if (recusa.isEmpty()) {
             QVERIFY(g.mensagens.vazia());
         } else {

@@ -23,7 +23,7 @@ const QString kAtencao = QStringLiteral("Atenção");
 bool mostrado(const eventos::Gravacao& g)
 {
     mensagens::mostra(g.mensagens);
-    return g.ok;
+    return g.gravou;
 }
 } // namespace
 

@@ -18,7 +18,7 @@ namespace {
 bool mostrado(const relacao::Gravacao& g)
 {
     mensagens::mostra(g.mensagens);
-    return g.ok;
+    return g.gravou;
 }
 } // namespace
 
