@@ -29,8 +29,7 @@ QString textoTotal(double total);
 // with the database's text; refuses while another transaction is active.
 void previa(db::Connection& ano, const QString& sql, db::ClientDataSet& resultado);
 
-// What a write came to: not `ok` when a change was held back or refused;
-// the messages tell the user why.
+// What a write came to (held back or refused: the messages say why).
 using Gravacao = mensagens::Gravacao;
 
 class TabelaEventos {
