@@ -14,6 +14,13 @@ if [ "${1:-}" = "--sanitizers" ]; then
   export ASAN_OPTIONS=detect_leaks=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
+# The embedded engine's lock files in a directory of this run's own (the engine
+# creates it), not the machine-wide default, which other runs and servers share.
+if [ -z "${FIREBIRD_LOCK:-}" ]; then
+  FIREBIRD_LOCK=$(mktemp -u -d "${TMPDIR:-/tmp}/diario-fblock.XXXXXX")
+  export FIREBIRD_LOCK
+  trap 'rm -rf "$FIREBIRD_LOCK"' EXIT
+fi
 . scripts/build.sh
 cd "${DIARIO_BUILD:-build}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
