@@ -36,8 +36,8 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
     // The questions the window asks, printed with the answer the options give.
     if ((o.saldos || o.eventos) && run.existemLinhas(1)) {
         for (const QString& pergunta : abertura::perguntasReinicializacao()) {
-            ctx.mensagem(QStringLiteral("[%1] %2 %3").arg(abertura::kTituloPergunta, pergunta,
-                                                          reinicializa ? QStringLiteral("Sim") : QStringLiteral("Não")));
+            const QString resposta = reinicializa ? QStringLiteral("Sim") : QStringLiteral("Não");
+            ctx.mensagem(mensagens::aviso(abertura::kTituloPergunta, pergunta + QLatin1Char(' ') + resposta));
             if (!reinicializa)
                 break;
         }

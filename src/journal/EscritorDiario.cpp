@@ -67,8 +67,8 @@ void Escritor::texto(const char* nome, const QString& v)
         campo(nome).setValue(v);
 }
 
-// A copy of the data module's chart, read when a batch begins: the chart
-// may have been reloaded since the buffer was opened.
+// A copy of the data module's chart, read once after the buffer opens (a
+// reloaded chart is read again when the buffer is opened again).
 void Escritor::carregaPlano()
 {
     db::ClientDataSet& plano = m_dm.cdsConpla;
@@ -145,7 +145,6 @@ int Escritor::envia()
     gravadas += n - falhas;
     recusadas += falhas;
     m_buffer.emptyDataSet(); // one batch at most in memory
-    m_planoLido = false;
     return falhas;
 }
 
@@ -153,7 +152,6 @@ void Escritor::descarta()
 {
     if (m_buffer.isActive())
         m_buffer.cancelUpdates();
-    m_planoLido = false;
 }
 
 } // namespace escritordiario
