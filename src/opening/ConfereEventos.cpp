@@ -139,8 +139,7 @@ Resultado confere(db::Connection& eventos, db::Connection& ano, const evento::Es
     // the user's statements run as typed, in one read-only snapshot of the
     // year that is never committed: the chart and every group's rows agree
     // while other workstations write
-    if (ano.inTransaction())
-        throw db::DbError(QStringLiteral("Há uma transação em andamento na base do exercício; conclua-a antes."));
+    eventos::recusaSeEmTransacao(ano);
     const db::Transaction leitura(ano, db::Modo::Leitura);
     const db::Transaction leituraEventos(eventos, db::Modo::Leitura);
     const std::vector<Grupo> grupos = gruposRotina(eventos, evento);

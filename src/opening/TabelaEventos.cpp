@@ -35,10 +35,15 @@ double totalColuna(db::ClientDataSet& ds, int campo)
 
 QString textoTotal(double total) { return QStringLiteral("TOTAL: ") + text::formatFloat(QStringLiteral("#,##0.00"), total); }
 
-db::Transaction transacaoDesfeita(db::Connection& ano)
+void recusaSeEmTransacao(db::Connection& ano)
 {
     if (ano.inTransaction())
         throw db::DbError(QStringLiteral("Há uma transação em andamento na base do exercício; conclua-a antes."));
+}
+
+db::Transaction transacaoDesfeita(db::Connection& ano)
+{
+    recusaSeEmTransacao(ano);
     return db::Transaction(ano);
 }
 

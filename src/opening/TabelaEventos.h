@@ -23,6 +23,9 @@ QString textoTotal(double total);
 // transaction is active on `ano`, which the guard would join and could not undo
 // apart from the work it would throw away.
 [[nodiscard]] db::Transaction transacaoDesfeita(db::Connection& ano);
+// The refusal of that guard, for the user's statements run in a read-only
+// snapshot instead (the events check).
+void recusaSeEmTransacao(db::Connection& ano);
 
 // Runs `sql` on the year database into `resultado` inside a transaction that
 // is always rolled back, so a preview never changes data. Throws db::DbError
