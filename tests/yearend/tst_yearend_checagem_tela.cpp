@@ -6,6 +6,7 @@
 #include "data/Udados.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/Messages.h"
+#include "yearend/Checagem.h"
 #include "yearend/ui/Uchecagem.h"
 
 #include <QHeaderView>
