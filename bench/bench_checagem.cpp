@@ -1,7 +1,7 @@
 // The journal checks on a large older journal (CONDIA): the nine checks in
 // one snapshot against the bare fetch of what they read (the journal in its
 // order, and the budget tables' monthly sums), measured in the same run.
-//   bench_checagem [DIR] [--tamanho N]     (default size 330: about 1,000,000 lines)
+//   bench_checagem [DIR] [--tamanho N]     (default size 440: about 1,000,000 lines)
 #include "BenchData.h"
 #include "platform/db/Connection.h"
 #include "yearend/Checagem.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QString dir = QStringLiteral("bench-checagem");
-    int tamanho = 330;
+    int tamanho = 440;
     bench::args(app.arguments(), dir, tamanho);
     try {
         demo::Options opt;

@@ -74,13 +74,13 @@ TfrmChecagem::TfrmChecagem(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_
         grade->addWidget(legenda, i, 0);
         grade->addWidget(situ, i, 1);
         grade->addWidget(tick, i, 2);
-        grade->addWidget(cross, i, 3);
+        grade->addWidget(cross, i, 2); // tick and cross share the place
         legendas << legenda;
         SITU << situ;
         V << tick;
         X << cross;
     }
-    grade->setColumnStretch(4, 1);
+    grade->setColumnStretch(3, 1);
     v->addLayout(grade);
 
     Panel2 = new QLabel(QStringLiteral("RESULTADO DA CHECAGEM"), this);
@@ -129,6 +129,7 @@ void TfrmChecagem::showEvent(QShowEvent* e)
     btnimprime->setEnabled(true);
     abreResultado();
     Timer1.start();
+    btnok->setFocus(); // Enter runs the checks
 }
 
 void TfrmChecagem::abreResultado()
