@@ -22,6 +22,7 @@ TFrmrazaoSistema::TFrmrazaoSistema(data::Tdm& dm, QWidget* parent) : QDialog(par
     ComboPlano->setObjectName(QStringLiteral("ComboPlano"));
     ComboPlano->addItems(razaosistema::sistemas());
     ComboPlano->setCurrentIndex(-1); // no system: every account
+    ComboPlano->setFocus();
     ui::installKeyNavigation(ComboPlano);
     hp->addWidget(ComboPlano);
     v->addWidget(plano);
