@@ -127,6 +127,25 @@ private slots:
         QVERIFY(!dlg.Query1.isActive());
     }
 
+    // In the system list a digit picks the system, a letter does nothing,
+    // the arrows choose and Enter moves to the period.
+    void teclasDoPlano()
+    {
+        TFrmrazaoSistema dlg(*m_dm);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.ComboPlano->setFocus();
+        QTest::keyClick(dlg.ComboPlano, Qt::Key_F);
+        QCOMPARE(dlg.ComboPlano->currentIndex(), -1);
+        QTest::keyClick(dlg.ComboPlano, Qt::Key_3);
+        QCOMPARE(dlg.ComboPlano->currentText(), QStringLiteral("3 - Patrimonial"));
+        QTest::keyClick(dlg.ComboPlano, Qt::Key_Down);
+        QCOMPARE(dlg.ComboPlano->currentText(), QStringLiteral("4 - Econômico"));
+        QTest::keyClick(dlg.ComboPlano, Qt::Key_Return);
+        QVERIFY(!dlg.ComboPlano->hasFocus());
+        QCOMPARE(dlg.escolhas().sistema, 4);
+    }
+
     // Typed vínculo text reaches the statement quoted.
     void vinculoQuoted()
     {

@@ -8,6 +8,7 @@
 #include "reports/ui/CaixasSelecao.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -23,7 +24,9 @@ TFrmrazaoSistema::TFrmrazaoSistema(data::Tdm& dm, QWidget* parent) : QDialog(par
     ComboPlano->addItems(razaosistema::sistemas());
     ComboPlano->setCurrentIndex(-1); // no system: every account
     ComboPlano->setFocus();
-    ui::installKeyNavigation(ComboPlano);
+    // typing the digit picks the system; the arrows keep choosing, Enter moves on
+    ui::installDigitsOnly(ComboPlano);
+    ComboPlano->installEventFilter(this);
     hp->addWidget(ComboPlano);
     v->addWidget(plano);
     v->addWidget(caixas::periodo(this, "periodo", QStringLiteral("ESCOLHA O PERIODO"), de, ate));
@@ -37,6 +40,18 @@ TFrmrazaoSistema::TFrmrazaoSistema(data::Tdm& dm, QWidget* parent) : QDialog(par
     mostra = [this](report::Report& r, const QString& titulo) { report::preview(r, titulo, this); };
     connect(btnok, &QPushButton::clicked, this, &TFrmrazaoSistema::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrmrazaoSistema::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ComboPlano && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 razaosistema::Selecao TFrmrazaoSistema::escolhas() const

@@ -35,6 +35,9 @@ public:
 public slots:
     void btnokClick();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     data::Tdm& m_dm;
 };
