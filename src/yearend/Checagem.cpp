@@ -127,11 +127,29 @@ void contasNaoCadastradas(db::Connection& c, Saida& s)
                      QStringLiteral("* CONTAS INVÁLIDAS..."), kRegistro7);
 }
 
-// 3, 4, 6: a budget amount per month against the journal's.
+// 3, 4, 6: a budget amount per month against the journal's. Each side's
+// twelve sums come from one statement grouped by month: the same figures as
+// a statement per month, read once instead of twelve times.
+using PorMes = std::array<double, 13>; // slot 1 = January
+
+// Adds `sinal` times the sums of "select <month>, <sum> ... group by 1" into `mes`.
+void somaPorMes(db::Connection& c, const QString& sql, PorMes& mes, double sinal = 1)
+{
+    db::Statement st(c, sql);
+    st.execute();
+    while (st.fetch()) {
+        if (st.isNull(0) || st.isNull(1))
+            continue;
+        const qint64 m = st.asInt64(0);
+        if (m >= 1 && m <= 12)
+            mes[size_t(m)] += sinal * st.asDouble(1);
+    }
+}
+
 struct Mensal {
     QString meses;
-    std::function<double(db::Connection&, int)> orcamento;
-    std::function<double(db::Connection&, int)> diario;
+    std::function<PorMes(db::Connection&)> orcamento;
+    std::function<PorMes(db::Connection&)> diario;
     QString cabecalho;
 };
 
@@ -144,15 +162,15 @@ void comparaMeses(db::Connection& c, Saida& s, const Mensal& m)
             if (!q.statement()->isNull(0))
                 meses << int(q.statement()->asInt64(0));
     }
-    std::array<double, 13> orcado{};
-    for (int mes : meses)
-        if (mes >= 1 && mes <= 12)
-            orcado[mes] = m.orcamento(c, mes);
-    for (int mes : meses) {
+    if (meses.isEmpty())
+        return;
+    const PorMes orcado = m.orcamento(c);
+    const PorMes lancado = m.diario(c);
+    for (int mes : std::as_const(meses)) {
         if (mes < 1 || mes > 12)
             continue;
-        const double o = r2(orcado[mes]);
-        const double d = r2(m.diario(c, mes));
+        const double o = r2(moeda(orcado[size_t(mes)])); // the budget side is a fixed-point amount
+        const double d = r2(lancado[size_t(mes)]);
         if (o == d)
             continue;
         s.cabecalho(m.cabecalho);
@@ -160,20 +178,25 @@ void comparaMeses(db::Connection& c, Saida& s, const Mensal& m)
     }
 }
 
+PorMes porMes(db::Connection& c, const QString& sql)
+{
+    PorMes m{};
+    somaPorMes(c, sql, m);
+    return m;
+}
+
 void despesaPaga(db::Connection& c, Saida& s)
 {
     comparaMeses(c, s,
                  {QStringLiteral("select distinct extract(month from dtpag) as mes from viewvapag  inner join desdis on desdis.ficha=viewvapag.ficha "
                                  "where Desdis.extra='N' and viewvapag.dtpag is not null "),
-                  [](db::Connection& c, int mes) {
-                      return moeda(soma(c, QStringLiteral("select CAST(sum(vapag) AS DOUBLE PRECISION) as vapag from viewvapag inner join desdis on "
-                                                          "desdis.ficha=viewvapag.ficha where  desdis.extra='N' and extract(month from viewvapag.dtpag)=")
-                                               + QString::number(mes)));
+                  [](db::Connection& c) {
+                      return porMes(c, QStringLiteral("select extract(month from viewvapag.dtpag) as mes, CAST(sum(vapag) AS DOUBLE PRECISION) as vapag "
+                                                      "from viewvapag inner join desdis on desdis.ficha=viewvapag.ficha where  desdis.extra='N' group by 1"));
                   },
-                  [](db::Connection& c, int mes) {
-                      return soma(c, QStringLiteral("select CAST(sum(debit) AS DOUBLE PRECISION) as vapag from condia where ie=13 and balco='242101' and "
-                                                    "extract(month from datae)=")
-                                         + QString::number(mes));
+                  [](db::Connection& c) {
+                      return porMes(c, QStringLiteral("select extract(month from datae) as mes, CAST(sum(debit) AS DOUBLE PRECISION) as vapag from condia "
+                                                      "where ie=13 and balco='242101' group by 1"));
                   },
                   QStringLiteral("* DESPESA MENSAL PAGA BALANCETE/DIÁRIO...")});
 }
@@ -195,21 +218,18 @@ void despesaEmpenhada(db::Connection& c, Saida& s)
     comparaMeses(c, s,
                  {QStringLiteral("select distinct extract(month from despes.datae) as mes from despes INNER join desdis on desdis.ficha=despes.ficha "
                                  "where desdis.extra='N' and datae is not null "),
-                  [](db::Connection& c, int mes) {
-                      return moeda(soma(c, QStringLiteral("select CAST(sum(vadem) AS DOUBLE PRECISION) as vadem from despes INNER join desdis on "
-                                                          "desdis.ficha=despes.ficha where desdis.extra='N' ")
-                                               + filtroReforco(c) + QStringLiteral(" and ") + QStringLiteral("extract(month from despes.datae)=")
-                                               + QString::number(mes)));
+                  [](db::Connection& c) {
+                      return porMes(c, QStringLiteral("select extract(month from despes.datae) as mes, CAST(sum(vadem) AS DOUBLE PRECISION) as vadem "
+                                                      "from despes INNER join desdis on desdis.ficha=despes.ficha where desdis.extra='N' ")
+                                           + filtroReforco(c) + QStringLiteral(" group by 1"));
                   },
-                  [](db::Connection& c, int mes) {
-                      const QString m = QString::number(mes);
-                      const double creditos = soma(c, QStringLiteral("select CAST(sum(credi) AS DOUBLE PRECISION) as credi from condia where balco='163101' "
-                                                                     "and extract(month from datae)=")
-                                                          + m + QStringLiteral(" and ie<>34 and ie<>35 and ie<>36"));
-                      const double debitos = soma(c, QStringLiteral("select CAST(sum(debit) AS DOUBLE PRECISION) as debit from condia where balco='163101' "
-                                                                    "and extract(month from datae)=")
-                                                         + m + QStringLiteral(" and ie<>34 and ie<>35 and ie<>36"));
-                      return creditos - debitos;
+                  [](db::Connection& c) {
+                      // credits minus debits, the closing entries left out
+                      PorMes m{};
+                      const QString onde = QStringLiteral(" from condia where balco='163101' and ie<>34 and ie<>35 and ie<>36 group by 1");
+                      somaPorMes(c, QStringLiteral("select extract(month from datae) as mes, CAST(sum(credi) AS DOUBLE PRECISION) as credi") + onde, m);
+                      somaPorMes(c, QStringLiteral("select extract(month from datae) as mes, CAST(sum(debit) AS DOUBLE PRECISION) as debit") + onde, m, -1);
+                      return m;
                   },
                   QStringLiteral("* DESPESA MENSAL EMPENHADA BALANCETE/DIÁRIO...(163101)")});
 }
@@ -226,20 +246,23 @@ void receitaArrecadada(db::Connection& c, Saida& s)
     comparaMeses(c, s,
                  {QStringLiteral("select distinct extract(month from RECEIT.dtlan) as mes from receit INNER JOIN RECDIS ON RECDIS.FICHA=RECEIT.FICHA "
                                  "where  RECDIS.EXTRA='N' and RECEIT.dtlan is not null"),
-                  [](db::Connection& c, int mes) {
-                      const QString m = QString::number(mes);
-                      return moeda(soma(c, QStringLiteral("select CAST(sum(varec) AS DOUBLE PRECISION) as varec from receit INNER join recdis on "
-                                                          "recdis.ficha=receit.ficha where recdis.extra='N' and extract(month from receit.dtlan)=")
-                                               + m))
-                             + moeda(soma(c, QStringLiteral("select CAST(sum(varec) AS DOUBLE PRECISION) as varec from receit INNER join recdis on "
-                                                            "recdis.ficha=receit.ficha where recdis.extra='S' and BALCO LIKE '3236%' AND "
-                                                            "extract(month from receit.dtlan)=")
-                                                 + m));
+                  [](db::Connection& c) {
+                      // budget collections, and the extra-budget ones of revenue lines on 3236
+                      PorMes m{};
+                      somaPorMes(c, QStringLiteral("select extract(month from receit.dtlan) as mes, CAST(sum(varec) AS DOUBLE PRECISION) as varec from receit "
+                                                   "INNER join recdis on recdis.ficha=receit.ficha where recdis.extra='N' group by 1"),
+                                 m);
+                      PorMes extra{};
+                      somaPorMes(c, QStringLiteral("select extract(month from receit.dtlan) as mes, CAST(sum(varec) AS DOUBLE PRECISION) as varec from receit "
+                                                   "INNER join recdis on recdis.ficha=receit.ficha where recdis.extra='S' and BALCO LIKE '3236%' group by 1"),
+                                 extra);
+                      for (size_t i = 1; i < m.size(); ++i)
+                          m[i] = moeda(m[i]) + moeda(extra[i]);
+                      return m;
                   },
-                  [](db::Connection& c, int mes) {
-                      return soma(c, QStringLiteral("select CAST(sum(debit) AS DOUBLE PRECISION) as varec from condia where balco='153101' and ie<>36 and "
-                                                    "extract(month from datae)=")
-                                         + QString::number(mes));
+                  [](db::Connection& c) {
+                      return porMes(c, QStringLiteral("select extract(month from datae) as mes, CAST(sum(debit) AS DOUBLE PRECISION) as varec from condia "
+                                                      "where balco='153101' and ie<>36 group by 1"));
                   },
                   QStringLiteral("* RECEITA MENSAL ARRECADADA BALANCETE/DIÁRIO...")});
 }
