@@ -17,6 +17,8 @@
 #include "reports/ui/Urelatorios.h"
 #include "reports/ui/UBALANCETE.h"
 #include "yearend/ui/Ufinal.h"
+#include "yearend/ui/Uchecagem.h"
+#include "reports/ui/UrazaoSistema.h"
 #include "principal.h"
 
 void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
@@ -50,4 +52,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     principal.registraTela(Tela::Razao, [&dm](QWidget* parent) { return new TFrmRazao(dm, parent); });
     principal.registraTela(Tela::Final, [&dm](QWidget* parent) { return new TFRMFINAL(dm, parent); });
     principal.registraTela(Tela::Balancete, [&dm](QWidget* parent) { return new TFrmbalancete(dm, parent); });
+    // the older journal: its checks and its ledger by system
+    principal.registraTela(Tela::Checagem, [&dm](QWidget* parent) { return new TfrmChecagem(dm, parent); });
+    principal.registraTela(Tela::RazaoSistema, [&dm](QWidget* parent) { return new TFrmrazaoSistema(dm, parent); });
 }
