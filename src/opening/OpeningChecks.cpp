@@ -26,11 +26,11 @@ QList<verificacoes::Verificacao> verificacoesAbertura()
     QList<Verificacao> t;
     auto secao = [&](const QString& titulo1, const QString& titulo2, const QString& sql,
                      std::function<QStringList(const db::Query&)> linhas, const QStringList& solucao) {
-        t.append({{titulo1, titulo2}, sql, std::move(linhas), solucao, Estilo::Secao});
+        t.append({.cabecalho = {titulo1, titulo2}, .sql = sql, .linhas = std::move(linhas), .solucao = solucao, .estilo = Estilo::Secao});
     };
     auto moldura = [&](int largura, const QString& titulo1, const QString& titulo2, const QString& sql,
                        std::function<QStringList(const db::Query&)> linhas) {
-        t.append({{titulo1, titulo2}, sql, std::move(linhas), {}, Estilo::Moldura, largura});
+        t.append({.cabecalho = {titulo1, titulo2}, .sql = sql, .linhas = std::move(linhas), .estilo = Estilo::Moldura, .largura = largura});
     };
     const QString naoEncontrados = QStringLiteral("               NÃO FORAM ENCONTRADOS");
 
