@@ -145,6 +145,49 @@ private slots:
         qunsetenv("DIARIO_DIR");
     }
 
+    // The start-up probe keeps the engine's reason: "not found" only when the
+    // file is not there; a damaged file is told as damaged, with the engine's text.
+    void probeTellsWhy_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo"); // empty: the file is removed
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ausente") << QByteArray() << int(data::Sondagem::Estado::Ausente)
+                                 << "Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.";
+        QTest::newRow("danificada") << QByteArray(16384, 'x') << int(data::Sondagem::Estado::Danificada)
+                                    << "A Base de Dados do sistema KVIR2008.FDB está danificada ou não é uma base válida.";
+    }
+    void probeTellsWhy()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(int, estado);
+        QFETCH(QString, mensagem);
+        testing::TestDatabases dbs;
+        QTemporaryDir conf;
+        const QString base = testing::layOutInstallation(dbs, conf.path(), "Ano=2008\r\n");
+        const QString arquivo = base + QStringLiteral("ARQ2008/KVIR2008.FDB");
+        QVERIFY(QFile::remove(arquivo));
+        if (!conteudo.isEmpty())
+            writeFile(arquivo, conteudo);
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        const data::Sondagem s = data::sondaBase(QStringLiteral("KVIR2008.FDB"), QStringLiteral("D"));
+        QCOMPARE(int(s.estado), estado);
+        QVERIFY(!s.motivo.isEmpty());
+        db::Connection year(QStringLiteral("Conexao"));
+        year.beforeConnect = data::beforeConnectConexao;
+        try {
+            year.open();
+            QFAIL("connected");
+        } catch (const data::ErroDeConexao& e) {
+            QVERIFY2(e.text().startsWith(mensagem), qPrintable(e.text()));
+            if (!conteudo.isEmpty())
+                QVERIFY2(e.text().endsWith(s.motivo), qPrintable(e.text()));
+        }
+        qunsetenv("DIARIO_DIR");
+        if (!conteudo.isEmpty())
+            QVERIFY(QFile(arquivo).size() == conteudo.size()); // nothing written over it
+    }
+
     // A Windows server seen from this workstation: server paths keep the
     // server's backslash, workstation paths this machine's separator.
     void windowsServerPaths_data()
