@@ -79,7 +79,8 @@ QString exercicio(db::Connection& ano)
 QDate converteData(const QString& texto, mensagens::Lista& msgs)
 {
     QDate d;
-    if (text::strToDate(texto, d))
+    // the database takes four-digit years only
+    if (text::strToDate(texto, d) && d.year() >= 1 && d.year() <= 9999)
         return d;
     const QString erro = QStringLiteral("'%1' não é uma data válida").arg(texto);
     msgs.simples(QStringLiteral("Data inválida! Verifique!") + erro);

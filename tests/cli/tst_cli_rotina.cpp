@@ -67,8 +67,8 @@ private slots:
                                            << "A data inicial é posterior à data final!" << 0.0;
         QTest::newRow("entidade que nao e numero") << kAno + QStringList{"--entidade", "abc"} << 2
                                                    << "--entidade: informe o código numérico da entidade" << 0.0;
-        QTest::newRow("ano de cinco digitos") << QStringList{"--de", "01/01/20081", "--ate", "31/12/2008"} << 2
-                                              << "'01/01/20081' não é uma data válida" << 0.0;
+        QTest::newRow("ano de cinco digitos") << QStringList{"--de", "01/01/2008", "--ate", "31/12/20081"} << 2
+                                              << "'31/12/20081' não é uma data válida" << 0.0;
     }
     void comando()
     {

@@ -262,13 +262,23 @@ private:
 
 private slots:
     // An account the server knows, with the right password, but never given
-    // the role: it gets in and can touch nothing of the module.
+    // the role: it gets in and can touch nothing of the module. The probe's
+    // user is such an account: it only attaches.
+    void userWithoutTheRoleIsRefused_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("sem papel") << kSemPapel.user << kSemPapel.password;
+        QTest::newRow("sonda") << data::probeCredential().user << data::probeCredential().password;
+    }
     void userWithoutTheRoleIsRefused()
     {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
         testing::TestDatabases dbs;
-        auto c = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), kSemPapel);
+        auto c = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), data::Credential{usuario, senha});
         for (const char* sql : {"SELECT COUNT(*) FROM CONDIA_TCE", "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'X')",
-                                "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')"}) {
+                                "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')", "ALTER TABLE RECEIT ADD SONDA INTEGER"}) {
             try {
                 c->scalar(QString::fromLatin1(sql));
                 QFAIL(sql);

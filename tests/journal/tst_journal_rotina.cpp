@@ -8,7 +8,11 @@
 #include "demo/Demo.h"
 #include "journal/RoutineRun.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
+#include <optional>
 
 using rotinadados::Evento;
 using rotinadados::kFonte;
@@ -564,6 +568,47 @@ private slots:
         ditasOutra.clear();
         QCOMPARE(int(rotina::executa(*outra, marco, acOutra).fim), int(rotina::Fim::Concluida));
         QCOMPARE(linhas(ano(), QStringLiteral("1=1")), antes);
+    }
+
+    // A full disk ends the run at once: the group being sent is undone, one
+    // message is said, no later group runs. The year's database sits on a
+    // small file system of its own (mounting needs root: skipped without it).
+    void discoCheioEncerraARodada()
+    {
+        const QString arquivo = m_inst->yearFile();
+        const QString pasta = QFileInfo(arquivo).absolutePath();
+        QTemporaryDir guarda;
+        const QString copia = guarda.filePath(QStringLiteral("ano.fdb"));
+        m_dm.reset();
+        m_inst->year.reset();
+        QVERIFY(QFile::copy(arquivo, copia));
+        const qint64 kb = QFileInfo(copia).size() / 1024 + 192;
+        QProcess monta;
+        monta.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=%1k").arg(kb),
+                                              QStringLiteral("tmpfs"), pasta});
+        if (!monta.waitForFinished(30000) || monta.exitStatus() != QProcess::NormalExit || monta.exitCode() != 0)
+            QSKIP("no tmpfs mount here (needs root)");
+        auto desmonta = qScopeGuard([&] {
+            m_dm.reset();
+            m_inst->year.reset();
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta});
+        });
+        QVERIFY(QFile::copy(copia, arquivo));
+        m_inst->year = testing::connect(arquivo, data::yearCredential());
+        // the middle group makes far more lines than the file system holds
+        QString muitas = kFonte.arg(QString());
+        muitas.replace(QStringLiteral("WHERE F.EXTRA"), QStringLiteral("CROSS JOIN RDB$FIELDS A WHERE F.EXTRA"));
+        gravaEventos({{QStringLiteral("009"), QStringLiteral("DISCO"), QStringLiteral("D"),
+                       {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
+                        {QStringLiteral("C"), QStringLiteral("21810000000"), {}, muitas},
+                        {QStringLiteral("C"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())}}}});
+        m_dm = std::make_unique<data::Tdm>();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
+        QCOMPARE(ditas().size(), 1);
+        QVERIFY2(ditas().first().startsWith(QStringLiteral("O seguinte erro ocorreu:")), qPrintable(ditas().first()));
+        m_dm.reset();
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO <> 1")), 0.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO = 1")), double(recebimentos(QStringLiteral("1=1"))));
     }
 
     void anoDiferenteAvisaESegue()
