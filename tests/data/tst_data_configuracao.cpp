@@ -179,7 +179,7 @@ private slots:
             QVERIFY(outro.waitForStarted());
             outro.write("SELECT 'ABERTA' FROM RDB$DATABASE;\n");
             QByteArray lido;
-            while (!lido.contains("ABERTA\n") && outro.waitForReadyRead(30000))
+            while (!lido.contains("ABERTA") && outro.waitForReadyRead(30000))
                 lido += outro.readAllStandardOutput();
             QVERIFY2(lido.contains("ABERTA"), lido.constData());
         } else {
