@@ -29,10 +29,15 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
     o.conferencia = a.flag(QStringLiteral("--conferencia"));
     const bool reinicializa = a.flag(QStringLiteral("--reinicializar"));
     a.fim();
-    if (!o.saldos && !o.eventos && !o.plano && !o.conferencia)
-        o.saldos = o.eventos = o.plano = o.conferencia = true;
-
     abertura::OpeningRun run(ctx.dm());
+    // none named: the steps the window starts ticked (the kinds not yet in
+    // the journal, and the checks); the chart reload would undo the
+    // accountant's title corrections, so it runs only when named
+    if (!o.saldos && !o.eventos && !o.plano && !o.conferencia) {
+        o.saldos = !run.existemLinhas(1);
+        o.eventos = !run.existemLinhas(2);
+        o.conferencia = true;
+    }
     // The questions the window asks, printed with the answer the options give.
     if ((o.saldos || o.eventos) && run.existemLinhas(1)) {
         for (const QString& pergunta : abertura::perguntasReinicializacao()) {
@@ -69,8 +74,8 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
 
 const cli::Registro registro{{QStringLiteral("abertura"), QString(),
                               QStringLiteral("[--saldos] [--eventos] [--plano] [--conferencia] [--reinicializar]"),
-                              QStringLiteral("lançamentos iniciais do exercício, plano de contas e conferências (todos quando nenhum é "
-                                             "escolhido); o caminho do arquivo de erros vai para a saída padrão"),
+                              QStringLiteral("lançamentos iniciais do exercício, plano de contas e conferências (sem passo escolhido: os que a tela "
+                                             "marca ao abrir; o plano só com --plano); o caminho do arquivo de erros vai para a saída padrão"),
                               executa}};
 
 } // namespace

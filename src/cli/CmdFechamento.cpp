@@ -49,6 +49,12 @@ int final(cli::Contexto& ctx, cli::Argumentos& a)
         return cli::kFalha;
     }
     data::Tdm& dm = ctx.dm();
+    // no look-up ran: what the window's look-ups would have refused is refused here
+    const fechamento::Conferencia naBase = fechamento::confereNaBase(dm.Conexao, p);
+    if (!naBase.aceita()) {
+        ctx.mensagens(naBase.mensagens);
+        return cli::kFalha;
+    }
     const QString codigo = fechamento::codigoVinculo(dm.Conexao, p.vinGrupo, p.vinCodigo, QString());
     try {
         fechamento::executa(dm.Conexao, p, codigo);

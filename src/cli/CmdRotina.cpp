@@ -8,6 +8,17 @@
 
 namespace {
 
+// An entity code the INTEGER column takes.
+bool codigoNumerico(const QString& t)
+{
+    if (t.isEmpty() || t.size() > 9)
+        return false;
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
 int rotina(cli::Contexto& ctx, cli::Argumentos& a)
 {
     rotina::Pedido pedido;
@@ -27,10 +38,13 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
         pedido.vinCodigo = vinculo.section(QLatin1Char('/'), 1).trimmed();
     }
     const QString entidade = a.valor(QStringLiteral("--entidade"));
+    if (!entidade.isEmpty() && !codigoNumerico(entidade.trimmed()))
+        throw cli::ErroDeUso(QStringLiteral("--entidade: informe o código numérico da entidade (recebido \"%1\").").arg(entidade));
     if (!entidade.isEmpty()) {
         pedido.todasEntidades = false;
         pedido.entidade = entidade.trimmed();
     }
+    pedido.refazerEncerramento = a.flag(QStringLiteral("--refazer-encerramento"));
     a.fim();
 
     data::Tdm& dm = ctx.dm();
@@ -65,6 +79,12 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
         ultima = m.texto;
         ctx.mensagem(m);
     };
+    // the window's question, printed with the answer the options give
+    ac.confirmaEncerramento = [&](const QString& pergunta) {
+        ctx.mensagem(mensagens::aviso(QStringLiteral("Continua?"), pergunta + QStringLiteral(" Não (use --refazer-encerramento)")));
+        return false;
+    };
+    ac.recusaRepetida = [&](const mensagens::Mensagem& m) { ctx.mensagem(m); }; // stderr keeps every refused line
 
     rotina::Resultado r;
     try {
@@ -77,18 +97,19 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
     }
     if (r.fim == rotina::Fim::Recusada)
         return cli::kFalha;
-    ctx.saida(QStringLiteral("grupos: %1\nlinhas: %2\nsem conta: %3\nrecusadas: %4\ngrupos ignorados: %5")
-                  .arg(r.grupos).arg(r.linhas).arg(r.semConta).arg(r.recusadas).arg(r.gruposIgnorados));
+    ctx.saida(QStringLiteral("grupos: %1\nlinhas: %2\nsem conta: %3\nrecusadas: %4\ngrupos ignorados: %5\ngrupos recusados: %6")
+                  .arg(r.grupos).arg(r.linhas).arg(r.semConta).arg(r.recusadas).arg(r.gruposIgnorados).arg(r.gruposRecusados));
     if (r.fim == rotina::Fim::Interrompida)
         return cli::kFalha;
-    return r.semConta || r.recusadas || r.gruposIgnorados ? cli::kAchados : cli::kOk;
+    return r.semConta || r.recusadas || r.gruposIgnorados || r.gruposRecusados ? cli::kAchados : cli::kOk;
 }
 
 const cli::Registro registro{{QStringLiteral("rotina"), QString(),
-                              QStringLiteral("--de DD/MM/AAAA --ate DD/MM/AAAA [--evento NNN] [--vinculo GGG[/CCC]] [--entidade N]"),
+                              QStringLiteral("--de DD/MM/AAAA --ate DD/MM/AAAA [--evento NNN] [--vinculo GGG[/CCC]] [--entidade N] [--refazer-encerramento]"),
                               QStringLiteral("gera os lançamentos de rotina do período pela tabela de eventos (todos ou um\n"
                                              "      evento; prefixos do vínculo; entidade pelo código inteiro); Ctrl-C para depois\n"
-                                             "      do registro atual e grava as linhas do grupo em curso"),
+                                             "      do registro atual e grava as linhas do grupo em curso; --refazer-encerramento\n"
+                                             "      autoriza remover o encerramento que estiver no período"),
                               rotina}};
 
 } // namespace

@@ -13,12 +13,29 @@ void beforeConnectConexao(db::Connection& c)
     c.close();
     const QString ano = ini::IniFile(kvirIniPath()).readString(QStringLiteral("KVIR"), QStringLiteral("ano"), QStringLiteral("2004"));
     const QString file = QStringLiteral("KVIR") + ano + QStringLiteral(".FDB");
-    if (TestaBase(file, QStringLiteral("D"))) {
+    const Sondagem s = sondaBase(file, QStringLiteral("D"));
+    if (s.estado == Sondagem::Estado::Aberta) {
         c.database = CaminhoSistema(QStringLiteral("B")) + file;
         return;
     }
     c.database.clear();
-    throw ErroDeConexao(kErroNaBase, QStringLiteral("Base de Dados do sistema não encontrada ") + file + QStringLiteral("!!! O Sistema será finalizado."));
+    // "not found" only when it is not there: told so, a user may restore over the year's books
+    const QString fim = QStringLiteral(" O Sistema será finalizado.\n\n") + s.motivo;
+    switch (s.estado) {
+    case Sondagem::Estado::Ausente:
+        throw ErroDeConexao(kErroNaBase, QStringLiteral("Base de Dados do sistema não encontrada ") + file + QStringLiteral("!!! O Sistema será finalizado."));
+    case Sondagem::Estado::EmUso:
+        throw ErroDeConexao(kErroNaBase, QStringLiteral("A Base de Dados do sistema ") + file
+                                             + QStringLiteral(" está em uso por outro processo e não pôde ser aberta. Nada foi alterado nela.") + fim);
+    case Sondagem::Estado::SomenteLeitura:
+        throw ErroDeConexao(kErroNaBase, QStringLiteral("A Base de Dados do sistema ") + file
+                                             + QStringLiteral(" não pode ser gravada (somente leitura ou sem permissão).") + fim);
+    case Sondagem::Estado::Danificada:
+        throw ErroDeConexao(kErroNaBase, QStringLiteral("A Base de Dados do sistema ") + file
+                                             + QStringLiteral(" está danificada ou não é uma base válida. Não a substitua sem antes guardar uma cópia.") + fim);
+    default:
+        throw ErroDeConexao(kErroNaBase, QStringLiteral("Não foi possível abrir a Base de Dados do sistema ") + file + QLatin1Char('.') + fim);
+    }
 }
 
 void beforeConnectEventos(db::Connection& c)

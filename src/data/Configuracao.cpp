@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace data {
@@ -138,24 +139,57 @@ QString CaminhoSistema(const QString& code)
     return resolvePath(readKvir(kvirIniPath()), code, QLatin1Char('/'), ensureDirOnDisk);
 }
 
-bool TestaBase(const QString& fileName, const QString& code)
+namespace {
+
+// The engine says why in its text only; a local file that is not there is
+// the one case of "not found".
+Sondagem::Estado estadoDaFalha(const QString& caminho, const QString& motivo)
+{
+    const bool remoto = caminho.indexOf(QLatin1Char(':')) > 1; // "host:/path"; "C:/..." has it at 1
+    const QString t = motivo.toLower();
+    if ((!remoto && !QFileInfo::exists(caminho)) || t.contains(QLatin1String("no such file")))
+        return Sondagem::Estado::Ausente;
+    if (t.contains(QLatin1String("read-only")) || t.contains(QLatin1String("read only")) || t.contains(QLatin1String("permission denied")))
+        return Sondagem::Estado::SomenteLeitura;
+    if (t.contains(QLatin1String("in use")) || t.contains(QLatin1String("lock")) || t.contains(QLatin1String("busy")))
+        return Sondagem::Estado::EmUso;
+    if (t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("unsupported on-disk structure"))
+        || t.contains(QLatin1String("corrupt")) || t.contains(QLatin1String("bad checksum")) || t.contains(QLatin1String("wrong page type")))
+        return Sondagem::Estado::Danificada;
+    return Sondagem::Estado::Outra;
+}
+
+} // namespace
+
+Sondagem sondaBase(const QString& fileName, const QString& code)
 {
     QString c = code;
     const int d = c.indexOf(QLatin1Char('D'));
     if (d >= 0)
         c[d] = QLatin1Char('B');
+    Sondagem s;
     try {
+        s.caminho = CaminhoSistema(c) + fileName;
         const Credential cred = probeCredential();
         db::Connection probe(QStringLiteral("IBConnection"));
-        probe.database = CaminhoSistema(c) + fileName;
+        probe.database = s.caminho;
         probe.user = cred.user;
         probe.password = cred.password;
         probe.open();
         probe.close();
-        return true;
-    } catch (...) {
-        return false;
+    } catch (const db::DbError& e) {
+        s.motivo = e.text();
+        s.estado = estadoDaFalha(s.caminho, s.motivo);
+    } catch (const std::exception& e) {
+        s.motivo = QString::fromUtf8(e.what());
+        s.estado = estadoDaFalha(s.caminho, s.motivo);
     }
+    return s;
+}
+
+bool TestaBase(const QString& fileName, const QString& code)
+{
+    return sondaBase(fileName, code).estado == Sondagem::Estado::Aberta;
 }
 
 } // namespace data

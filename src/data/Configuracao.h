@@ -43,6 +43,15 @@ QString resolvePath(const KvirSettings& s, const QString& code, QChar sep, const
 // Reads Kvir.ini afresh and resolves the code with this machine's separator.
 QString CaminhoSistema(const QString& code);
 
+// What the probe of a database file found, with the engine's reason.
+struct Sondagem {
+    enum class Estado { Aberta, Ausente, EmUso, SomenteLeitura, Danificada, Outra };
+    Estado estado = Estado::Aberta;
+    QString caminho;
+    QString motivo; // the engine's text; empty when it opened
+};
+Sondagem sondaBase(const QString& fileName, const QString& code);
+
 // Probes whether the database file under the code's directory opens.
 bool TestaBase(const QString& fileName, const QString& code);
 

@@ -19,4 +19,8 @@ bool garanteColunaIncorpa(db::Connection& c);
 // True when it was (re)created.
 bool garanteTabelaFinal(db::Connection& c);
 
+// The table the routine generation takes its months in (journal/TravaGeracao),
+// for a year database made before it existed.
+bool garanteTabelaTravaGeracao(db::Connection& c);
+
 } // namespace data

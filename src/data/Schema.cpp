@@ -67,7 +67,12 @@ void createDatabase(DatabaseKind kind, const QString& path, const QString& user,
     conn.password = password;
     conn.open();
     db::runScript(conn, schemaScript(kind));
-    grantToRole(conn, configuredUsers());
+    // the probe only attaches: it is given nothing to read or change
+    QStringList users = configuredUsers();
+    const QString probe = probeCredential().user.toUpper();
+    if (probe != yearCredential().user.toUpper() && probe != auxiliaryCredential().user.toUpper())
+        users.removeAll(probe);
+    grantToRole(conn, users);
     conn.close();
 }
 

@@ -150,8 +150,10 @@ int Escritor::envia()
 
 void Escritor::descarta()
 {
-    if (m_buffer.isActive())
-        m_buffer.cancelUpdates();
+    if (!m_buffer.isActive())
+        return;
+    m_contador -= pendentes(); // the next line takes the first forgotten one's number
+    m_buffer.cancelUpdates();
 }
 
 } // namespace escritordiario

@@ -146,7 +146,7 @@ Comando comandoGrupo(const QString& sql, const QString& colunaData, const Escopo
     Comando c;
     c.sql = sql.left(w[onde].fim) + QLatin1Char(' ') + data + QStringLiteral(">='") + text::sqlDateMDY(e.de) + QStringLiteral("' ")
             + condicaoVinculo(sql, QStringLiteral("VINGRUPO"), e.vinGrupo) + condicaoVinculo(sql, QStringLiteral("VINCODIGO"), e.vinCodigo)
-            + QStringLiteral(" AND ") + data + QStringLiteral("<='") + text::sqlDateMDY(e.ate) + QStringLiteral("' ");
+            + QStringLiteral(" AND ") + data + QStringLiteral("<'") + text::sqlDateMDY(e.ate.addDays(1)) + QStringLiteral("' ");
     if (!cond.trimmed().isEmpty())
         c.sql += QStringLiteral(" AND (") + cond + QStringLiteral(") ");
     c.sql += resto;

@@ -3,12 +3,14 @@
 #include "ContaLancamento.h"
 #include "EscritorDiario.h"
 #include "EventStatement.h"
+#include "TravaGeracao.h"
 #include "data/Udados.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -77,7 +79,8 @@ QString exercicio(db::Connection& ano)
 QDate converteData(const QString& texto, mensagens::Lista& msgs)
 {
     QDate d;
-    if (text::strToDate(texto, d))
+    // the database takes four-digit years only
+    if (text::strToDate(texto, d) && d.year() >= 1 && d.year() <= 9999)
         return d;
     const QString erro = QStringLiteral("'%1' não é uma data válida").arg(texto);
     msgs.simples(QStringLiteral("Data inválida! Verifique!") + erro);
@@ -163,6 +166,24 @@ std::vector<Grupo> leGrupos(db::Connection& eventos, const QString& evento, bool
     return grupos;
 }
 
+// The event code as the events table keeps it: three digits. Empty for a
+// text that is no code of 0 to 999.
+QString codigoEvento(const QString& texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > 999)
+        return {};
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+bool eventoDeRotina(db::Connection& eventos, const QString& codigo)
+{
+    return temLinha(eventos, QStringLiteral("SELECT EVENTO FROM EVENTO WHERE LANCAMENTO='D' AND EVENTO=") + db::quoted(codigo));
+}
+
+QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
 // The routine's lines: the account falls back to the nearest code of the
 // chart with more trailing zeros; a refused line is left out of its batch.
 escritordiario::Regras regrasRotina()
@@ -231,7 +252,7 @@ public:
     Execucao(data::Tdm& dm, const Pedido& p, const Acompanhamento& ac) : m_dm(dm), m_p(p), m_ac(ac), m_diario(dm, regrasRotina())
     {
         m_msgs.aoAcrescentar = ac.mensagem;
-        m_diario.mensagens.aoAcrescentar = [this](const mensagens::Mensagem& m) { m_msgs.acrescenta(m); };
+        m_diario.mensagens.aoAcrescentar = [this](const mensagens::Mensagem& m) { doEscritor(m); };
     }
 
     Resultado executa()
@@ -242,6 +263,12 @@ public:
         QDate de, ate;
         if (!lePeriodo(m_p, ano, m_ac, m_msgs, de, ate))
             return resultado();
+        if (de > ate) {
+            m_msgs.aviso(kAtencao, QStringLiteral("A data inicial é posterior à data final! Verifique o período."));
+            if (m_ac.foco)
+                m_ac.foco(Campo::De);
+            return resultado();
+        }
         if (!aberturaFeita(m_dm.Conexao, m_msgs) || !pagamentosRateados(m_dm.Conexao, m_msgs))
             return resultado();
 
@@ -250,14 +277,11 @@ public:
             m_ac.iniciada();
         m_diario.abre();
 
-        bool eventoOk = true;
-        const qint64 codigo = m_p.evento.trimmed().toLongLong(&eventoOk);
-        if (!m_p.todosEventos && (m_p.evento.trimmed().isEmpty() || !eventoOk)) {
+        const QString codigo = m_p.todosEventos ? QString() : codigoEvento(m_p.evento);
+        if (!m_p.todosEventos && m_p.evento.trimmed().isEmpty()) {
             m_msgs.aviso(kAtencao, QStringLiteral("Marque a opção todos ou identifique pelo menos um evento para ser lançado!"));
             return resultado();
         }
-        if (m_ac.lancando)
-            m_ac.lancando();
 
         m_escopo.de = de;
         m_escopo.ate = ate;
@@ -267,16 +291,43 @@ public:
         }
         if (!m_p.todasEntidades)
             m_escopo.entidade = m_p.entidade.trimmed();
+        bool removeu = false;
         try {
             // each group is committed as it is sent: never inside someone else's transaction
             db::Transaction::recusaSeAberta(m_dm.Conexao);
-            remove(codigo);
-            geraGrupos();
+            // all that can fail is read before the removal
+            if (!m_p.todosEventos && (codigo.isEmpty() || !eventoDeRotina(m_dm.Conexao_TABELA_EVENTOS, codigo))) {
+                m_msgs.aviso(kAtencao, QStringLiteral("O evento %1 não existe na tabela de eventos ou não é um evento de rotina! Nada foi alterado.")
+                                           .arg(m_p.evento.trimmed()));
+                return resultado();
+            }
+            const std::vector<Grupo> grupos = leGrupos(m_dm.Conexao_TABELA_EVENTOS, codigo, m_p.todosEventos);
+            // held to the end of the run: a second workstation would remove and double these lines
+            std::optional<travageracao::Trava> trava;
+            try {
+                trava.emplace(m_dm.Conexao, de, ate);
+            } catch (const travageracao::Ocupada& o) {
+                m_msgs.aviso(kAtencao, o.texto());
+                return resultado();
+            }
+            const QString onde = condicaoRemocao(codigo);
+            const QDate encerramento = encerramentoNoPeriodo(onde);
+            if (encerramento.isValid() && !confirmaEncerramento(encerramento))
+                return resultado();
+            if (m_ac.lancando)
+                m_ac.lancando();
+            if (m_ac.maximo)
+                m_ac.maximo(m_p.todosEventos ? int(grupos.size()) : 1);
+            remove(onde, encerramento);
+            removeu = true;
+            geraGrupos(grupos);
         } catch (const db::DbError& e) {
-            m_msgs.simples(QStringLiteral("O seguinte erro ocorreu:") + e.text());
+            m_diario.descarta();
+            m_msgs.simples(QStringLiteral("O seguinte erro ocorreu:") + e.text() + nadaRemovido(removeu));
             throw;
         } catch (const std::exception& e) {
-            m_msgs.simples(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()));
+            m_diario.descarta();
+            m_msgs.simples(QStringLiteral("O seguinte erro ocorreu:") + QString::fromUtf8(e.what()) + nadaRemovido(removeu));
             throw;
         }
 
@@ -289,12 +340,30 @@ public:
             m_ac.concluida();
         m_diario.fecha();
         m_dm.cdscondia.close();
+        resumo();
         m_msgs.simples(QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!"));
         m_res.fim = Fim::Concluida;
         return resultado();
     }
 
 private:
+    // A refused line after the first of its group is kept in the result but
+    // not told as it comes: one box per group in the window.
+    void doEscritor(const mensagens::Mensagem& m)
+    {
+        const bool recusa = m.titulo == kAtencao; // the lines without account say "Erro de lançamento"
+        if (!recusa || m_recusadasNoGrupo++ == 0) {
+            m_msgs.acrescenta(m);
+            return;
+        }
+        ++m_repetidas;
+        auto ouvinte = std::move(m_msgs.aoAcrescentar);
+        m_msgs.acrescenta(m);
+        m_msgs.aoAcrescentar = std::move(ouvinte);
+        if (m_ac.recusaRepetida)
+            m_ac.recusaRepetida(m);
+    }
+
     Resultado resultado()
     {
         m_res.linhas = m_diario.gravadas;
@@ -312,32 +381,70 @@ private:
         return m_parado;
     }
 
-    // The lines of the period and scope that a run replaces.
-    void remove(qint64 codigo)
+    static QString nadaRemovido(bool removeu)
     {
-        QString sql = m_p.todosEventos ? QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE<>33")
-                                       : QStringLiteral("DELETE FROM CONDIA_TCE WHERE EVENTO=") + QString::number(codigo);
-        sql += QStringLiteral(" AND DATAE>='") + text::sqlDateMDY(m_escopo.de) + QStringLiteral("' AND ") + QStringLiteral("DATAE<='") +
-               text::sqlDateMDY(m_escopo.ate) + QStringLiteral("' ") + evento::condicaoDiario(m_escopo);
-        m_dm.Conexao.execute(sql);
+        return removeu ? QString() : QStringLiteral("\n\nNenhum lançamento foi excluído.");
     }
 
-    void geraGrupos()
+    // What the run said it could not do, once at the end.
+    void resumo()
     {
-        if (m_ac.maximo) {
-            int maximo = 1;
-            if (m_p.todosEventos)
-                maximo = m_dm.Conexao_TABELA_EVENTOS
-                             .scalar(QStringLiteral("SELECT COUNT(*)QUANTOS FROM EVENTO INNER JOIN GRUPO ON EVENTO.EVENTO=GRUPO.EVENTO  "
-                                                    "WHERE EVENTO.LANCAMENTO='D'"))
-                             .toInt();
-            m_ac.maximo(maximo);
-        }
-        const std::vector<Grupo> grupos = leGrupos(m_dm.Conexao_TABELA_EVENTOS, m_p.evento.trimmed(), m_p.todosEventos);
+        if (m_res.gruposRecusados > 0)
+            m_msgs.aviso(kAtencao, QStringLiteral("%1 grupo(s) não foram lançados: há registros sem valor ou sem data válidos (veja as mensagens acima).")
+                                       .arg(m_res.gruposRecusados));
+        if (m_repetidas > 0)
+            m_msgs.aviso(kAtencao, QStringLiteral("O banco de dados recusou %1 linha(s) no total; foi mostrada a primeira de cada grupo.")
+                                       .arg(m_diario.recusadas));
+    }
+
+    // The lines of the period and scope that a run replaces; the period's
+    // last day counts whole.
+    QString condicaoRemocao(const QString& codigo) const
+    {
+        QString sql = m_p.todosEventos ? QStringLiteral("IE>2 AND IE<>33") : QStringLiteral("EVENTO=") + db::quoted(codigo);
+        sql += QStringLiteral(" AND DATAE>='") + text::sqlDateMDY(m_escopo.de) + QStringLiteral("' AND ") + QStringLiteral("DATAE<'") +
+               text::sqlDateMDY(m_escopo.ate.addDays(1)) + QStringLiteral("' ") + evento::condicaoDiario(m_escopo);
+        return sql;
+    }
+
+    // The latest closing line the removal would take, or a null date.
+    QDate encerramentoNoPeriodo(const QString& onde)
+    {
+        const QVariant d = m_dm.Conexao.scalar(QStringLiteral("SELECT MAX(DATAE) FROM CONDIA_TCE WHERE IE IN (35,36) AND ") + onde);
+        return d.isNull() ? QDate() : d.toDate();
+    }
+
+    bool confirmaEncerramento(const QDate& data)
+    {
+        const QString pergunta = QStringLiteral("O período contém o encerramento de %1, que será removido pelos lançamentos de rotina "
+                                                "(o diário deixará de constar como finalizado). Deseja continuar?")
+                                     .arg(dataTexto(data));
+        if (m_p.refazerEncerramento || (m_ac.confirmaEncerramento && m_ac.confirmaEncerramento(pergunta)))
+            return true;
+        m_msgs.aviso(kAtencao, QStringLiteral("Nada foi alterado: o período contém o encerramento de %1. "
+                                              "Confirme a remoção do encerramento para lançar este período.")
+                                   .arg(dataTexto(data)));
+        return false;
+    }
+
+    void remove(const QString& onde, const QDate& encerramento)
+    {
+        db::Transaction t(m_dm.Conexao);
+        m_dm.Conexao.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE ") + onde);
+        // the closing record no longer holds once its lines are gone
+        if (encerramento.isValid() && temLinha(m_dm.Conexao, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='FINAL'")))
+            m_dm.Conexao.execute(QStringLiteral("DELETE FROM FINAL"));
+        t.commit();
+        m_res.encerramentoRemovido = encerramento;
+    }
+
+    void geraGrupos(const std::vector<Grupo>& grupos)
+    {
         for (const Grupo& g : grupos) {
             if (parar())
                 break;
             ++m_res.grupos;
+            m_recusadasNoGrupo = 0;
             if (m_ac.posicao)
                 m_ac.posicao({g.evento, g.grupo, 0});
             if (m_ac.grupo)
@@ -348,6 +455,17 @@ private:
                 m_ac.progresso(m_res.grupos);
             m_diario.envia();
         }
+    }
+
+    // A row without a usable amount or date: nothing of its group is written.
+    void recusaGrupo(const Grupo& g, long linha, const QString& motivo)
+    {
+        m_diario.descarta();
+        ++m_res.gruposRecusados;
+        m_msgs.aviso(kAtencao, QStringLiteral("Evento %1 grupo %2 (%3), registro %4: %5 O grupo não foi lançado.")
+                                   .arg(g.evento, g.grupo, g.grupoNome)
+                                   .arg(linha)
+                                   .arg(motivo));
     }
 
     void lancaGrupo(const Grupo& g)
@@ -392,8 +510,12 @@ private:
             l.ug = empresa.trimmed().isEmpty() ? QVariant() : QVariant(empresa.trimmed());
             l.vinGrupo = s.asString(col.vinGrupo);
             l.vinCodigo = s.asString(col.vinCodigo);
-            l.data = s.asDateTime(col.dtlan);
-            l.valor = dinheiro(s.asDouble(col.valor));
+            double valor = 0;
+            if (!s.tryDouble(col.valor, valor))
+                return recusaGrupo(g, pos.linha, QStringLiteral("o valor (VALOR) está vazio ou não é um número."));
+            if (!s.tryDateTime(col.dtlan, l.data))
+                return recusaGrupo(g, pos.linha, QStringLiteral("a data (DTLAN) está vazia ou não é uma data."));
+            l.valor = dinheiro(valor);
             m_diario.escreve(l);
         }
         s.close();
@@ -407,6 +529,8 @@ private:
     escritordiario::Escritor m_diario;
     evento::Escopo m_escopo;
     bool m_parado = false;
+    int m_recusadasNoGrupo = 0; // lines refused in the current group
+    long m_repetidas = 0;       // refused lines not shown (after the first of their group)
 };
 
 } // namespace

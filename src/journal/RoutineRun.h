@@ -23,6 +23,9 @@ struct Pedido {
     QString vinGrupo, vinCodigo; // prefixes; empty ones add no condition
     bool todasEntidades = true;
     QString entidade;            // the whole entity code
+    // The period holds closing lines (IE 35/36) that the run removes: the
+    // user's answer given beforehand (batch); else `confirmaEncerramento` asks.
+    bool refazerEncerramento = false;
 };
 
 enum class Campo { De, Ate };
@@ -41,6 +44,11 @@ QString textoRegistro(const Posicao& p);
 struct Acompanhamento {
     std::function<void()> iniciada;               // checks passed: the stop flag is cleared
     std::function<void()> lancando;               // lines are about to be removed and made
+    // The run would remove the closing of the period: the question, No by default.
+    std::function<bool(const QString& pergunta)> confirmaEncerramento;
+    // A line the database refused after the first of its group: counted, not
+    // shown (the message is in the result all the same).
+    std::function<void(const mensagens::Mensagem&)> recusaRepetida;
     std::function<void(Campo)> foco;              // the field a message is about
     std::function<void(int maximo)> maximo;       // groups to run
     std::function<void(int feitos)> progresso;    // groups done
@@ -66,6 +74,8 @@ struct Resultado {
     long semConta = 0;        // lines stored without an account
     long recusadas = 0;       // lines the database refused
     int gruposIgnorados = 0;  // groups whose statement has no WHERE
+    int gruposRecusados = 0;  // groups with a row of no valid amount or date: nothing of them written
+    QDate encerramentoRemovido; // the closing the run removed (FINAL cleared), else null
     mensagens::Lista mensagens; // all the run said, in order
 };
 
@@ -73,6 +83,9 @@ struct Resultado {
 // the result. An invalid date, an error in a group or in the removal is said
 // as the window shows it and thrown again (db::DbError or
 // std::runtime_error); the lines of the groups already sent stay stored.
+// Everything the run reads (events, groups, the closing, the lock against a
+// second workstation) comes before the removal: a failure there removes nothing.
+// A lost connection or an I/O error ends the run with the current group undone.
 Resultado executa(data::Tdm& dm, const Pedido& pedido, const Acompanhamento& ac = {});
 
 } // namespace rotina

@@ -108,7 +108,8 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
         escritordiario::Escritor& e;
         ~Solta() { e.mensagens.aoAcrescentar = nullptr; }
     } solta{diario};
-    bool eventosOk = true, recusada = false;
+    bool recusada = false;
+    QString falhaEventos;
     try {
         auto t = db::Transaction::propria(m_dm.Conexao); // all or nothing: never inside someone else's
         db::Query cli(m_dm.Conexao);
@@ -120,9 +121,9 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
         if (opcoes.saldos)
             lancaSaldos(w, r.mensagens);
         if (opcoes.eventos)
-            eventosOk = lancaEventos(w);
-        // A refused line undoes the whole opening: the year never keeps half of it.
-        recusada = diario.envia() > 0;
+            falhaEventos = lancaEventos(w);
+        // A failed group or a refused line undoes the whole opening: the year never keeps half of it.
+        recusada = !falhaEventos.isEmpty() || diario.envia() > 0;
         if (!recusada)
             t.commit();
     } catch (...) {
@@ -131,6 +132,9 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     }
     if (recusada) {
         abreBuffer();
+        if (!falhaEventos.isEmpty())
+            r.mensagens.simples(QStringLiteral("O seguinte erro ocorreu:") + falhaEventos
+                                + QStringLiteral("\n\nNada foi gravado: os lançamentos iniciais estão como antes."));
         if (opcoes.saldos)
             passo(Passo::Saldos, false, r);
         if (opcoes.eventos)
@@ -141,7 +145,7 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
     if (opcoes.saldos)
         passo(Passo::Saldos, true, r);
     if (opcoes.eventos)
-        passo(Passo::Eventos, eventosOk, r);
+        passo(Passo::Eventos, true, r);
     if (opcoes.plano) {
         const bool ok = atualizaPlano(m_dm, r.mensagens);
         passo(Passo::Plano, ok, r);
@@ -201,10 +205,15 @@ void OpeningRun::lancaSaldos(EscritorDiario& w, mensagens::Lista& mensagens)
     mensagens.aviso(kAtencao, QStringLiteral("Foram lançados somente as contas correntes. Efetue manualmente o restante dos lançamentos com base no fechamento do balanço patrimonial do exercício anterior!"));
 }
 
-bool OpeningRun::lancaEventos(EscritorDiario& w)
+QString OpeningRun::lancaEventos(EscritorDiario& w)
 {
+    db::Query ev(m_dm.Conexao_TABELA_EVENTOS);
+    auto onde = [&ev] {
+        return ev.isOpen() && !ev.eof()
+                   ? QStringLiteral("Evento %1 grupo %2: ").arg(ev.text(QStringLiteral("EVENTO")), ev.text(QStringLiteral("GRUPO")))
+                   : QString();
+    };
     try {
-        db::Query ev(m_dm.Conexao_TABELA_EVENTOS);
         ev.open(QStringLiteral("SELECT * FROM EVENTO INNER JOIN GRUPO ON EVENTO.EVENTO=GRUPO.EVENTO  WHERE EVENTO.LANCAMENTO='I' "));
         for (; !ev.eof(); ev.next()) {
             const QString sql = ev.text(QStringLiteral("SQL"));
@@ -222,9 +231,13 @@ bool OpeningRun::lancaEventos(EscritorDiario& w)
                                coluna(q, QStringLiteral("EMPRESA")).isEmpty() ? QVariant() : q.field(QStringLiteral("EMPRESA")));
             }
         }
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return {};
+    } catch (const db::DbError& e) {
+        if (e.connectionLost())
+            throw;
+        return onde() + e.text();
+    } catch (const std::exception& e) {
+        return onde() + QString::fromUtf8(e.what());
     }
 }
 

@@ -73,8 +73,9 @@ public:
 
     // Steps, each on the open buffer inside the run's transaction.
     void lancaSaldos(EscritorDiario& w, mensagens::Lista& mensagens);
-    // false when an error ended the step (lines written before it stay).
-    bool lancaEventos(EscritorDiario& w);
+    // The error that ended the step, naming the event and group, with the
+    // database's text; empty when every group ran. The caller undoes the run.
+    QString lancaEventos(EscritorDiario& w);
     // Reloads the chart from the audit court's unified chart; false on
     // failure. What the user is told, the failure too, goes to `mensagens`.
     static bool atualizaPlano(data::Tdm& dm, mensagens::Lista& mensagens);

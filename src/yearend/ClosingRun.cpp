@@ -65,6 +65,40 @@ Conferencia confere(const Parametros& p)
     return c;
 }
 
+Conferencia confereNaBase(db::Connection& c, const Parametros& p)
+{
+    Conferencia r;
+    QDate d;
+    text::strToDate(p.data, d);
+    const QString exercicio = c.scalar(QStringLiteral("SELECT FIRST 1 MEXER FROM CADCLI")).toString().trimmed();
+    if (QString::number(d.year()) != exercicio) {
+        r.mensagens.aviso(kAtencao, QStringLiteral("A data %1 está fora do exercício %2! Nada foi alterado.").arg(p.data.trimmed(), exercicio));
+        r.foco = Campo::Data;
+        return r;
+    }
+    auto existe = [&c](const QString& sql) {
+        db::Query q(c);
+        q.open(sql);
+        return !q.eof();
+    };
+    const QString n = QString::number(numeroEntidade(p));
+    if (p.escopo == Entidade && !existe(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = ") + n)) {
+        r.mensagens.aviso(kAtencao, QStringLiteral("Entidade %1 não cadastrada! Nada foi alterado.").arg(n));
+        r.foco = Campo::Entidade;
+    } else if (p.escopo == GrupoEntidade && !existe(QStringLiteral("SELECT GRUPO FROM TABEMPGRUPO WHERE GRUPO = ") + n)) {
+        r.mensagens.aviso(kAtencao, QStringLiteral("Grupo de Entidade(s) %1 não cadastrado! Nada foi alterado.").arg(n));
+        r.foco = Campo::Entidade;
+    } else if (p.escopo == Indireta && !p.vinGrupo.trimmed().isEmpty()) {
+        const QString grupo = db::quoted(p.vinGrupo.trimmed());
+        if (!existe(QStringLiteral("SELECT VINGRUPO FROM VINGRUPO WHERE VINGRUPO = ") + grupo))
+            r.mensagens.aviso(kAtencao, QStringLiteral("Grupo de vínculo %1 não cadastrado! Nada foi alterado.").arg(p.vinGrupo.trimmed()));
+        else if (p.porVinculo && !existe(QStringLiteral("SELECT VINCODIGO FROM VINCODIGO WHERE VINGRUPO = ") + grupo
+                                         + QStringLiteral(" AND VINCODIGO = ") + db::quoted(p.vinCodigo.trimmed())))
+            r.mensagens.aviso(kAtencao, QStringLiteral("Vínculo %1/%2 não cadastrado! Nada foi alterado.").arg(p.vinGrupo.trimmed(), p.vinCodigo.trimmed()));
+    }
+    return r;
+}
+
 QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& codigoDigitado, const QString& anterior)
 {
     QString codigo = anterior;

@@ -41,6 +41,11 @@ struct Conferencia {
 // the refusal.
 Conferencia confere(const Parametros& p);
 
+// The checks against the year's database, as the window's look-ups make
+// them: the date inside the fiscal year (CADCLI.MEXER), the entity, entity
+// group or vínculo present. For the batch, where no look-up ran.
+Conferencia confereNaBase(db::Connection& c, const Parametros& p);
+
 // The code of the typed vínculo group (or of the first group when none is
 // typed) unless a code is typed; `anterior` when the group has no code.
 QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& codigoDigitado, const QString& anterior);

@@ -61,6 +61,13 @@ class TstCli : public QObject {
     QString m_semPendencias;
     demo::Paths m_pathsSemPendencias;
 
+    demo::Options demoOptions() const
+    {
+        demo::Options opt;
+        opt.dir = m_demo;
+        return opt;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -125,6 +132,20 @@ private slots:
                                                                      QStringLiteral("--escopo"), QStringLiteral("entidade"), QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}
                                                       << QStringLiteral("O código da Entidade deve conter somente números!");
         QTest::newRow("closing: no date") << QStringList{QStringLiteral("final")} << QStringLiteral("Entre com a data de finalização do diário");
+        const QString final = QStringLiteral("final"), data = QStringLiteral("--data"), escopo = QStringLiteral("--escopo");
+        QTest::newRow("closing: next year") << QStringList{final, data, QStringLiteral("31/12/2009")}
+                                            << QStringLiteral("A data 31/12/2009 está fora do exercício 2008! Nada foi alterado.");
+        QTest::newRow("closing: 1899") << QStringList{final, data, QStringLiteral("31/12/1899")}
+                                       << QStringLiteral("A data 31/12/1899 está fora do exercício 2008!");
+        QTest::newRow("closing: no such entity") << QStringList{final, data, QStringLiteral("31/12/2008"), escopo, QStringLiteral("entidade"),
+                                                                QStringLiteral("--entidade"), QStringLiteral("999")}
+                                                 << QStringLiteral("Entidade 999 não cadastrada!");
+        QTest::newRow("closing: no such entity group") << QStringList{final, data, QStringLiteral("31/12/2008"), escopo, QStringLiteral("grupo"),
+                                                                      QStringLiteral("--entidade"), QStringLiteral("999")}
+                                                       << QStringLiteral("Grupo de Entidade(s) 999 não cadastrado!");
+        QTest::newRow("closing: no such vinculo group") << QStringList{final, data, QStringLiteral("31/12/2008"), escopo, QStringLiteral("indireta"),
+                                                                       QStringLiteral("--vinculo"), QStringLiteral("ZZZ/ZZZ")}
+                                                        << QStringLiteral("Grupo de vínculo ZZZ não cadastrado!");
         QTest::newRow("trial balance: no start date") << QStringList{QStringLiteral("balancete"), QStringLiteral("--ate"), QStringLiteral("31/12/2008"),
                                                                      QStringLiteral("--pdf"), pdf}
                                                       << QStringLiteral("Informe a data inicial!");
@@ -135,10 +156,17 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, mensagem);
+        auto estado = [this] {
+            auto year = testing::connect(demo::pathsFor(demoOptions()).yearDb, data::yearCredential());
+            return year->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM CONDIA_TCE) || '|' || (SELECT COUNT(*) FROM FINAL) || '|' || "
+                                               "(SELECT COALESCE(SUM(DEBIT), 0) FROM CONPLA_TCE) FROM RDB$DATABASE")).toString();
+        };
+        const QString antes = estado();
         const Resultado r = roda(QStringList{QStringLiteral("--dir"), m_demo} + args);
         QCOMPARE(r.codigo, 2);
         QVERIFY2(r.erros.contains(mensagem), qPrintable(r.erros));
         QVERIFY(r.saida.isEmpty());
+        QCOMPARE(estado(), antes);
     }
 
     void trialBalancePdf()
@@ -191,15 +219,23 @@ private slots:
         demo::Options opt;
         opt.dir = dir.path();
         const demo::Paths paths = demo::createInstallation(opt);
-        // every step; the demo's unlinked extra revenue ficha is a finding
+        // the accountant's title correction, which a chart reload would undo
+        const QString titulo = QStringLiteral("TÍTULO CORRIGIDO PELO CONTADOR");
+        {
+            auto year = testing::connect(paths.yearDb, data::yearCredential());
+            year->execute(QStringLiteral("UPDATE CONPLA_TCE SET TITCO = '%1' WHERE BALCO = (SELECT MIN(BALCO) FROM CONPLA_TCE)").arg(titulo));
+        }
+        // the steps the window starts ticked; the demo's unlinked extra revenue ficha is a finding
         Resultado r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura")});
         QCOMPARE(r.codigo, 1);
         QVERIFY2(r.saida.trimmed().endsWith(QStringLiteral("ARQ2008/erroini.txt")), qPrintable(r.saida));
         QVERIFY(QFile::exists(r.saida.trimmed()));
-        for (const char* t : {"Lançando Balanço Patrimonial do Exercício Anterior: OK", "Lançamentos Iniciais: OK", "Atualizar Plano de Contas: OK",
+        for (const char* t : {"Lançando Balanço Patrimonial do Exercício Anterior: OK", "Lançamentos Iniciais: OK",
                               "Conferencias de Contas: Erro", "LANÇAMENTOS EFETUADOS!", "Foram detectados alguns problemas"})
             QVERIFY2(r.erros.contains(QString::fromUtf8(t)), qPrintable(r.erros));
+        QVERIFY2(!r.erros.contains(QStringLiteral("Atualizar Plano de Contas")), qPrintable(r.erros));
         auto year = testing::connect(paths.yearDb, data::yearCredential());
+        QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONPLA_TCE WHERE TITCO = '%1'").arg(titulo)), 1.0);
         const double linhas = testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)"));
         QVERIFY(linhas > 0);
         auto diario = [&year] {

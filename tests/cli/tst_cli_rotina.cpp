@@ -59,7 +59,16 @@ private slots:
         QTest::newRow("opcao desconhecida") << kAno + QStringList{"--todos"} << 2 << "Opção não reconhecida: --todos" << 0.0;
         QTest::newRow("data invalida") << QStringList{"--de", "31/02/2008", "--ate", "31/12/2008"} << 2 << "'31/02/2008' não é uma data válida" << 0.0;
         QTest::newRow("evento que nao e numero") << kAno + QStringList{"--evento", "1 OR 1=1"} << 2
-                                                 << "Marque a opção todos ou identifique pelo menos um evento" << 0.0;
+                                                 << "O evento 1 OR 1=1 não existe na tabela de eventos" << 0.0;
+        QTest::newRow("evento sem zeros") << kAno + QStringList{"--evento", "2"} << 0 << "linhas: 12" << 12.0;
+        QTest::newRow("evento inexistente") << kAno + QStringList{"--evento", "999"} << 2 << "O evento 999 não existe na tabela de eventos" << 0.0;
+        QTest::newRow("evento negativo") << kAno + QStringList{"--evento", "-3"} << 2 << "O evento -3 não existe na tabela de eventos" << 0.0;
+        QTest::newRow("periodo invertido") << QStringList{"--de", "31/12/2008", "--ate", "01/01/2008"} << 2
+                                           << "A data inicial é posterior à data final!" << 0.0;
+        QTest::newRow("entidade que nao e numero") << kAno + QStringList{"--entidade", "abc"} << 2
+                                                   << "--entidade: informe o código numérico da entidade" << 0.0;
+        QTest::newRow("ano de cinco digitos") << QStringList{"--de", "01/01/2008", "--ate", "31/12/20081"} << 2
+                                              << "'31/12/20081' não é uma data válida" << 0.0;
     }
     void comando()
     {
@@ -82,6 +91,31 @@ private slots:
         QCOMPARE(m.numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), linhas);
         // an error message is said once
         QCOMPARE(err.count(texto), saida == 0 ? 0 : 1);
+    }
+
+    // A period holding the closing: refused unless --refazer-encerramento;
+    // with it the closing lines and its record go.
+    void encerramentoPedeOpcao()
+    {
+        Municipio m;
+        {
+            auto ano = testing::connect(m.inst.yearFile(), data::yearCredential());
+            testing::exec(*ano, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, CREDI) VALUES (0, 35, '2008-12-31', '11111010000', 10);"
+                                               "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        }
+        for (bool refaz : {false, true}) {
+            QProcess p;
+            p.setProcessEnvironment(ambiente());
+            p.start(QStringLiteral(DIARIO_CLI), m.args(kAno + (refaz ? QStringList{QStringLiteral("--refazer-encerramento")} : QStringList{})));
+            QVERIFY(p.waitForFinished(300000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(p.exitCode() == (refaz ? 0 : 2), qPrintable(err));
+            QCOMPARE(m.numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35")), refaz ? 0.0 : 1.0);
+            QCOMPARE(m.numero(QStringLiteral("SELECT COUNT(*) FROM FINAL")), refaz ? 0.0 : 1.0);
+            QCOMPARE(m.numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), refaz ? 24.0 : 0.0);
+            if (!refaz)
+                QVERIFY2(err.contains(QStringLiteral("Nada foi alterado: o período contém o encerramento de 31/12/2008")), qPrintable(err));
+        }
     }
 
     // Ctrl-C stops after the current row: the lines read so far of the

@@ -6,6 +6,8 @@
 #include "data/Credentials.h"
 #include "platform/ini/IniFile.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 using data::KvirSettings;
@@ -143,6 +145,71 @@ private slots:
         QVERIFY(data::TestaBase(QStringLiteral("KVIR2008.FDB"), QStringLiteral("D")));
         QVERIFY(!data::TestaBase(QStringLiteral("KVIR2004.FDB"), QStringLiteral("D")));
         qunsetenv("DIARIO_DIR");
+    }
+
+    // The start-up probe keeps the engine's reason: "not found" only when the
+    // file is not there; a damaged file is told as damaged, with the engine's text.
+    void probeTellsWhy_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo"); // empty: the file is removed
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ausente") << QByteArray() << int(data::Sondagem::Estado::Ausente)
+                                 << "Base de Dados do sistema não encontrada KVIR2008.FDB!!! O Sistema será finalizado.";
+        QTest::newRow("danificada") << QByteArray(16384, 'x') << int(data::Sondagem::Estado::Danificada)
+                                    << "A Base de Dados do sistema KVIR2008.FDB está danificada ou não é uma base válida.";
+        QTest::newRow("em uso") << QByteArray("outro processo") << int(data::Sondagem::Estado::EmUso)
+                                << "A Base de Dados do sistema KVIR2008.FDB está em uso por outro processo";
+    }
+    void probeTellsWhy()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(int, estado);
+        QFETCH(QString, mensagem);
+        testing::TestDatabases dbs;
+        QTemporaryDir conf;
+        const QString base = testing::layOutInstallation(dbs, conf.path(), "Ano=2008\r\n");
+        const QString arquivo = base + QStringLiteral("ARQ2008/KVIR2008.FDB");
+        const bool emUso = estado == int(data::Sondagem::Estado::EmUso);
+        // another program's embedded engine holding the file
+        QProcess outro;
+        if (emUso) {
+            const data::Credential c = data::yearCredential();
+            outro.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-u"), c.user, QStringLiteral("-p"), c.password, arquivo});
+            QVERIFY(outro.waitForStarted());
+            outro.write("SELECT 'ABERTA' FROM RDB$DATABASE;\n");
+            QByteArray lido;
+            while (!lido.contains("ABERTA") && outro.waitForReadyRead(30000))
+                lido += outro.readAllStandardOutput();
+            QVERIFY2(lido.contains("ABERTA"), lido.constData());
+        } else {
+            QVERIFY(QFile::remove(arquivo));
+            if (!conteudo.isEmpty())
+                writeFile(arquivo, conteudo);
+        }
+        auto solta = qScopeGuard([&outro] {
+            if (outro.state() != QProcess::NotRunning) {
+                outro.closeWriteChannel();
+                outro.waitForFinished(30000);
+            }
+        });
+        qputenv("DIARIO_DIR", conf.path().toUtf8());
+        const data::Sondagem s = data::sondaBase(QStringLiteral("KVIR2008.FDB"), QStringLiteral("D"));
+        QCOMPARE(int(s.estado), estado);
+        QVERIFY(!s.motivo.isEmpty());
+        db::Connection year(QStringLiteral("Conexao"));
+        year.beforeConnect = data::beforeConnectConexao;
+        try {
+            year.open();
+            QFAIL("connected");
+        } catch (const data::ErroDeConexao& e) {
+            QVERIFY2(e.text().startsWith(mensagem), qPrintable(e.text()));
+            if (!conteudo.isEmpty())
+                QVERIFY2(e.text().endsWith(s.motivo), qPrintable(e.text()));
+        }
+        qunsetenv("DIARIO_DIR");
+        if (!conteudo.isEmpty() && !emUso)
+            QVERIFY(QFile(arquivo).size() == conteudo.size()); // nothing written over it
     }
 
     // A Windows server seen from this workstation: server paths keep the

@@ -4,6 +4,7 @@
 // configured users. Nothing of the machine's own Firebird set-up is read or
 // written.
 #include "TestDatabases.h"
+#include "../journal/RotinaDados.h"
 
 #include "data/Conexoes.h"
 #include "data/Configuracao.h"
@@ -154,6 +155,9 @@ class TstServidor : public QObject {
 private slots:
     void initTestCase()
     {
+        // a probe user of its own, as an installation may configure it (by default it is the year's user)
+        qputenv("DIARIO_USUARIO_PROBE", "sonda_diario");
+        qputenv("DIARIO_SENHA_PROBE", "s0nda");
         const QString failed = m_server.start({data::yearCredential(), data::auxiliaryCredential(), data::probeCredential(), kSemPapel});
         // a machine without the server may skip this test; CI installs it, so there a skip would hide a broken set-up
         if (failed == QLatin1String("Firebird server not installed") && !emCI())
@@ -261,14 +265,79 @@ private:
     }
 
 private slots:
-    // An account the server knows, with the right password, but never given
-    // the role: it gets in and can touch nothing of the module.
-    void userWithoutTheRoleIsRefused()
+    // Two workstations on one period: while the first generates, the second
+    // is refused at once and removes nothing; the journal holds the first
+    // run's lines only, once.
+    void segundaEstacaoNaoDobraOsLancamentos()
     {
         testing::TestDatabases dbs;
-        auto c = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), kSemPapel);
+        QTemporaryDir conf;
+        const QString base = serverInstallation(dbs, conf);
+        qunsetenv("DIARIO_DIR");
+        const QString anoPath = m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/KVIR2008.FDB");
+        {
+            auto ano = testing::connect(anoPath, data::yearCredential());
+            testing::exec(*ano, QString::fromUtf8(rotinadados::kAno));
+            QList<rotinadados::Evento> eventos = rotinadados::eventosPadrao();
+            // far more rows than are read before the second workstation starts
+            eventos[0].grupos[0].sql.replace(QStringLiteral("WHERE F.EXTRA"), QStringLiteral("CROSS JOIN RDB$FIELDS A CROSS JOIN RDB$FIELDS B WHERE F.EXTRA"));
+            auto ev = testing::connect(m_server.host() + QStringLiteral(":") + base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+            rotinadados::gravaEventos(*ev, eventos);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
+            env.remove(QString::fromLatin1(v));
+        auto rotina = [&](QProcess& p, const QString& de, const QString& ate) {
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(DIARIO_CLI), {QStringLiteral("--dir"), conf.path(), QStringLiteral("rotina"), QStringLiteral("--de"), de,
+                                                 QStringLiteral("--ate"), ate});
+        };
+        QProcess primeira;
+        rotina(primeira, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        QVERIFY(primeira.waitForStarted());
+        QByteArray err;
+        while (!err.contains("GR:1") && primeira.state() == QProcess::Running) {
+            primeira.waitForReadyRead(1000);
+            err += primeira.readAllStandardError();
+        }
+        QCOMPARE(primeira.state(), QProcess::Running);
+
+        QProcess segunda;
+        rotina(segunda, QStringLiteral("01/03/2008"), QStringLiteral("31/03/2008"));
+        QVERIFY(segunda.waitForFinished(120000));
+        const QString errSegunda = QString::fromUtf8(segunda.readAllStandardError());
+        QVERIFY2(segunda.exitCode() == 2, qPrintable(errSegunda));
+        QVERIFY2(errSegunda.contains(QStringLiteral("Outro usuário está gerando os lançamentos deste período")), qPrintable(errSegunda));
+        QVERIFY(primeira.state() == QProcess::Running);
+
+        ::kill(pid_t(primeira.processId()), SIGINT);
+        QVERIFY(primeira.waitForFinished(300000));
+        const QString out = QString::fromUtf8(primeira.readAllStandardOutput());
+        auto ano = testing::connect(anoPath, data::yearCredential());
+        const double linhas = testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3"));
+        QVERIFY2(out.contains(QStringLiteral("linhas: %1\n").arg(linhas)), qPrintable(out));
+        // the lines of the first run's only group, one per row read
+        QCOMPARE(testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND NOT (EVENTO = '001' AND GRUPO = 1)")), 0.0);
+    }
+
+    // An account the server knows, with the right password, but never given
+    // the role: it gets in and can touch nothing of the module. The probe's
+    // user is such an account: it only attaches.
+    void userWithoutTheRoleIsRefused_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("sem papel") << kSemPapel.user << kSemPapel.password;
+        QTest::newRow("sonda") << data::probeCredential().user << data::probeCredential().password;
+    }
+    void userWithoutTheRoleIsRefused()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        testing::TestDatabases dbs;
+        auto c = testing::connect(m_server.host() + QStringLiteral(":") + dbs.yearPath(), data::Credential{usuario, senha});
         for (const char* sql : {"SELECT COUNT(*) FROM CONDIA_TCE", "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'X')",
-                                "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')"}) {
+                                "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')", "ALTER TABLE RECEIT ADD SONDA INTEGER"}) {
             try {
                 c->scalar(QString::fromLatin1(sql));
                 QFAIL(sql);

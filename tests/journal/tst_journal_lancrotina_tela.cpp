@@ -147,6 +147,37 @@ private slots:
         QCOMPARE(linhas(QStringLiteral("EVENTO = '002' AND UG = 100")), 4);
     }
 
+    // A run whose period holds the closing asks first, No preselected; No
+    // changes nothing, Yes runs and takes the closing away.
+    void perguntaAntesDeRemoverOEncerramento_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::newRow("nao") << false;
+        QTest::newRow("sim") << true;
+    }
+    void perguntaAntesDeRemoverOEncerramento()
+    {
+        QFETCH(bool, sim);
+        testing::exec(*m_inst->year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, CREDI) VALUES (0, 35, '2008-12-31', '11111010000', 10);"
+                                                    "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        auto t = tela();
+        periodo(*t, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        ui::MessageRecorder msgs;
+        msgs.answers << sim;
+        t->btnok->click();
+        QVERIFY(!msgs.boxes.isEmpty());
+        const ui::MessageBox& pergunta = msgs.boxes.first();
+        QCOMPARE(pergunta.title, QStringLiteral("Continua?"));
+        QVERIFY2(pergunta.text.contains(QStringLiteral("encerramento de 31/12/2008")), qPrintable(pergunta.text));
+        QVERIFY(pergunta.defaultNo);
+        QCOMPARE(linhas(QStringLiteral("IE = 35")), sim ? 0 : 1);
+        QCOMPARE(linhas(QStringLiteral("IE = 3")), sim ? 4 * 6 : 0);
+        QCOMPARE(int(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM FINAL"))), sim ? 0 : 1);
+        QCOMPARE(msgs.texts().last(), sim ? QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")
+                                          : QStringLiteral("Nada foi alterado: o período contém o encerramento de 31/12/2008. "
+                                                           "Confirme a remoção do encerramento para lançar este período."));
+    }
+
     // Esc during a run stops it; the flag stays set, so one more press
     // closes the screen, also a screen opened afterwards.
     void escInterrompe()

@@ -8,7 +8,11 @@
 #include "demo/Demo.h"
 #include "journal/RoutineRun.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
+#include <optional>
 
 using rotinadados::Evento;
 using rotinadados::kFonte;
@@ -280,6 +284,7 @@ private slots:
         QTest::newRow("data final invalida") << inicio << "31/02/2008" << "" << "Data inválida! Verifique!'31/02/2008' não é uma data válida" << false;
         QTest::newRow("so o ano inicial") << "  /  /2008" << fim << "" << "Especifique a data inicial para efetuar os lançamentos!" << false;
         QTest::newRow("so o ano final") << inicio << "  /  /2008" << "" << "Especifique a data final para efetuar os lançamentos!" << false;
+        QTest::newRow("periodo invertido") << "31/03/2008" << "01/01/2008" << "" << "A data inicial é posterior à data final! Verifique o período." << false;
         QTest::newRow("sem abertura") << inicio << fim << "DELETE FROM CONDIA_TCE WHERE IE < 3;"
                                       << "Execute primeiramente o \"Lançamento Anual Inicial\"." << false;
         QTest::newRow("pagamento sem rateio")
@@ -321,6 +326,289 @@ private slots:
         QCOMPARE(lancou, lanca);
         if (!lanca)
             QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
+    }
+
+    // A row whose amount or date cannot be read books nothing of its group:
+    // the other groups run, the end says groups were skipped, and a second
+    // run leaves the same lines (no undated line escapes the removal).
+    void linhaIlegivelRecusaOGrupo_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("motivo");
+        const QString valor = QStringLiteral("R.VAREC"), data = QStringLiteral("R.DTLAN");
+        QTest::newRow("valor texto") << "CASE WHEN R.NLANC = 4 THEN 'abc' ELSE CAST(R.VAREC AS VARCHAR(20)) END" << data << "VALOR";
+        QTest::newRow("valor nulo") << "CASE WHEN R.NLANC = 4 THEN NULL ELSE R.VAREC END" << data << "VALOR";
+        QTest::newRow("data nula") << valor << "CASE WHEN R.NLANC = 4 THEN NULL ELSE R.DTLAN END" << "DTLAN";
+        QTest::newRow("data texto") << valor << "CASE WHEN R.NLANC = 4 THEN 'ontem' ELSE CAST(R.DTLAN AS VARCHAR(30)) END" << "DTLAN";
+    }
+    void linhaIlegivelRecusaOGrupo()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, data);
+        QFETCH(QString, motivo);
+        const QString ruim = QStringLiteral("SELECT %1 AS VALOR, %2 AS DTLAN, F.VINGRUPO, F.VINCODIGO, F.EMPRESA, R.NLANC AS RECEIT "
+                                            "FROM RECEIT R INNER JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N'").arg(valor, data);
+        gravaEventos({{QStringLiteral("007"), QStringLiteral("FONTE RUIM"), QStringLiteral("D"),
+                       {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
+                        {QStringLiteral("C"), QStringLiteral("41112000000"), {}, ruim},
+                        {QStringLiteral("C"), QStringLiteral("21810000000"), {}, kFonte.arg(QString())}}}});
+        const int fontes = recebimentos(QStringLiteral("1=1"));
+        for (int vez = 0; vez < 2; ++vez) {
+            m_ditas.clear();
+            const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+            QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+            QCOMPARE(r.gruposRecusados, 1);
+            QCOMPARE(r.linhas, long(2 * fontes));
+            const QStringList t = ditas();
+            QCOMPARE(t.size(), 3);
+            QVERIFY2(t[0].startsWith(QStringLiteral("Evento 007 grupo 2 (GRUPO 2), registro ")) && t[0].contains(motivo), qPrintable(t[0]));
+            QVERIFY2(t[1].startsWith(QStringLiteral("1 grupo(s) não foram lançados")), qPrintable(t[1]));
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(2 * fontes));
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO = 2")), 0.0);
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DATAE IS NULL OR COALESCE(DEBIT, CREDI, 0) = 0")), 0.0);
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 3")),
+                     testing::number(ano(), QStringLiteral("SELECT SUM(VAREC) FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N'")));
+        }
+    }
+
+    // One event by its code in any form: the removal and the groups read the
+    // same three-digit code; a code that is no routine event changes nothing.
+    void eventoPeloCodigo_data()
+    {
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<bool>("lanca");
+        QTest::newRow("sem zeros") << "2" << true;
+        QTest::newRow("tres digitos") << "002" << true;
+        QTest::newRow("com brancos") << " 02 " << true;
+        QTest::newRow("inexistente") << "999" << false;
+        QTest::newRow("negativo") << "-2" << false;
+        QTest::newRow("de abertura") << "101" << false;
+        QTest::newRow("texto") << "dois" << false;
+    }
+    void eventoPeloCodigo()
+    {
+        QFETCH(QString, evento);
+        QFETCH(bool, lanca);
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        const QSet<qint64> antes = chaves(ano(), QStringLiteral("1=1"));
+        const QStringList linhasAntes = linhas(ano(), QStringLiteral("1=1"));
+        rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        p.todosEventos = false;
+        p.evento = evento;
+        m_ditas.clear();
+        const rotina::Resultado r = roda(p);
+        QCOMPARE(r.fim == rotina::Fim::Concluida, lanca);
+        QCOMPARE(linhas(ano(), QStringLiteral("1=1")), linhasAntes);
+        if (lanca) {
+            QCOMPARE(r.linhas, long(2 * recebimentos(QStringLiteral("1=1"))));
+            QCOMPARE(chaves(ano(), QStringLiteral("EVENTO <> '002'")), chaves(ano(), QStringLiteral("1=1")) & antes);
+        } else {
+            QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
+            QCOMPARE(ditas().size(), 1);
+            QVERIFY2(ditas().first().contains(QStringLiteral("não existe na tabela de eventos")), qPrintable(ditas().first()));
+        }
+    }
+
+    // A rule book that cannot be read fails before the removal: the period
+    // keeps its lines and the message says nothing was removed.
+    void regrasIlegiveisNaoApagamNada()
+    {
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        const QSet<qint64> antes = chaves(ano(), QStringLiteral("1=1"));
+        QVERIFY(antes.size() > 10);
+        testing::exec(*m_eventos, QStringLiteral("DROP TABLE GRUPO;"));
+        m_dm = std::make_unique<data::Tdm>();
+        m_ditas.clear();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
+        QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
+        QVERIFY2(ditas().last().endsWith(QStringLiteral("Nenhum lançamento foi excluído.")), qPrintable(ditas().join(QLatin1Char('|'))));
+    }
+
+    // The period's last day counts whole: a row stamped in its afternoon is
+    // booked, and a second run removes it again.
+    void ultimoDiaInteiro()
+    {
+        const rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("25/01/2008"));
+        for (int vez = 0; vez < 2; ++vez) {
+            roda(p);
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND RECEIT = 5")), 4.0);
+            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")),
+                     4.0 * recebimentos(QStringLiteral("R.DTLAN < '2008-01-26'")));
+        }
+    }
+
+    // A run whose removal takes the closing lines asks first; without the
+    // answer nothing changes; with it the closing record goes too.
+    void encerramentoNoPeriodo_data()
+    {
+        QTest::addColumn<int>("resposta"); // -1 no question callback, 0 No, 1 Yes, 2 given in the request
+        QTest::addColumn<bool>("umEvento");
+        QTest::newRow("sem resposta") << -1 << false;
+        QTest::newRow("nao") << 0 << false;
+        QTest::newRow("sim") << 1 << false;
+        QTest::newRow("pedido") << 2 << false;
+        QTest::newRow("um evento nao toca") << -1 << true;
+    }
+    void encerramentoNoPeriodo()
+    {
+        QFETCH(int, resposta);
+        QFETCH(bool, umEvento);
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        testing::exec(ano(), QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, CREDI) VALUES (0, 35, '2008-12-31', '11111010000', 10);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, DEBIT) VALUES (0, 36, '2008-12-31', '21810000000', 10);"
+            "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        const QSet<qint64> antes = chaves(ano(), QStringLiteral("1=1"));
+        rotina::Pedido p = periodo(QStringLiteral("01/12/2008"), QStringLiteral("31/12/2008"));
+        p.refazerEncerramento = resposta == 2;
+        if (umEvento) {
+            p.todosEventos = false;
+            p.evento = QStringLiteral("001");
+        }
+        QStringList perguntas;
+        rotina::Acompanhamento ac;
+        if (resposta == 0 || resposta == 1)
+            ac.confirmaEncerramento = [&](const QString& q) {
+                perguntas << q;
+                return resposta == 1;
+            };
+        m_ditas.clear();
+        const rotina::Resultado r = roda(p, ac);
+        QCOMPARE(perguntas.size(), (resposta == 0 || resposta == 1) ? 1 : 0);
+        if (!perguntas.isEmpty())
+            QVERIFY(perguntas.first().contains(QStringLiteral("encerramento de 31/12/2008")));
+        const bool refaz = resposta >= 1 && !umEvento;
+        const double finais = testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)"));
+        const double registro = testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM FINAL"));
+        if (umEvento) {
+            QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+            QCOMPARE(finais, 2.0);
+            QCOMPARE(registro, 1.0);
+        } else if (refaz) {
+            QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+            QCOMPARE(finais, 0.0);
+            QCOMPARE(registro, 0.0);
+            QCOMPARE(r.encerramentoRemovido, QDate(2008, 12, 31));
+        } else {
+            QCOMPARE(int(r.fim), int(rotina::Fim::Recusada));
+            QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
+            QCOMPARE(registro, 1.0);
+            QVERIFY2(ditas().last().startsWith(QStringLiteral("Nada foi alterado: o período contém o encerramento de 31/12/2008")),
+                     qPrintable(ditas().join(QLatin1Char('|'))));
+        }
+    }
+
+    // The history goes to its column cut to 180 characters, not refused.
+    void historicoLongoCortado()
+    {
+        const QString longo = QStringLiteral("SELECT R.VAREC AS VALOR, R.DTLAN AS DTLAN, F.VINGRUPO, F.VINCODIGO, "
+                                             "CAST(RPAD('Histórico ', 8000, 'x') AS VARCHAR(8000)) AS DESCRICAO "
+                                             "FROM RECEIT R INNER JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N'");
+        gravaEventos({{QStringLiteral("008"), QStringLiteral("LONGO"), QStringLiteral("D"),
+                       {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, longo}, {QStringLiteral("C"), QStringLiteral("21810000000"), {}, kFonte.arg(QString())}}}});
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        const int fontes = recebimentos(QStringLiteral("1=1"));
+        QCOMPARE(r.linhas, long(2 * fontes));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE GRUPO = 1 AND CHAR_LENGTH(DISCRI) = 180 "
+                                                       "AND DISCRI STARTING WITH 'Histórico xxx'")), double(fontes));
+    }
+
+    // Lines refused by the database: each is in the result, but only the
+    // first of a group is told as it comes (one box per group in the window).
+    void recusasUmaPorGrupo()
+    {
+        testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_SEM_DEBITO CHECK (DEBIT IS NULL OR EVENTO <> '001');"));
+        m_dm = std::make_unique<data::Tdm>();
+        QList<mensagens::Mensagem> repetidas;
+        rotina::Acompanhamento ac;
+        ac.recusaRepetida = [&](const mensagens::Mensagem& m) { repetidas << m; };
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
+        const int fontes = recebimentos(QStringLiteral("1=1"));
+        QCOMPARE(r.recusadas, long(fontes));
+        QCOMPARE(repetidas.size(), fontes - 1);
+        int ditasRecusa = 0, resultadoRecusa = 0;
+        for (const mensagens::Mensagem& m : m_ditas)
+            ditasRecusa += m.texto.contains(QStringLiteral("CK_SEM_DEBITO"));
+        for (const mensagens::Mensagem& m : r.mensagens.itens())
+            resultadoRecusa += m.texto.contains(QStringLiteral("CK_SEM_DEBITO"));
+        QCOMPARE(ditasRecusa, 1);
+        QCOMPARE(resultadoRecusa, fontes);
+        QVERIFY2(ditas().contains(QStringLiteral("O banco de dados recusou %1 linha(s) no total; foi mostrada a primeira de cada grupo.").arg(fontes)),
+                 qPrintable(ditas().join(QLatin1Char('|'))));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(3 * fontes));
+    }
+
+    // A second workstation asking for an overlapping period while a run goes
+    // on is refused at once and changes nothing; once the run ends it may go.
+    void segundaEstacaoRecusada()
+    {
+        const rotina::Pedido todo = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        const rotina::Pedido marco = periodo(QStringLiteral("01/03/2008"), QStringLiteral("30/04/2008"));
+        roda(todo);
+        const QStringList antes = linhas(ano(), QStringLiteral("1=1"));
+        auto outra = std::make_unique<data::Tdm>(); // the other workstation's attachment
+        QStringList ditasOutra;
+        rotina::Acompanhamento acOutra;
+        acOutra.mensagem = [&](const mensagens::Mensagem& m) { ditasOutra << m.texto; };
+        std::optional<rotina::Resultado> durante;
+        rotina::Acompanhamento ac;
+        ac.posicao = [&](const rotina::Posicao& p) {
+            if (!durante && p.linha == 1)
+                durante = rotina::executa(*outra, marco, acOutra);
+        };
+        const rotina::Resultado r = roda(todo, ac);
+        QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+        QVERIFY(durante);
+        QCOMPARE(int(durante->fim), int(rotina::Fim::Recusada));
+        QCOMPARE(ditasOutra.size(), 1);
+        QVERIFY2(ditasOutra.first().startsWith(QStringLiteral("Outro usuário está gerando os lançamentos deste período")), qPrintable(ditasOutra.first()));
+        QCOMPARE(linhas(ano(), QStringLiteral("1=1")), antes);
+        ditasOutra.clear();
+        QCOMPARE(int(rotina::executa(*outra, marco, acOutra).fim), int(rotina::Fim::Concluida));
+        QCOMPARE(linhas(ano(), QStringLiteral("1=1")), antes);
+    }
+
+    // A full disk ends the run at once: the group being sent is undone, one
+    // message is said, no later group runs. The year's database sits on a
+    // small file system of its own (mounting needs root: skipped without it).
+    void discoCheioEncerraARodada()
+    {
+        const QString arquivo = m_inst->yearFile();
+        const QString pasta = QFileInfo(arquivo).absolutePath();
+        QTemporaryDir guarda;
+        const QString copia = guarda.filePath(QStringLiteral("ano.fdb"));
+        m_dm.reset();
+        m_inst->year.reset();
+        QVERIFY(QFile::copy(arquivo, copia));
+        const qint64 kb = QFileInfo(copia).size() / 1024 + 192;
+        QProcess monta;
+        monta.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=%1k").arg(kb),
+                                              QStringLiteral("tmpfs"), pasta});
+        if (!monta.waitForFinished(30000) || monta.exitStatus() != QProcess::NormalExit || monta.exitCode() != 0)
+            QSKIP("no tmpfs mount here (needs root)");
+        auto desmonta = qScopeGuard([&] {
+            m_dm.reset();
+            m_inst->year.reset();
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta});
+        });
+        QVERIFY(QFile::copy(copia, arquivo));
+        m_inst->year = testing::connect(arquivo, data::yearCredential());
+        // the middle group makes far more lines than the file system holds
+        QString muitas = kFonte.arg(QString());
+        muitas.replace(QStringLiteral("WHERE F.EXTRA"), QStringLiteral("CROSS JOIN RDB$FIELDS A WHERE F.EXTRA"));
+        gravaEventos({{QStringLiteral("009"), QStringLiteral("DISCO"), QStringLiteral("D"),
+                       {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
+                        {QStringLiteral("C"), QStringLiteral("21810000000"), {}, muitas},
+                        {QStringLiteral("C"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())}}}});
+        m_dm = std::make_unique<data::Tdm>();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
+        QCOMPARE(ditas().size(), 1);
+        QVERIFY2(ditas().first().startsWith(QStringLiteral("O seguinte erro ocorreu:")), qPrintable(ditas().first()));
+        m_dm.reset();
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO <> 1")), 0.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO = 1")), double(recebimentos(QStringLiteral("1=1"))));
     }
 
     void anoDiferenteAvisaESegue()
@@ -418,6 +706,55 @@ private slots:
         QCOMPARE(lista(), primeira);
         QVERIFY(!chaves(c, QStringLiteral("IE = 3")).intersects(chavesAntes));
         Q_UNUSED(p);
+    }
+
+    // The demo year under broken rule books: the journal's line count and
+    // sums stay as a sound run left them, run after run.
+    void anoDeDemonstracaoComRegrasQuebradas()
+    {
+        QTemporaryDir dir;
+        demo::Options opt;
+        opt.dir = dir.path();
+        opt.pendencias = false;
+        const demo::Paths p = demo::createInstallation(opt);
+        qputenv("DIARIO_DIR", dir.path().toUtf8());
+        auto dm = std::make_unique<data::Tdm>();
+        db::Connection& c = dm->Conexao;
+        c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
+        const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        rotina::executa(*dm, ano);
+        auto resumo = [&] {
+            return dm->Conexao.scalar(QStringLiteral("SELECT COUNT(*) || '|' || CAST(SUM(COALESCE(DEBIT, 0)) AS NUMERIC(18, 2)) || '|' || "
+                                                     "CAST(SUM(COALESCE(CREDI, 0)) AS NUMERIC(18, 2)) FROM CONDIA_TCE")).toString();
+        };
+        const QString certo = resumo();
+        QVERIFY2(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")) > 1000, qPrintable(certo));
+
+        auto eventos = testing::connect(p.eventsDb, data::auxiliaryCredential());
+        const QString fonte = QStringLiteral("SELECT %1 AS VALOR, %2 AS DTLAN, F.VINGRUPO, F.VINCODIGO FROM RECEIT R "
+                                             "INNER JOIN RECDIS F ON F.FICHA = R.FICHA WHERE 1 = 1");
+        testing::exec(*eventos, QStringLiteral(
+            "INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES ('090', 'SEM DATA', 'D');"
+            "INSERT INTO GRUPO (GRUPO, EVENTO, D_C, CONTA, NOME, SQL, DATA) VALUES (1, '090', 'D', '11111010000', 'G', %1, 'R.DTLAN');"
+            "INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES ('091', 'VALOR TEXTO', 'D');"
+            "INSERT INTO GRUPO (GRUPO, EVENTO, D_C, CONTA, NOME, SQL, DATA) VALUES (1, '091', 'D', '11111010000', 'G', %2, 'R.DTLAN');")
+                                    .arg(db::quoted(fonte.arg(QStringLiteral("R.VAREC"), QStringLiteral("CAST(NULL AS TIMESTAMP)"))),
+                                         db::quoted(fonte.arg(QStringLiteral("'abc'"), QStringLiteral("R.DTLAN")))));
+        for (int vez = 0; vez < 2; ++vez) {
+            const rotina::Resultado r = rotina::executa(*dm, ano);
+            QCOMPARE(r.gruposRecusados, 2);
+            QCOMPARE(resumo(), certo);
+        }
+        rotina::Pedido um = ano;
+        um.todosEventos = false;
+        um.evento = QStringLiteral("3");
+        QCOMPARE(int(rotina::executa(*dm, um).fim), int(rotina::Fim::Concluida));
+        QCOMPARE(resumo(), certo);
+        testing::exec(*eventos, QStringLiteral("DROP TABLE GRUPO;"));
+        eventos.reset();
+        dm = std::make_unique<data::Tdm>();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, rotina::executa(*dm, ano));
+        QCOMPARE(resumo(), certo);
     }
 
     // A group without WHERE is named and skipped; a line the database

@@ -256,22 +256,34 @@ private slots:
         QCOMPARE(l[1].discri, QStringLiteral("PREVISAO INICIAL"));
     }
 
-    void failingEventStatementMarksError()
+    // A failing group undoes the whole opening like a refused line: the
+    // balances and the groups before it are not kept, and the message names
+    // the event and group with the database's text.
+    void failingEventStatementUndoesTheOpening()
     {
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, DEBIT, DISCRI) VALUES (0, 2, '2008-01-01', '19110010000', 5, 'ANTIGA');"));
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("BOA"),
                QStringLiteral("SELECT 10 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
         evento(QStringLiteral("101"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("RUIM"),
                QStringLiteral("SELECT VALOR FROM TABELA_QUE_NAO_EXISTE"));
+        const QList<Linha> antes = linhas(*m_year, QStringLiteral("1 = 1"));
         QList<std::pair<abertura::Passo, bool>> passos;
         abertura::OpeningRun run(*m_dm);
         run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
         run.abreBuffer();
-        const abertura::Resultado r = run.executa(so(false, true));
+        const abertura::Resultado r = run.executa(so(true, true));
         QVERIFY(r.falhou);
-        QVERIFY(r.concluido);
-        QVERIFY(r.mensagens.vazia()); // silently
-        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Eventos, false}}));
-        QCOMPARE(linhas(*m_year, QStringLiteral("IE = 2")).size(), 1); // the lines before the error stay
+        QVERIFY(!r.concluido);
+        const QStringList t = r.mensagens.textos();
+        QVERIFY2(!t.isEmpty() && t.last().startsWith(QStringLiteral("O seguinte erro ocorreu:Evento 101 grupo 2: "))
+                     && t.last().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")),
+                 qPrintable(t.join(QLatin1Char('|'))));
+        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Saldos, false}, {abertura::Passo::Eventos, false}}));
+        const QList<Linha> depois = linhas(*m_year, QStringLiteral("1 = 1"));
+        QCOMPARE(depois.size(), antes.size());
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DISCRI = 'ANTIGA' AND IE = 2")), 1.0);
+        QVERIFY(!m_dm->Conexao.inTransaction());
     }
 
     // All or nothing: a run inside a transaction someone else began is

@@ -335,6 +335,7 @@ void TFrmlancRotina::btnokClick()
     ac.parar = [&] { return processaPendentes(); };
     ac.concluida = fechar;
     ac.mensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
+    ac.confirmaEncerramento = [](const QString& pergunta) { return ui::Messages::ask(QStringLiteral("Continua?"), pergunta, true); };
     rotina::executa(m_dm, pedido(), ac);
     repaint();
 }

@@ -1119,7 +1119,7 @@ QString ClientDataSet::applyRow(int row, UpdateKind kind)
             return QStringLiteral("Registro não encontrado ou alterado por outro usuário");
         return {};
     } catch (const DbError& e) {
-        if (e.connectionLost())
+        if (e.connectionLost() || e.ioError())
             throw; // no row of the batch can be written now
         return e.text();
     }

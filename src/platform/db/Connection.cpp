@@ -42,6 +42,17 @@ QString lostCause(const ISC_STATUS* status)
     return {};
 }
 
+bool ioFailure(const ISC_STATUS* status)
+{
+    for (const ISC_STATUS* p = status; p[0] == isc_arg_gds || p[0] == isc_arg_string || p[0] == isc_arg_number
+                                       || p[0] == isc_arg_interpreted || p[0] == isc_arg_sql_state || p[0] == isc_arg_cstring;) {
+        if (p[0] == isc_arg_gds && (p[1] == isc_io_error || p[1] == isc_io_write_err || p[1] == isc_io_read_err || p[1] == isc_bug_check))
+            return true;
+        p += p[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 } // namespace
 
 DbError error(const ISC_STATUS* status)
@@ -49,7 +60,7 @@ DbError error(const ISC_STATUS* status)
     const QString text = statusText(status);
     const QString cause = lostCause(status);
     if (cause.isEmpty())
-        return DbError(text, isc_sqlcode(status));
+        return DbError(text, isc_sqlcode(status), false, ioFailure(status));
     return DbError(QStringLiteral("A conexão com o banco de dados foi perdida: %1.\n\n%2").arg(cause, text),
                    isc_sqlcode(status), true);
 }

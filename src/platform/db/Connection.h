@@ -22,17 +22,21 @@ namespace db {
 // The server's message (all lines of the status vector) is the text.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text, long sqlCode = 0, bool connectionLost = false)
-        : std::runtime_error(text.toStdString()), m_text(text), m_sqlCode(sqlCode), m_lost(connectionLost) {}
+    explicit DbError(const QString& text, long sqlCode = 0, bool connectionLost = false, bool ioError = false)
+        : std::runtime_error(text.toStdString()), m_text(text), m_sqlCode(sqlCode), m_lost(connectionLost), m_io(ioError) {}
     QString text() const { return m_text; }
     long sqlCode() const { return m_sqlCode; }
     // The attachment is gone (shutdown, killed, network): nothing more can
     // be done on it; the connection has dropped its handles.
     bool connectionLost() const { return m_lost; }
+    // The server could not read or write its files (a full disk, a damaged
+    // file): no further row will do better.
+    bool ioError() const { return m_io; }
 private:
     QString m_text;
     long m_sqlCode;
     bool m_lost;
+    bool m_io;
 };
 
 // Write: read committed, waits on locks (the work of the jobs and screens).

@@ -665,6 +665,50 @@ QDateTime Statement::asDateTime(int i) const
     return QDateTime(asDate(i), QTime(0, 0));
 }
 
+bool Statement::tryDouble(int i, double& out) const
+{
+    if (isNull(i))
+        return false;
+    switch (d->cols[i].type) {
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        out = asDouble(i);
+        return std::isfinite(out);
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        bool ok = false;
+        out = asString(i).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok && std::isfinite(out);
+    }
+    default: return false;
+    }
+}
+
+bool Statement::tryDateTime(int i, QDateTime& out) const
+{
+    if (isNull(i))
+        return false;
+    switch (d->cols[i].type) {
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP: out = asDateTime(i); return out.isValid();
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const QString t = asString(i).trimmed();
+        for (const char* formato : {"dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"}) {
+            out = QDateTime::fromString(t, QLatin1String(formato));
+            if (out.isValid())
+                return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
 QByteArray Statement::asBlob(int i) const
 {
     if (isNull(i))

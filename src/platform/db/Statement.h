@@ -59,6 +59,10 @@ public:
     QString asString(int i) const;
     QDate asDate(int i) const;
     QDateTime asDateTime(int i) const;
+    // Checked readers: false for a NULL or for a value that is no number
+    // (no date), where asDouble/asDateTime would give 0 or an empty date.
+    bool tryDouble(int i, double& out) const;
+    bool tryDateTime(int i, QDateTime& out) const;
     QByteArray asBlob(int i) const;
     bool asBool(int i) const;
     // Date and time as milliseconds since Julian day 0 (dates at midnight).
