@@ -36,7 +36,7 @@ void cabecalho(report::Band& b, const QString& titulo)
     b.add(report::textItem(QStringLiteral("D  I  Á  R  I  O"), 0, 1, kLargura, kTitulo, report::Align::Center));
     b.add(regua(10, report::LineStyle::Double));
     b.add(report::textItem(titulo, 0, 13, kLargura, kNegrito, report::Align::Center));
-    Item pg = report::textItem(QStringLiteral("Página 3"), kLargura - 35, 18.5, 35, kTexto, report::Align::Right);
+    Item pg = report::textItem(QStringLiteral("Página 0"), kLargura - 35, 18.5, 35, kTexto, report::Align::Right);
     pg.kind = Item::PageNumber;
     b.add(pg);
     b.add(regua(24, report::LineStyle::Double));

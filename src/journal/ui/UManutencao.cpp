@@ -66,12 +66,12 @@ struct Coluna {
 const Coluna kColunas[] = {
     {"SEQ", "REG", 27, "9999999"},
     {"UG", "ENTIDADE", 54, "999"},
-    {"BALCO", "CONTA", 0, "99999999999"},
+    {"BALCO", "CONTA", 0, "99999.99.99.99"},
     {"TITCO", "TITULO DA CONTA", 240, ""},
     {"DATAE", "DATA", 75, "99/99/9999"},
     {"NDOC", "NDOC", 49, ""},
-    {"DEBIT", "DEBITO", 81, "999.999.999,99"},
-    {"CREDI", "CREDITO", 82, "999.999.999,99"},
+    {"DEBIT", "DEBITO", 81, "999.999.999.999,99"},
+    {"CREDI", "CREDITO", 82, "999.999.999.999,99"},
     {"EVENTO", "EVENTO", 0, "9999999999"},
     {"GRUPO", "GRUPO", 0, "9999"},
     {"VINGRUPO", "VINGRUPO", 0, ""},
@@ -411,7 +411,8 @@ void Tfrmmanutencao::btnincluirClick()
 {
     abreDiario();
     db::ClientDataSet& ds = m_dm.cdscondia;
-    if (ds.isEmpty()) {
+    // the grid may be empty by a filter: the journal itself is asked
+    if (!lancmanual::diarioTemLinhas(m_dm.Conexao)) {
         ui::Messages::plain(QStringLiteral("Antes de inserir um novo registro, deve-se efetuar os lançamentos anuais iniciais e os Lançamentos de Rotina"));
         return;
     }

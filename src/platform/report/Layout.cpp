@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QHash>
 #include <cmath>
+#include <utility>
 
 #include <QRegularExpression>
 
@@ -350,7 +351,10 @@ private:
             default: {
                 text = &it == m_part.memo ? m_part.text : it.kind == Item::Label ? it.text : fieldText(it);
                 p.wrap = it.kind == Item::Memo && it.wrap;
-                if (it.kind == Item::Field && m_r.rows && !it.field.isEmpty() && !it.value) {
+                if (it.kind == Item::Field && it.value && it.number) {
+                    p.numeric = true;
+                    p.value = it.number(row());
+                } else if (it.kind == Item::Field && m_r.rows && !it.field.isEmpty() && !it.value) {
                     const QVariant v = row().value(it.field);
                     if (isNumber(v)) {
                         p.numeric = true;
@@ -416,7 +420,10 @@ private:
                 rest = rest.mid(n);
                 m_part.onlyMemo = true;
             }
+            // the new page's header is printed whole, not as a piece of the memo
+            const Part emCurso = std::exchange(m_part, Part{});
             newPage();
+            m_part = emCurso;
         }
         m_part = {};
         m_pageFresh = false;

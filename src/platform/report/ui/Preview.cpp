@@ -49,7 +49,7 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
     zoom = new QComboBox(this);
     zoom->addItems({QStringLiteral("80%"), QStringLiteral("Largura da página"), QStringLiteral("Página inteira")});
-    zoom->setCurrentIndex(1);
+    zoom->setCurrentIndex(0); // the printouts open at 80 %
     busca = new QLineEdit(this);
     busca->setPlaceholderText(QStringLiteral("Localizar texto"));
     auto* fechar = tool(this, QStringLiteral("Fechar"), QStringLiteral("Fechar"));
