@@ -353,6 +353,55 @@ private slots:
         QCOMPARE(eventos::proximoGrupo(m_dm->Conexao_TABELA_EVENTOS, QStringLiteral("991")), 1);
     }
 
+    // Insert appends a blank row: nothing is said or written for it until
+    // something is typed in it; leaving it empty drops it.
+    void insertedBlankRowsAreNotChecked_data()
+    {
+        QTest::addColumn<bool>("grupo");
+        QTest::newRow("groups grid") << true;
+        QTest::newRow("events grid") << false;
+    }
+    void insertedBlankRowsAreNotChecked()
+    {
+        QFETCH(bool, grupo);
+        const int eventos = m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt();
+        const int grupos = m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt();
+        ui::MessageRecorder rec;
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        ui::DBGrid* g = grupo ? tela.DBGrid4 : tela.DBGrid1;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1String(" | "))));
+        // the editor opened on the new row is left without typing
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != g)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1String(" | "))));
+        if (grupo) {
+            // a new row typed in is written as before
+            const QString conta = m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '2%'")).toString();
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Insert);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != g);
+            QTest::keyClicks(editor, conta);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE CONTA = '%1'").arg(conta)).toInt(), 1);
+        }
+        tela.close();
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), grupos + (grupo ? 1 : 0));
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt(), eventos);
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1String(" | "))));
+    }
+
     void groupSavedWithNameFromChart()
     {
         ui::MessageRecorder rec;
