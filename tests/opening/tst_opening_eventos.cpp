@@ -218,11 +218,11 @@ private slots:
         QVERIFY(a != b);
         testing::exec(*m_year, QString::fromLatin1(kFichas).arg(a, a)
                                    + QStringLiteral("INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) "
-                                                    "VALUES (9004, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%1', 'S');"
+                                                    "VALUES (9004, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%2', 'S');"
                                                     "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) "
                                                     "VALUES (9005, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%1', 'S');"
                                                     "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) "
-                                                    "VALUES (9006, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%2', 'S');")
+                                                    "VALUES (9006, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%1', 'S');")
                                          .arg(b, a));
         ui::MessageRecorder rec;
         rec.answers << true;
@@ -236,9 +236,9 @@ private slots:
         QCOMPARE(codigo(9104), a);
         QCOMPARE(rec.boxes.size(), 2); // the question, then one list
         QCOMPARE(rec.boxes[1].title, QStringLiteral("Atenção"));
-        for (const char* ficha : {"9004", "9005"})
+        for (const char* ficha : {"9005", "9006"})
             QVERIFY(rec.boxes[1].text.contains(QStringLiteral("Ficha %1: %2 (a ficha 9101 ficou com %3, da ficha 9001)").arg(QLatin1String(ficha), b, a)));
-        QVERIFY(!rec.boxes[1].text.contains(QStringLiteral("Ficha 9006"))); // the same code: nothing to tell
+        QVERIFY(!rec.boxes[1].text.contains(QStringLiteral("Ficha 9004"))); // the same code: nothing to tell
     }
 
     void copyAnsweredNo()
