@@ -125,7 +125,10 @@ report::PageList conferenciaExtra(Conferencia& c, data::Tdm& dm)
     fichas.detail.add(campo(QStringLiteral("codre"), 16, 33));
     fichas.detail.add(campo(QStringLiteral("nomre"), 50, 76));
     fichas.detail.add(campo(QStringLiteral("balco"), 128, 23));
+    // a long title is drawn narrower, within the page, the same on screen and in the exports
     Item titulo = campo(QString(), 152, kLargura - 152);
+    titulo.kind = Item::Memo;
+    titulo.wrap = true;
     titulo.value = [&dm](const report::Row& row) {
         return dm.cdsConpla.lookup(QStringLiteral("BALCO"), {row.asString(QStringLiteral("balco"))}, QStringLiteral("TITCO")).toString();
     };

@@ -244,12 +244,13 @@ bool exportPng(const PageList& pages, const QString& file, int dpi)
 
 namespace {
 
-// The text page is laid out in character cells of about 2 mm: each item takes
-// the cells of its box, a right-aligned one ends where its box ends (a number
-// keeps every digit and takes free cells to its left), and a text longer than
-// the room it has wraps inside its own column instead of pushing its
-// neighbours along.
-constexpr double kCelula = 2.0;
+// The text page is laid out in character cells of the narrowest printed pitch
+// (20 cpi, 1.27 mm), so that a text takes no more cells than it took paper:
+// each item takes the cells of its box, a right-aligned one ends where its box
+// ends (a number keeps every digit and takes free cells to its left), and a
+// text longer than the room it has wraps inside its own column instead of
+// pushing its neighbours along.
+constexpr double kCelula = 25.4 / 20;
 
 // `t` in lines of at most `largura` characters, broken at spaces where it can.
 QStringList quebra(const QString& t, int largura)
