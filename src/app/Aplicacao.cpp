@@ -8,6 +8,27 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+// What the toolkit's Portuguese catalogue lacks: the file dialog's kind of a
+// folder.
+class TraducoesProprias : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(source, "Folder") == 0)
+            return QStringLiteral("Pasta");
+        return QString();
+    }
+};
+
+} // namespace
+
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     // no display name: the toolkit would append it to every caption
@@ -23,7 +44,10 @@ bool TAplicacao::instalaTraducoes(QCoreApplication& app)
         delete qt;
         return false;
     }
-    return QCoreApplication::installTranslator(qt);
+    if (!QCoreApplication::installTranslator(qt))
+        return false;
+    // installed last, asked first; everything else falls through to the catalogue
+    return QCoreApplication::installTranslator(new TraducoesProprias(&app));
 }
 
 void TAplicacao::mostraErro(const QString& text) { ui::Messages::error(QStringLiteral("Erro"), text); }

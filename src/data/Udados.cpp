@@ -54,6 +54,15 @@ db::FieldSpec tituloDoPlano(db::ClientDataSet& plano, const QString& chave, int 
     return titco;
 }
 
+int Tdm::exercicio()
+{
+    qrCliente.close();
+    qrCliente.open(QStringLiteral("select * from cadcli"));
+    const int ano = qrCliente.eof() ? 0 : qrCliente.text(QStringLiteral("MEXER")).trimmed().toInt();
+    qrCliente.close();
+    return ano;
+}
+
 QString Tdm::textoErroGravacao(const QString& error)
 {
     return QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n") + error + QStringLiteral("\n\nOperação Cancelada !!!");

@@ -81,6 +81,9 @@ public:
     // (db::DbError with the database's text, SystemError with the module's).
     mensagens::Lista ImportaPlanoContas();
 
+    // The fiscal year (CADCLI.MEXER) read through qrCliente; 0 when unset.
+    int exercicio();
+
     // The message for a row the database refused.
     static QString textoErroGravacao(const QString& error);
     // The message for a batch ended by a lost connection.

@@ -286,6 +286,17 @@ QDateTime dt(int ano, int dayOfYear)
     return QDateTime(QDate(ano, 1, 1).addDays(dayOfYear), QTime(0, 0));
 }
 
+// What the default demo leaves for the opening checks and the printouts to
+// show, none of which stops the routine generation (its source checks only
+// refuse links left empty): a current account linked outside the bank
+// accounts, and an extra revenue ficha whose account no extra expense ficha
+// shares.
+void plantaAchados(db::Connection& c)
+{
+    c.execute(QStringLiteral("UPDATE DESCON SET BALCO_TCE = '11210020000' WHERE CONTA = '6099-3'"));
+    c.execute(QStringLiteral("UPDATE RECDIS SET BALCO_TCE = '11210030000' WHERE CODRE = '999' AND EXTRA = 'S'"));
+}
+
 } // namespace
 
 Paths pathsFor(const Options& opt)
@@ -692,7 +703,7 @@ void fillYear(db::Connection& c, const Options& opt)
     for (const char* t : histories)
         his.row({++h, S(t)});
 
-    // banks and current accounts; the last two are left unlinked on purpose
+    // banks and current accounts, all linked (plantaAchados misclassifies one)
     Inserter bank(c, QStringLiteral("BANCOS"), {"BANCO", "NOME"});
     for (auto [b, nm] : {std::pair{"001", "BANCO DO BRASIL S.A."}, {"104", "CAIXA ECONOMICA FEDERAL"}, {"033", "BANCO SANTANDER S.A."}, {"237", "BANCO BRADESCO S.A."}, {"341", "ITAU UNIBANCO S.A."}})
         bank.row({S(b), S(nm)});
@@ -713,9 +724,8 @@ void fillYear(db::Connection& c, const Options& opt)
     QMap<QString, double> saldo; // each bank account's balance as its movements are made
     for (int i = 0; i < accounts.size(); ++i) {
         const Acc& a = accounts[i];
-        const bool unlinked = opt.pendencias && i >= accounts.size() - 2;
         const double saldoInicial = money(10000, 900000);
-        con.row({S(a.conta), S("211201"), unlinked ? QVariant() : S(a.balco_tce), S(a.recur), S(a.banco), a.empresa, S(a.vg), S(a.vcod),
+        con.row({S(a.conta), S("211201"), S(a.balco_tce), S(a.recur), S(a.banco), a.empresa, S(a.vg), S(a.vcod),
                  S("001"), QStringLiteral("%1").arg(1 + i % 5, 2, 10, QLatin1Char('0')), saldoInicial});
         if (i < accounts.size() - 2)
             contasDe[a.empresa] << QString::fromLatin1(a.conta);
@@ -820,7 +830,7 @@ void fillYear(db::Connection& c, const Options& opt)
         rfichas.append({rf, 1, true, 0.0});
     }
     if (opt.pendencias) {
-        // an extra-budget revenue ficha nobody linked, for the opening checks
+        // an extra-budget revenue ficha with no expense counterpart (plantaAchados links it)
         rectab.row({S("999"), S("RETENCOES DIVERSAS")});
         recdis.row({++rf, 1, S("999"), S("211301"), QVariant(), S("S"), S("001"), S("01"), S("001"), S("001")});
     }
@@ -1006,6 +1016,8 @@ void fillYear(db::Connection& c, const Options& opt)
     }
 
     fillOlderJournal(c, opt);
+    if (opt.pendencias)
+        plantaAchados(c);
     tr.commit();
 }
 

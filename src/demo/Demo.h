@@ -13,7 +13,7 @@ struct Options {
     QString dir;            // the installation directory (holds Kvir.ini)
     int ano = 2008;
     int tamanho = 1;        // scales commitments, payments and collections
-    bool pendencias = true; // leave unlinked bank accounts for the checks
+    bool pendencias = true; // leave findings for the opening checks (none stops the routine)
 };
 
 struct Paths {

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     p.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("diretório da instalação"));
     p.addOption({QStringLiteral("ano"), QStringLiteral("exercício"), QStringLiteral("ano"), QStringLiteral("2008")});
     p.addOption({QStringLiteral("tamanho"), QStringLiteral("escala do movimento do ano"), QStringLiteral("n"), QStringLiteral("1")});
-    p.addOption({QStringLiteral("sem-pendencias"), QStringLiteral("todas as contas correntes vinculadas ao plano")});
+    p.addOption({QStringLiteral("sem-pendencias"), QStringLiteral("sem os achados deixados para a conferência inicial")});
     p.process(app);
     QTextStream err(stderr);
     if (p.positionalArguments().size() != 1) {

@@ -21,6 +21,19 @@ QDate ultimoDiaDoMes(const QString& typed);
 // A value field holds a value: not empty and not zero ("0", "0,00").
 bool temValor(const QString& typed);
 
+// The largest amount the journal's amount columns keep to the cent.
+inline constexpr double kValorMaximo = 999999999999.99;
+// An amount as typed in a value field: digits, at most one decimal comma and
+// a leading minus; empty is 0. None for anything else, a dot included (the
+// fields take no thousands separator, so a dot never means one).
+std::optional<double> valorDigitado(const QString& typed);
+// Why an amount is refused: not a number, or beyond kValorMaximo; none when it
+// is fit to be saved.
+std::optional<QString> recusaDoValor(const QString& typed);
+// Why a date is refused: outside the fiscal year `exercicio`; none when it is
+// inside it (or no year is known).
+std::optional<QString> recusaDaData(const QDate& data, int exercicio);
+
 // The chart account typed in the dialog.
 struct Conta {
     bool encontrada = false;
@@ -41,9 +54,11 @@ struct Linha {
     bool temEntidade = false;
     QString data;        // dd/mm/yyyy, "  /  /    " when empty
     QString debito, credito;
+    bool contaDeTitulo = false; // the typed account is a heading (blank GRUPO)
+    int exercicio = 0;          // fiscal year; 0 leaves the date unchecked
 };
 
-enum class Foco { Nenhum, Conta, Entidade, Data };
+enum class Foco { Nenhum, Conta, Entidade, Data, Valor };
 struct Recusa {
     QString texto;
     Foco foco = Foco::Nenhum;
@@ -55,6 +70,9 @@ bool linhaDeTitulo(const QString& tituloConta);
 // The save checks in order, up to the vínculo check. On an account line an
 // empty vínculo group or code becomes "001" in `l`.
 std::optional<Recusa> verifica(Linha& l);
+
+// The journal holds a line (the opening and the routine have been run).
+bool diarioTemLinhas(db::Connection& ano);
 
 struct Numero {
     double seq = 1;

@@ -1,6 +1,7 @@
 #include "ManualOpening.h"
 
 #include "data/Udados.h"
+#include "journal/ManualEntry.h"
 #include "platform/db/Connection.h"
 
 #include <QLocale>
@@ -43,27 +44,33 @@ QString dataLancamento(db::Connection& year)
     return QStringLiteral("01/01/") + q.text(QStringLiteral("mexer")).trimmed();
 }
 
-std::optional<double> valor(const QString& texto)
-{
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    t.remove(QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
+std::optional<double> valor(const QString& texto) { return lancmanual::valorDigitado(texto); }
 
 std::optional<Falha> verifica(db::Connection& year, const Linha& l)
 {
     if (l.balco.trimmed().isEmpty())
         return Falha{Campo::Conta, kAtencao, QStringLiteral("Entre com o número da Conta!!!")};
+    {
+        // a heading groups accounts and takes no entries of its own
+        db::Query q(year);
+        q.open(QStringLiteral("SELECT GRUPO FROM CONPLA_TCE WHERE BALCO = ") + db::quoted(l.balco.trimmed()));
+        if (!q.eof() && q.text(QStringLiteral("GRUPO")).trimmed().isEmpty())
+            return Falha{Campo::Conta, kAtencao, QStringLiteral("Selecione uma conta, esse código é de um título!")};
+    }
     if (!l.ug.isValid() || l.ug.isNull())
         return Falha{Campo::Entidade, kAtencao, QStringLiteral("Entidade Obrigatório!")};
     if (l.data.trimmed().isEmpty() || l.data.trimmed() == QLatin1String("/  /"))
         return Falha{Campo::Data, kAtencao, QStringLiteral("Entre com Data do lançamento!!!")};
+    {
+        db::Query q(year);
+        q.open(QStringLiteral("select MEXER from cadcli"));
+        const int exercicio = q.eof() ? 0 : q.text(QStringLiteral("MEXER")).trimmed().toInt();
+        if (const auto r = lancmanual::recusaDaData(QDate::fromString(l.data.trimmed(), QStringLiteral("dd/MM/yyyy")), exercicio))
+            return Falha{Campo::Data, kAtencao, *r};
+    }
+    for (const QString* v : {&l.debito, &l.credito})
+        if (const auto r = lancmanual::recusaDoValor(*v))
+            return Falha{Campo::Valor, kAtencao, *r};
     const std::optional<double> d = valor(l.debito), c = valor(l.credito);
     if (!d || !c)
         return Falha{Campo::Valor, kAtencao, QStringLiteral("Erro em um dos valores!!! Ou é Débito ou Crédito!!!")};
@@ -81,7 +88,9 @@ std::optional<Falha> verifica(db::Connection& year, const Linha& l)
     return std::nullopt;
 }
 
-data::Gravacao grava(data::Tdm& dm, const Linha& l, const Destino& destino)
+namespace {
+// The line into the journal dataset and the dataset to the database.
+data::Gravacao escreve(data::Tdm& dm, const Linha& l, const Destino& destino)
 {
     db::ClientDataSet& ds = dm.cdscondia;
     const bool achou = destino.sequencia.isValid() && !ds.isEmpty() && ds.locate(QStringLiteral("SEQUENCIA"), destino.sequencia);
@@ -117,6 +126,25 @@ data::Gravacao grava(data::Tdm& dm, const Linha& l, const Destino& destino)
         ds.fieldByName(QStringLiteral("seq")).setValue(l.seq);
     ds.post();
     return aplica(dm);
+}
+} // namespace
+
+data::Gravacao grava(data::Tdm& dm, const Linha& l, const Destino& destino)
+{
+    db::ClientDataSet& ds = dm.cdscondia;
+    // a row a refused save left in insert or edit is not the next save's
+    if (ds.isActive() && ds.state() != db::DataSetState::Browse)
+        ds.cancel();
+    try {
+        return escreve(dm, l, destino);
+    } catch (const db::DbError& e) {
+        // a value the row cannot hold: the row goes, the editor stays open
+        if (ds.isActive() && ds.state() != db::DataSetState::Browse)
+            ds.cancel();
+        data::Gravacao g;
+        g.mensagens.aviso(kAtencao, data::Tdm::textoErroGravacao(e.text()));
+        return g;
+    }
 }
 
 data::Gravacao exclui(data::Tdm& dm, const QVariant& sequencia)

@@ -36,7 +36,7 @@ void cabecalho(report::Band& b, const QString& titulo)
     b.add(report::textItem(QStringLiteral("D  I  Á  R  I  O"), 0, 1, kLargura, kTitulo, report::Align::Center));
     b.add(regua(10, report::LineStyle::Double));
     b.add(report::textItem(titulo, 0, 13, kLargura, kNegrito, report::Align::Center));
-    Item pg = report::textItem(QStringLiteral("Página 3"), kLargura - 35, 18.5, 35, kTexto, report::Align::Right);
+    Item pg = report::textItem(QStringLiteral("Página 0"), kLargura - 35, 18.5, 35, kTexto, report::Align::Right);
     pg.kind = Item::PageNumber;
     b.add(pg);
     b.add(regua(24, report::LineStyle::Double));
@@ -125,7 +125,10 @@ report::PageList conferenciaExtra(Conferencia& c, data::Tdm& dm)
     fichas.detail.add(campo(QStringLiteral("codre"), 16, 33));
     fichas.detail.add(campo(QStringLiteral("nomre"), 50, 76));
     fichas.detail.add(campo(QStringLiteral("balco"), 128, 23));
+    // a long title is drawn narrower, within the page, the same on screen and in the exports
     Item titulo = campo(QString(), 152, kLargura - 152);
+    titulo.kind = Item::Memo;
+    titulo.wrap = true;
     titulo.value = [&dm](const report::Row& row) {
         return dm.cdsConpla.lookup(QStringLiteral("BALCO"), {row.asString(QStringLiteral("balco"))}, QStringLiteral("TITCO")).toString();
     };

@@ -1,5 +1,7 @@
 #include "Relacionamentos.h"
 
+#include <QHash>
+
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
 
@@ -234,6 +236,11 @@ Copia Relacionamentos::copia(Pagina destino)
         alvo.open();
     const int fBalco = origem.fieldIndex(QStringLiteral("BALCO"));
     const int fCodigo = origem.fieldIndex(QStringLiteral("BALCO_TCE"));
+    const int fFicha = origem.fieldIndex(QStringLiteral("FICHA"));
+    // a ficha of the other side takes one code in a pass: the first one;
+    // the fichas that asked for another are told afterwards
+    QHash<QString, std::pair<QString, QString>> tomadas; // target ficha -> code, source ficha
+    QStringList conflitos;
     for (int i = 0; i < origem.recordCount(); ++i) {
         const QString balco = origem.valueAt(i, fBalco).toString();
         const QString codigo = origem.valueAt(i, fCodigo).toString();
@@ -242,6 +249,14 @@ Copia Relacionamentos::copia(Pagina destino)
             continue;
         if (!alvo.locate(QStringLiteral("BALCO"), balco))
             continue;
+        const QString fichaAlvo = alvo.fieldByName(QStringLiteral("FICHA")).asString();
+        const QString fichaOrigem = origem.valueAt(i, fFicha).toString();
+        if (const auto t = tomadas.constFind(fichaAlvo); t != tomadas.constEnd()) {
+            if (t->first != codigo)
+                conflitos << QStringLiteral("Ficha %1: %2 (a ficha %3 ficou com %4, da ficha %5)").arg(fichaOrigem, codigo, fichaAlvo, t->first, t->second);
+            continue;
+        }
+        tomadas.insert(fichaAlvo, {codigo, fichaOrigem});
         if (alvo.fieldByName(QStringLiteral("BALCO_TCE")).asString() == codigo)
             continue;
         alvo.edit();
@@ -253,6 +268,13 @@ Copia Relacionamentos::copia(Pagina destino)
             break;
         }
         ++c.feitos;
+    }
+    if (!conflitos.isEmpty()) {
+        const bool daDespesa = destino == Pagina::FichaReceita;
+        c.mensagens.aviso(QStringLiteral("Atenção"),
+                          (daDespesa ? QStringLiteral("Fichas da despesa com código diferente do já repetido na ficha da receita correspondente (ficou o primeiro):\n")
+                                     : QStringLiteral("Fichas da receita com código diferente do já repetido na ficha da despesa correspondente (ficou o primeiro):\n"))
+                              + conflitos.join(QLatin1Char('\n')));
     }
     if (fechar)
         origem.close();

@@ -3,6 +3,7 @@
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
 
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace eventos {
@@ -149,18 +150,73 @@ Gravacao TabelaEventos::novoGrupo()
     if (!g.gravou)
         return g;
     // kept in memory, so the grid shows it, until its account is typed
-    cdsGrupo.append();
-    cdsGrupo.post();
+    {
+        const QScopedValueRollback acrescentando(m_acrescentando, true);
+        cdsGrupo.append();
+        cdsGrupo.post();
+    }
+    m_grupoNovo = LinhaNova{QStringLiteral("GRUPO"), cdsGrupo.fieldByName(QStringLiteral("GRUPO")).value(),
+                            {QStringLiteral("EVENTO"), QStringLiteral("GRUPO")}};
     return g;
+}
+
+std::optional<TabelaEventos::LinhaNova>& TabelaEventos::novaDe(db::ClientDataSet& ds) { return &ds == &cdsEvento ? m_eventoNovo : m_grupoNovo; }
+
+bool TabelaEventos::emBranco(db::ClientDataSet& ds, int linha, const LinhaNova& nova)
+{
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const db::Field& f = ds.field(i);
+        if (f.kind() != db::FieldKind::Data || nova.preenchidos.contains(f.name(), Qt::CaseInsensitive))
+            continue;
+        const QVariant v = ds.valueAt(linha, ds.fieldIndex(f.name()));
+        if (!v.isNull() && !v.toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool TabelaEventos::separaEmBranco(db::ClientDataSet& ds)
+{
+    std::optional<LinhaNova>& nova = novaDe(ds);
+    if (!nova || !ds.isActive() || ds.isEmpty())
+        return false;
+    // looked for without moving the cursor: moving the events' one reloads the groups
+    const int campo = ds.fieldIndex(nova->chave);
+    int linha = -1;
+    for (int i = 0; i < ds.recordCount() && linha < 0; ++i)
+        if (ds.valueAt(i, campo) == nova->valor)
+            linha = i;
+    if (linha < 0 || !emBranco(ds, linha, *nova)) {
+        nova.reset(); // gone, or typed in: an ordinary row from now on
+        return false;
+    }
+    const bool corrente = ds.recNo() == linha + 1;
+    // blank and current, nothing else to write: it waits for the typing
+    if (corrente && ds.changeCount() <= 1)
+        return true;
+    const QVariant atual = ds.fieldByName(nova->chave).value();
+    const QString chave = nova->chave;
+    ds.setRecNo(linha + 1);
+    ds.remove();
+    nova.reset();
+    if (!corrente)
+        ds.locate(chave, atual);
+    return false;
 }
 
 Gravacao TabelaEventos::grava(db::ClientDataSet& ds)
 {
     Gravacao g;
+    if (m_acrescentando)
+        return g;
     try {
         ds.checkBrowseMode();
     } catch (const db::DbError& e) {
         g.mensagens.aviso(kAtencao, e.text());
+        return g;
+    }
+    if (separaEmBranco(ds)) {
+        g.gravou = true;
         return g;
     }
     QStringList recusas;
@@ -210,11 +266,18 @@ Gravacao TabelaEventos::novoEvento()
     const int f = cdsEvento.fieldIndex(QStringLiteral("EVENTO"));
     for (int i = 0; i < cdsEvento.recordCount(); ++i)
         maior = std::max(maior, cdsEvento.valueAt(i, f).toString().trimmed().toInt());
-    cdsEvento.append();
-    cdsEvento.fieldByName(QStringLiteral("EVENTO")).setValue(QStringLiteral("%1").arg(maior + 1, 3, 10, QLatin1Char('0')));
-    cdsEvento.fieldByName(QStringLiteral("LANCAMENTO")).setValue(QStringLiteral("D"));
-    cdsEvento.post();
-    return gravaEvento();
+    {
+        const QScopedValueRollback acrescentando(m_acrescentando, true);
+        cdsEvento.append();
+        cdsEvento.fieldByName(QStringLiteral("EVENTO")).setValue(QStringLiteral("%1").arg(maior + 1, 3, 10, QLatin1Char('0')));
+        cdsEvento.fieldByName(QStringLiteral("LANCAMENTO")).setValue(QStringLiteral("D"));
+        cdsEvento.post();
+    }
+    m_eventoNovo = LinhaNova{QStringLiteral("EVENTO"), cdsEvento.fieldByName(QStringLiteral("EVENTO")).value(),
+                             {QStringLiteral("EVENTO"), QStringLiteral("LANCAMENTO")}};
+    // written once its name is typed
+    acompanhaEvento();
+    return g;
 }
 
 Gravacao TabelaEventos::gravaEvento()

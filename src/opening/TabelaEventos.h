@@ -6,6 +6,8 @@
 #include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
 
+#include <optional>
+
 namespace eventos {
 
 // One more than the event's highest group; 1 for an event without groups.
@@ -68,9 +70,23 @@ public:
     QString nomeDaConta(const QString& conta);
 
 private:
+    // The row Insert appended, until something is typed in it: it is neither
+    // written nor checked, and it goes once the cursor has left it.
+    struct LinhaNova {
+        QString chave;           // the field that tells it apart
+        QVariant valor;
+        QStringList preenchidos; // the fields the program filled in
+    };
+    std::optional<LinhaNova>& novaDe(db::ClientDataSet& ds);
+    bool emBranco(db::ClientDataSet& ds, int linha, const LinhaNova& nova);
+    // Drops the new row when it is still blank and the cursor has left it;
+    // true when it is blank and current (nothing to write for it yet).
+    bool separaEmBranco(db::ClientDataSet& ds);
     Gravacao grava(db::ClientDataSet& ds);
     db::Connection& m_eventos;
     db::Connection& m_esolvar;
+    std::optional<LinhaNova> m_eventoNovo, m_grupoNovo;
+    bool m_acrescentando = false; // the grids follow the append: no write meanwhile
 };
 
 } // namespace eventos

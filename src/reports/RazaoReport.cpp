@@ -135,10 +135,12 @@ void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot, const Leia
     };
     Item debito = partes::valor(QString(), 141.3, 8.7);
     debito.value = [saldoDe](const report::Row& row) { return text::formatFloat(partes::kFormatoValor, saldoDe(row).debito); };
+    debito.number = [saldoDe](const report::Row& row) { return std::round(saldoDe(row).debito * 100) / 100; };
     debito.visible = [saldoDe](const report::Row& row) { return saldoDe(row).debito > 0; };
     g.footer.add(debito);
     Item credito = partes::valor(QString(), 163.0, 8.7);
     credito.value = [saldoDe](const report::Row& row) { return text::formatFloat(partes::kFormatoValor, saldoDe(row).credito); };
+    credito.number = [saldoDe](const report::Row& row) { return std::round(saldoDe(row).credito * 100) / 100; };
     credito.visible = [saldoDe](const report::Row& row) { return saldoDe(row).credito > 0; };
     g.footer.add(credito);
     Item marca = report::textItem(QString(), 165.4, 8.7, 5.0, f);

@@ -225,7 +225,7 @@ private slots:
             auto year = testing::connect(paths.yearDb, data::yearCredential());
             year->execute(QStringLiteral("UPDATE CONPLA_TCE SET TITCO = '%1' WHERE BALCO = (SELECT MIN(BALCO) FROM CONPLA_TCE)").arg(titulo));
         }
-        // the steps the window starts ticked; the demo's unlinked extra revenue ficha is a finding
+        // the steps the window starts ticked; the demo's planted links are findings
         Resultado r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura")});
         QCOMPARE(r.codigo, 1);
         QVERIFY2(r.saida.trimmed().endsWith(QStringLiteral("ARQ2008/erroini.txt")), qPrintable(r.saida));
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(r.codigo, 0);
         QVERIFY(r.saida.isEmpty());
         const QStringList ditas = r.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(ditas.size() >= 7, qPrintable(r.erros));
+        QVERIFY2(ditas.size() >= 6, qPrintable(r.erros));
         QCOMPARE(ditas.mid(0, 3), (QStringList{pergunta1 + QStringLiteral(" Sim"), pergunta2 + QStringLiteral(" Sim"),
                                                QStringLiteral("[Atenção] Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os "
                                                               "lançamentos de saldo inicial das contas correntes encontradas no exercício atual! Efetue "
@@ -277,10 +277,13 @@ private slots:
                  (QStringList{QStringLiteral("[Atenção] Foram lançados somente as contas correntes. Efetue manualmente o restante dos lançamentos com "
                                              "base no fechamento do balanço patrimonial do exercício anterior!"),
                               QStringLiteral("Lançando Balanço Patrimonial do Exercício Anterior: OK"), QStringLiteral("LANÇAMENTOS EFETUADOS!")}));
-        for (const QString& l : ditas.mid(3, ditas.size() - 6)) // the demo's unlinked bank accounts
+        for (const QString& l : ditas.mid(3, ditas.size() - 6)) // bank accounts the chart lacks, if any
             QVERIFY2(l.startsWith(QStringLiteral("[Atenção] Conta não encontrada no plano de contas para lançamento! ")), qPrintable(l));
         year = testing::connect(paths.yearDb, data::yearCredential());
-        QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)")), linhas);
+        // the balance line of a current account linked outside the bank
+        // accounts is not among those the step replaces: it is there twice
+        const double foraDosBancos = testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE NOT LIKE '1111%'"));
+        QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)")), linhas + foraDosBancos);
     }
 
     void eventosConfereBalancedYear()

@@ -69,8 +69,15 @@ private slots:
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString(), QStringLiteral("2008"));
         QVERIFY(count("SELECT COUNT(*) FROM CONPLA_TCE") >= 200);
         QVERIFY(count("SELECT COUNT(*) FROM CONPLA_TCE WHERE GRUPO = ' '") > 20);
-        QVERIFY(count("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE IS NULL") > 0);
-        QVERIFY(count("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE IS NOT NULL") > count("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE IS NULL"));
+        // findings for the opening checks that leave the routine generation free:
+        // every link filled, one current account outside the bank accounts,
+        // one extra revenue ficha whose account no extra expense ficha shares
+        QCOMPARE(count("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE IS NULL OR BALCO_TCE = ''"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM DESDIS WHERE EXTRA = 'S' AND (BALCO_TCE IS NULL OR BALCO_TCE = '')"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM RECDIS WHERE EXTRA = 'S' AND (BALCO_TCE IS NULL OR BALCO_TCE = '')"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE NOT LIKE '1111%'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM RECDIS R WHERE R.EXTRA = 'S' AND NOT EXISTS "
+                       "(SELECT 1 FROM DESDIS D WHERE D.EXTRA = 'S' AND D.BALCO_TCE = R.BALCO_TCE)"), 1);
         for (const char* kind : {"OR", "AN", "DA", "EX", "RD"})
             QVERIFY2(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM DESPES WHERE TPEM = '%1'").arg(QLatin1String(kind))).toInt() > 0, kind);
         QVERIFY(count("SELECT COUNT(*) FROM DESPES E JOIN DESDIS D ON D.FICHA = E.FICHA WHERE D.BALCO LIKE '3211%'") > 0);

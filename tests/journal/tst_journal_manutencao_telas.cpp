@@ -558,6 +558,128 @@ private slots:
         QCOMPARE(outra->scalar(QStringLiteral("SELECT DISCRI FROM CONDIA_TCE WHERE SEQ = 2")).toString(), QStringLiteral("MARCA"));
         QCOMPARE(outra->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 33")).toInt(), 0);
     }
+
+    // What the year's books cannot take: an entry on a heading, a date of
+    // another year, an amount past what the column keeps to the cent.
+    void saveRefusesWhatTheBooksCannotTake_data()
+    {
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("debito");
+        QTest::addColumn<QString>("recusa"); // empty: saved
+        QTest::newRow("heading account") << "10000000000" << "05/01/2008" << "10" << "Selecione uma conta, esse código é de um título!";
+        QTest::newRow("date of another year") << "11111010000" << "10/05/1999" << "10"
+                                              << "A data do lançamento deve estar dentro do exercício de 2008!";
+        QTest::newRow("amount past the column") << "11111010000" << "05/01/2008" << "123456789012345678901234,99"
+                                                << "Valor acima do máximo permitido (999.999.999.999,99)!";
+        QTest::newRow("largest amount") << "11111010000" << "05/01/2008" << "999999999999,99" << "";
+    }
+    void saveRefusesWhatTheBooksCannotTake()
+    {
+        QFETCH(QString, conta);
+        QFETCH(QString, data);
+        QFETCH(QString, debito);
+        QFETCH(QString, recusa);
+        ui::MessageRecorder rec;
+        ui::ModalScript buscas([](QDialog&) { return int(QDialog::Rejected); }); // the account search the heading opens
+        m_dm->cdscondia.open();
+        m_dm->cdscondia.append();
+        Tfrmmanu d(*m_dm, QStringLiteral("INCLUSAO"));
+        d.reabreEntidades();
+        d.show();
+        d.dbentidade->setCurrentIndex(0);
+        emit d.dbentidade->activated(0);
+        digita(d.DBBALCO, conta);
+        sai(d.DBBALCO);
+        d.DTLAN->setValue(data);
+        sai(d.DTLAN);
+        digita(d.EDITDEBITO, debito);
+        sai(d.EDITDEBITO);
+        rec.boxes.clear();
+        d.btnok->click();
+        const double antes = 6;
+        if (recusa.isEmpty()) {
+            QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+            QCOMPARE(numero(QStringLiteral("SELECT DEBIT FROM CONDIA_TCE WHERE IE = 33")), 999999999999.99);
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{recusa});
+        QVERIFY(d.isVisible());
+        d.btncancel->click();
+        QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), antes);
+    }
+
+    // A refused character in the description: what the memo shows after it,
+    // typed with the focus or without it, is what is saved.
+    void memoShowsWhatIsSaved_data()
+    {
+        QTest::addColumn<bool>("comFoco");
+        QTest::newRow("window active") << true;
+        QTest::newRow("window not active") << false;
+    }
+    void memoShowsWhatIsSaved()
+    {
+        QFETCH(bool, comFoco);
+        ui::MessageRecorder rec;
+        Tfrmmanutencao tela(*m_dm);
+        tela.show();
+        filtraJaneiro(tela);
+        m_dm->cdscondia.setRecNo(3);
+        const double seq = m_dm->cdscondia.fieldByName(QStringLiteral("SEQ")).asFloat();
+        QString mostrado;
+        ui::ModalScript script(dialogo([&](Tfrmmanu& d) {
+            if (comFoco) {
+                d.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+            }
+            d.DBMemo1->setFocus();
+            d.DBMemo1->selectAll();
+            teclas(d.DBMemo1, QStringLiteral("Pagto "));
+            // refused: the database has no such character
+            QTest::sendKeyEvent(QTest::Click, d.DBMemo1, Qt::Key_unknown, QString::fromUtf8("\xF0\x9F\x98\x80"), Qt::NoModifier);
+            teclas(d.DBMemo1, QStringLiteral("de água"));
+            mostrado = d.DBMemo1->toPlainText();
+            d.btnok->click();
+        }));
+        tela.btnAlterar->click();
+        QCOMPARE(mostrado, QStringLiteral("Pagto de água"));
+        QCOMPARE(rec.boxes.size(), 1); // the refusal of the character
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT DISCRI FROM CONDIA_TCE WHERE SEQ = %1").arg(seq)).toString(), mostrado);
+    }
+
+    // A filter that matched nothing says nothing of the journal itself.
+    void includeAfterAnEmptyFilter()
+    {
+        ui::MessageRecorder rec;
+        Tfrmmanutencao tela(*m_dm);
+        tela.show();
+        tela.de->setValue(QStringLiteral("01/12/2008"));
+        tela.ate->setValue(QStringLiteral("31/12/2008"));
+        tela.BTFILTRA->click();
+        QCOMPARE(m_dm->cdscondia.recordCount(), 0);
+        int dialogos = 0;
+        ui::ModalScript script(dialogo([&dialogos](Tfrmmanu& d) {
+            ++dialogos;
+            d.btncancel->click();
+        }));
+        tela.btnincluir->click();
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(dialogos, 1);
+    }
+
+    // Deleted journal: the message.
+    void includeOnAnEmptyJournal()
+    {
+        m_year->execute(QStringLiteral("DELETE FROM CONDIA_TCE"));
+        ui::MessageRecorder rec;
+        Tfrmmanutencao tela(*m_dm);
+        tela.show();
+        int dialogos = 0;
+        ui::ModalScript script([&dialogos](QDialog&) { ++dialogos; return int(QDialog::Rejected); });
+        tela.btnincluir->click();
+        QCOMPARE(dialogos, 0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Antes de inserir um novo registro, deve-se efetuar os lançamentos anuais iniciais e os Lançamentos de Rotina")});
+    }
 };
 
 QTEST_MAIN(TstManutencao)

@@ -552,13 +552,22 @@ private slots:
                 QVERIFY(!QFile::exists(path));
             } else {
                 QVERIFY(r.encontrou);
-                const QString ficha = dm.Conexao.scalar(QStringLiteral("SELECT FICHA FROM RECDIS WHERE EXTRA = 'S' AND BALCO_TCE IS NULL")).toString();
+                // the planted findings: an extra revenue ficha whose account no
+                // extra expense ficha shares, a current account outside the banks
+                const QString ficha = dm.Conexao.scalar(QStringLiteral("SELECT R.FICHA FROM RECDIS R WHERE R.EXTRA = 'S' AND NOT EXISTS "
+                                                                       "(SELECT 1 FROM DESDIS D WHERE D.EXTRA = 'S' AND D.BALCO_TCE = R.BALCO_TCE)")).toString();
                 QVERIFY(!ficha.isEmpty());
-                const QStringList esperado =
-                    QStringList{QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES FICHAS EXTRAS DA RECEITA", "               NÃO FORAM ENCONTRADOS", k57,
-                                "FICHA " + ficha + " - 999 RETENCOES DIVERSAS",
-                                "SOLUÇÃO: ENTRE NOS \"LANÇAMENTOS INICIAIS\"-\"CONFIGURAÇÕES INICIAIS\" ALTERANDO AS FICHAS EXTRAS DA RECEITA ACIMA RELACIONADAS E ESPECIFIQUE UMA CONTA DO PLANO!"}
-                    + cruzadas("FICHA:" + ficha + " - 999 RETENCOES DIVERSAS ", "FICHA: -   ");
+                const QString k70(70, QLatin1Char('-'));
+                const QStringList esperado = {
+                    QString(), kProblema, "CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA RECEITA", "          E NÃO ENCONTRADO NAS DA DESPESA", k57,
+                    "FICHA:" + ficha + " - 999 RETENCOES DIVERSAS 11210030000",
+                    "SOLUÇÃO: ENCONTRE A FICHA DA DESPESA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA.",
+                    QString(), kProblema, "CÓDIGO PATRIMONIAL DAS SEGUINTES CONTAS CORRENTES ESTÃO ", "               COM PROBLEMA DE CLASSIFICAÇÃO", k57,
+                    "CONTA:6099-3           RECURSO:SAUDE MAC            PLANO CONTA: 11210020000",
+                    "SOLUÇÃO: ENTRE ALTERANDO AS CONTAS CORRENTES ACIMA RELACIONADAS E ",
+                    "         CLASSIFIQUE UM CÓDIGO DO PLANO DE CONTA CORRENTE VÁLIDO PARA ELAS.",
+                    k70, "CÓDIGO PATRIMONIAL CLASSIFICADO INCORRETAMENTE NA", "                CONTA CORRENTE", k70,
+                    " Conta: 6099-3         Recurso: SAUDE MAC      Código: 11210020000", k70, " "};
                 QCOMPARE(arquivo(path), esperado);
             }
         }

@@ -5,6 +5,7 @@
 #include "data/Udados.h"
 #include "demo/Demo.h"
 #include "opening/OpeningChecks.h"
+#include "opening/RelErrosAbertura.h"
 #include "opening/ui/UDiarioInicio.h"
 #include "opening/ui/UInicialAnualManut.h"
 #include "opening/ui/UInicialManutencao.h"
@@ -262,7 +263,7 @@ private slots:
             e.dbbalcoExit();
             QCOMPARE(e.titco->text(), QStringLiteral("BANCO DO BRASIL S.A. - MOVIMENTO"));
             e.DBENTIDADE->setCurrentIndex(e.DBENTIDADE->findText(QStringLiteral("PREFEITURA")));
-            e.editdebito->setText(QStringLiteral("1.500,25"));
+            e.editdebito->setText(QStringLiteral("1500,25"));
             e.editdebitoExit();
         });
         QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
@@ -298,6 +299,10 @@ private slots:
                                          << "Vinculo não encontrado no cadastro de vínculo! Verifique";
         QTest::newRow("vínculo with an apostrophe") << "11211000000" << true << "10" << "" << "0'1001"
                                                     << "Vinculo não encontrado no cadastro de vínculo! Verifique";
+        QTest::newRow("heading account") << "11200000000" << true << "10" << "" << "001001" << "Selecione uma conta, esse código é de um título!";
+        QTest::newRow("amount past the column") << "11211000000" << true << "123456789012345678901234,99" << "" << "001001"
+                                                << "Valor acima do máximo permitido (999.999.999.999,99)!";
+        QTest::newRow("dot in an amount") << "11211000000" << true << "" << "100.50" << "001001" << "Valor inválido: 100.50";
     }
     void saveChecks()
     {
@@ -325,6 +330,96 @@ private slots:
         QVERIFY(aberto);
         QCOMPARE(rec.texts().last(), mensagem);
         QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), 0.0);
+    }
+
+    // A save the database refused leaves nothing behind for the next Ok.
+    void refusedSaveThenCorrected()
+    {
+        ui::MessageRecorder rec;
+        Tfrminicialmanual lista(*m_dm);
+        lista.show();
+        bool recusado = false;
+        edita(lista.btnincluir, [&](TFrmInicialManu& e) {
+            e.dbbalco->setValue(QStringLiteral("11111010000"));
+            e.DBENTIDADE->setCurrentIndex(0);
+            e.editdebito->setText(QStringLiteral("75,00"));
+            e.memo1->setPlainText(QString::fromUtf8("Saldo \xF0\x9F\x98\x80"));
+            e.btnok->click();
+            recusado = e.isVisible() && e.result() != QDialog::Accepted;
+            e.memo1->setPlainText(QStringLiteral("Saldo de Balanço"));
+        });
+        QVERIFY(recusado);
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), 1.0);
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT DISCRI FROM CONDIA_TCE")).toString(), QStringLiteral("Saldo de Balanço"));
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT DEBIT FROM CONDIA_TCE")), 75.0);
+    }
+
+    // The amounts take digits, a decimal comma and a minus sign as typed.
+    void amountKeys_data()
+    {
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<double>("gravado");
+        QTest::newRow("dot refused") << "100.50" << "10050" << 10050.0;
+        QTest::newRow("comma") << "100,50" << "100,50" << 100.5;
+        QTest::newRow("letters and a second comma") << "1a2,3,4" << "12,34" << 12.34;
+    }
+    void amountKeys()
+    {
+        QFETCH(QString, teclas);
+        QFETCH(QString, mostrado);
+        QFETCH(double, gravado);
+        ui::MessageRecorder rec;
+        Tfrminicialmanual lista(*m_dm);
+        lista.show();
+        QString visto;
+        edita(lista.btnincluir, [&](TFrmInicialManu& e) {
+            e.dbbalco->setValue(QStringLiteral("11211000000"));
+            e.DBENTIDADE->setCurrentIndex(0);
+            QTest::keyClicks(e.editdebito, teclas);
+            visto = e.editdebito->text();
+        });
+        QCOMPARE(visto, mostrado);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT DEBIT FROM CONDIA_TCE")), gravado);
+    }
+
+    // Leaving the amount for the entity list with an unknown history code:
+    // one search.
+    void historySearchOpensOnce()
+    {
+        ui::MessageRecorder rec;
+        TFrmInicialManu e(*m_dm, QStringLiteral("INCLUSAO"));
+        e.recarregaEntidades();
+        int buscas = 0;
+        ui::ModalScript busca([&](QDialog&) { ++buscas; return int(QDialog::Rejected); });
+        e.show();
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.edithist->setText(QStringLiteral("999"));
+        e.editdebito->setFocus();
+        QTest::keyClicks(e.editdebito, QStringLiteral("100"));
+        QTest::mouseClick(e.DBENTIDADE, Qt::LeftButton);
+        QTest::qWait(0);
+        QCOMPARE(buscas, 1);
+        QVERIFY(rec.boxes.isEmpty());
+    }
+
+    // The error printout numbers its pages one after the other.
+    void errorPrintoutNumbersItsPages()
+    {
+        QStringList linhas;
+        for (int i = 1; i <= 300; ++i)
+            linhas << QStringLiteral("-> FICHA %1 SEM CÓDIGO PATRIMONIAL").arg(i);
+        report::Report r = relerros::erros(linhas.join(QLatin1Char('\n')));
+        const report::PageList pages = report::layout(r);
+        QVERIFY(pages.count() >= 3);
+        static const QRegularExpression numero(QStringLiteral("Página (\\d+)"));
+        for (int i = 0; i < pages.count(); ++i) {
+            const QRegularExpressionMatch m = numero.match(report::pageAsText(pages, i));
+            QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+            QCOMPARE(m.captured(1).toInt(), i + 1);
+        }
     }
 
     void debitCreditExclusive()

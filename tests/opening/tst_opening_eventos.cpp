@@ -195,15 +195,50 @@ private slots:
         QVERIFY(tela.menureceita->isVisible());
         QVERIFY(!tela.menudespesa->isVisible());
         tela.menureceita->trigger();
-        QCOMPARE(rec.boxes.size(), 2);
+        // the question, the refusal, then the demo's own extra fichas, which
+        // all share one BALCO, listed where they ask for another code
+        QCOMPARE(rec.boxes.size(), 3);
         QVERIFY(rec.boxes[0].question && rec.boxes[0].defaultNo);
         QCOMPARE(rec.boxes[0].text, relacao::perguntaCopia(Pagina::FichaReceita));
         QCOMPARE(rec.boxes[1].text, kSintetica);
+        QVERIFY(rec.boxes[2].text.startsWith(QStringLiteral("Fichas da despesa com código diferente")));
         auto codigo = [&](int ficha) { return m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = %1").arg(ficha)); };
         QCOMPARE(codigo(9101).toString(), a);   // first ficha with the BALCO
         QVERIFY(codigo(9102).isNull());         // the second one is left alone
         QVERIFY(codigo(9103).isNull());         // refused: synthetic
         QVERIFY(codigo(9104).isNull());         // the walk stopped before it
+    }
+
+    // Two expense fichas of one BALCO with different codes: the revenue
+    // ficha keeps the first, the other is named in one message.
+    void copyKeepsTheFirstCodeOfThePass()
+    {
+        const QString a = analitica("218");
+        const QString b = m_year->scalar(QStringLiteral("SELECT MAX(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '218%' AND GRUPO <> ' '")).toString();
+        QVERIFY(a != b);
+        testing::exec(*m_year, QString::fromLatin1(kFichas).arg(a, a)
+                                   + QStringLiteral("INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) "
+                                                    "VALUES (9004, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%2', 'S');"
+                                                    "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) "
+                                                    "VALUES (9005, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%1', 'S');"
+                                                    "INSERT INTO DESDIS (FICHA, CODLO, BALCO, BALCO_TCE, EXTRA) "
+                                                    "VALUES (9006, (SELECT MIN(CODLO) FROM TABUNIDADE), '9A', '%1', 'S');")
+                                         .arg(b, a));
+        ui::MessageRecorder rec;
+        rec.answers << true;
+        TfrmRelacao tela(*m_dm);
+        tela.show();
+        tela.PAGE->setCurrentIndex(int(Pagina::FichaReceita));
+        tela.menureceita->trigger();
+        auto codigo = [&](int ficha) { return m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = %1").arg(ficha)).toString(); };
+        QCOMPARE(codigo(9101), a); // ficha 9001 came first
+        QCOMPARE(codigo(9103), a);
+        QCOMPARE(codigo(9104), a);
+        QCOMPARE(rec.boxes.size(), 2); // the question, then one list
+        QCOMPARE(rec.boxes[1].title, QStringLiteral("Atenção"));
+        for (const char* ficha : {"9005", "9006"})
+            QVERIFY(rec.boxes[1].text.contains(QStringLiteral("Ficha %1: %2 (a ficha 9101 ficou com %3, da ficha 9001)").arg(QLatin1String(ficha), b, a)));
+        QVERIFY(!rec.boxes[1].text.contains(QStringLiteral("Ficha 9004"))); // the same code: nothing to tell
     }
 
     void copyAnsweredNo()
@@ -264,7 +299,8 @@ private slots:
         const relacao::Copia c = servico.copia(Pagina::FichaReceita);
         QVERIFY(c.feitos > 0);
         QVERIFY(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 9104")).isNull()); // stopped before it
-        QCOMPARE(c.mensagens.itens(), QList<mensagens::Mensagem>{mensagens::aviso(QStringLiteral("Atenção"), kSintetica)});
+        QVERIFY(!c.mensagens.itens().isEmpty());
+        QCOMPARE(c.mensagens.itens().first(), mensagens::aviso(QStringLiteral("Atenção"), kSintetica));
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT BALCO_TCE FROM RECDIS WHERE FICHA = 9101")).toString(), a);
     }
 
@@ -318,6 +354,55 @@ private slots:
         QCOMPARE(tela.servico.cdsGrupo.recordCount(), 4);
         QVERIFY(tela.servico.cdsEvento.locate(QStringLiteral("EVENTO"), QStringLiteral("991")));
         QCOMPARE(eventos::proximoGrupo(m_dm->Conexao_TABELA_EVENTOS, QStringLiteral("991")), 1);
+    }
+
+    // Insert appends a blank row: nothing is said or written for it until
+    // something is typed in it; leaving it empty drops it.
+    void insertedBlankRowsAreNotChecked_data()
+    {
+        QTest::addColumn<bool>("grupo");
+        QTest::newRow("groups grid") << true;
+        QTest::newRow("events grid") << false;
+    }
+    void insertedBlankRowsAreNotChecked()
+    {
+        QFETCH(bool, grupo);
+        const int eventos = m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt();
+        const int grupos = m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt();
+        ui::MessageRecorder rec;
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        ui::DBGrid* g = grupo ? tela.DBGrid4 : tela.DBGrid1;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1String(" | "))));
+        // the editor opened on the new row is left without typing
+        if (QWidget* editor = QApplication::focusWidget(); editor && editor != g)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1String(" | "))));
+        if (grupo) {
+            // a new row typed in is written as before
+            const QString conta = m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '2%'")).toString();
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Insert);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != g);
+            QTest::keyClicks(editor, conta);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO WHERE CONTA = '%1'").arg(conta)).toInt(), 1);
+        }
+        tela.close();
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM GRUPO")).toInt(), grupos + (grupo ? 1 : 0));
+        QCOMPARE(m_events->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTO")).toInt(), eventos);
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1String(" | "))));
     }
 
     void groupSavedWithNameFromChart()

@@ -408,6 +408,58 @@ private slots:
         QCOMPARE(int(sheet.count(QStringLiteral("<c r="))), naoVazios(pl));
     }
 
+    // The text export: every amount ends at its heading's column, whatever
+    // the length of the history or of the figure beside it.
+    void textAmountsUnderTheirHeadings_data()
+    {
+        QTest::addColumn<int>("livro");
+        QTest::newRow("diário") << 0;
+        QTest::newRow("rascunho") << 1;
+        QTest::newRow("razão") << 2;
+    }
+    void textAmountsUnderTheirHeadings()
+    {
+        QFETCH(int, livro);
+        testing::exec(*m_year, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, CREDI, IE, IMP) VALUES "
+            "(0, 7, '2008-04-01', '11111010000', 'PAGAMENTO REFERENTE À AQUISIÇÃO DE MATERIAIS DE CONSTRUÇÃO PARA A REFORMA DA ESCOLA MUNICIPAL', 999999999.99, NULL, 1, '5');"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, CREDI, IE, IMP) VALUES "
+            "(0, 8, '2008-04-01', '21211010000', 'RECOLHIMENTO D''ÁGUA - FUNDO DE SANEAMENTO E OBRAS DA PREFEITURA MUNICIPAL DE SÃO JOSÉ', NULL, 999999999.99, 1, '5');"));
+        const report::PageList pl = livro == 2 ? razao({}) : diario(livro == 0 ? Modo::Diario : Modo::RascunhoPeriodo, {});
+        static const QRegularExpression valor(QStringLiteral("(?<![\\d.,])\\d{1,3}(\\.\\d{3})*,\\d\\d(?![\\d,])"));
+        int conferidos = 0;
+        for (int i = 0; i < pl.count(); ++i) {
+            const QStringList linhas = report::pageAsText(pl, i).split(QLatin1Char('\n'));
+            int fimDebito = -1, fimCredito = -1;
+            for (const QString& l : linhas) {
+                if (l.contains(QStringLiteral("DÉBITO")) && l.contains(QStringLiteral("CRÉDITO"))) {
+                    fimDebito = int(l.indexOf(QStringLiteral("DÉBITO"))) + 6;
+                    fimCredito = int(l.indexOf(QStringLiteral("CRÉDITO"))) + 7;
+                    continue;
+                }
+                if (fimDebito < 0)
+                    continue;
+                for (auto it = valor.globalMatch(l); it.hasNext();) {
+                    const auto m = it.next();
+                    const int fim = int(m.capturedEnd());
+                    QVERIFY2(fim == fimDebito || fim == fimCredito,
+                             qPrintable(QStringLiteral("'%1' ends at %2, headings at %3 and %4:\n%5").arg(m.captured()).arg(fim).arg(fimDebito).arg(fimCredito).arg(l)));
+                    ++conferidos;
+                }
+            }
+        }
+        QVERIFY(conferidos >= 4);
+        // each long history is there whole, wrapped in its column
+        const QString tudo = [&] {
+            QString t;
+            for (int i = 0; i < pl.count(); ++i)
+                t += report::pageAsText(pl, i) + QLatin1Char('\n');
+            return t;
+        }();
+        for (const char* palavra : {"MUNICIPAL", "REFORMA", "JOSÉ"})
+            QVERIFY2(tudo.contains(QString::fromUtf8(palavra)), palavra);
+    }
+
     // The screen draws the page at many scales; a history that fits its lines
     // on paper must fit them at every scale, or its last words are cut off.
     void historyFitsAtEveryScale()

@@ -380,6 +380,11 @@ private slots:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].startsWith(QStringLiteral("Atualize a Definição das Tabelas (TABDEF). O seguinte erro ocorreu:")), qPrintable(texts[0]));
         QVERIFY(texts[0].size() > 80); // the database's text follows
+        // its words, not the engine's trace
+        for (const char* rastro : {"At procedure", "At trigger", "exception ", "E_TESTE"})
+            QVERIFY2(!texts[0].contains(QLatin1String(rastro)), qPrintable(texts[0]));
+        if (QByteArray(QTest::currentDataTag()) == "procedure fails midway")
+            QVERIFY2(texts[0].contains(QStringLiteral("ocorreu: linha de resultado recusada")), qPrintable(texts[0]));
         QCOMPARE(snapshot(*m_year), before);
         QCOMPARE(s.SITU4->text(), QStringLiteral("FALHA DO SISTEMA"));
         QVERIFY(s.X4->isVisible());

@@ -55,4 +55,6 @@ void TFrmimprimeplano::btnokClick()
         report::preview(r, QStringLiteral("Plano de Contas"), this);
     }
     QUERY1.close();
+    // the choice is done with once its printout has been seen
+    accept();
 }

@@ -16,6 +16,11 @@ Tfrmlocalizabalco::Tfrmlocalizabalco(data::Tdm& dm, QWidget* parent)
     setObjectName(QStringLiteral("frmlocalizabalco"));
     Query1.connection = &dm.Conexao;
     Query1.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("BALCO")); };
+    // the grid shows the code as it is typed, with its dots
+    db::FieldSpec balco;
+    balco.name = QStringLiteral("BALCO");
+    balco.editMask = QStringLiteral("!99999.99.99.99;0;_");
+    Query1.declareField(balco);
     auto* v = new QVBoxLayout(this);
     v->addLayout(searchRow(editcodigo, Editnome, QStringLiteral("!99999.99.99.99;0;_")));
     editcodigo->setMaxLength(14);

@@ -368,6 +368,9 @@ void Tfrmmanu::btnokClick()
     l.data = DTLAN->value();
     l.debito = EDITDEBITO->text();
     l.credito = EDITCREDITO->text();
+    if (!l.balco.trimmed().isEmpty())
+        l.contaDeTitulo = lancmanual::procuraConta(m_dm, l.balco).titulo;
+    l.exercicio = m_dm.exercicio();
     const auto recusa = lancmanual::verifica(l);
     if (l.vingrupo != vinculo->edVingrupo->text())
         vinculo->escreve(vinculo->edVingrupo, l.vingrupo);
@@ -382,6 +385,7 @@ void Tfrmmanu::btnokClick()
         case lancmanual::Foco::Conta: DBBALCO->setFocus(); break;
         case lancmanual::Foco::Entidade: dbentidade->setFocus(); break;
         case lancmanual::Foco::Data: DTLAN->setFocus(); break;
+        case lancmanual::Foco::Valor: (EDITDEBITO->isEnabled() ? EDITDEBITO : EDITCREDITO)->setFocus(); break;
         case lancmanual::Foco::Nenhum: break;
         }
         return;

@@ -66,12 +66,12 @@ struct Coluna {
 const Coluna kColunas[] = {
     {"SEQ", "REG", 27, "9999999"},
     {"UG", "ENTIDADE", 54, "999"},
-    {"BALCO", "CONTA", 0, "99999999999"},
+    {"BALCO", "CONTA", 0, "99999.99.99.99"},
     {"TITCO", "TITULO DA CONTA", 240, ""},
     {"DATAE", "DATA", 75, "99/99/9999"},
     {"NDOC", "NDOC", 49, ""},
-    {"DEBIT", "DEBITO", 81, "999.999.999,99"},
-    {"CREDI", "CREDITO", 82, "999.999.999,99"},
+    {"DEBIT", "DEBITO", 81, "999.999.999.999,99"},
+    {"CREDI", "CREDITO", 82, "999.999.999.999,99"},
     {"EVENTO", "EVENTO", 0, "9999999999"},
     {"GRUPO", "GRUPO", 0, "9999"},
     {"VINGRUPO", "VINGRUPO", 0, ""},
@@ -106,11 +106,11 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     ComboFiltro = new QComboBox(filtros);
     ComboFiltro->setObjectName(QStringLiteral("ComboFiltro"));
     ComboFiltro->setMaxVisibleItems(22);
-    ComboFiltro->setMinimumContentsLength(30);
+    ComboFiltro->setMinimumContentsLength(20); // the list opens wider; the screen fits 800 x 600
     ComboFiltro->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CbEntidade = new QComboBox(filtros);
     CbEntidade->setObjectName(QStringLiteral("CbEntidade"));
-    CbEntidade->setMinimumContentsLength(24);
+    CbEntidade->setMinimumContentsLength(16);
     CbEntidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* conta = new QHBoxLayout;
     conta->addWidget(EDITBALCO);
@@ -159,8 +159,10 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     linha2->addWidget(fonte);
     linha2->addWidget(periodo);
     linha2->addStretch(1);
-    linha2->addWidget(BTFILTRA);
-    linha2->addWidget(BitBtn3);
+    auto* botoesFiltro = new QVBoxLayout;
+    botoesFiltro->addWidget(BTFILTRA);
+    botoesFiltro->addWidget(BitBtn3);
+    linha2->addLayout(botoesFiltro);
     g->addLayout(linha2, 2, 0, 1, 4);
     g->setColumnStretch(3, 1);
     v->addWidget(filtros);
@@ -192,7 +194,8 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
         th->addWidget(new QLabel(rotulo, painelTotais));
         auto* l = new QLabel(painelTotais);
         l->setObjectName(QString::fromLatin1(nome));
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("(999.999.999.999,99)")) + 8);
+        // grows with its figure; room for hundreds of millions at least
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 8);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
@@ -411,7 +414,8 @@ void Tfrmmanutencao::btnincluirClick()
 {
     abreDiario();
     db::ClientDataSet& ds = m_dm.cdscondia;
-    if (ds.isEmpty()) {
+    // the grid may be empty by a filter: the journal itself is asked
+    if (!lancmanual::diarioTemLinhas(m_dm.Conexao)) {
         ui::Messages::plain(QStringLiteral("Antes de inserir um novo registro, deve-se efetuar os lançamentos anuais iniciais e os Lançamentos de Rotina"));
         return;
     }

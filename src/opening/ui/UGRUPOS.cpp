@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
@@ -115,6 +116,10 @@ void TFRMTABELAEVENTOS::showEvent(QShowEvent* e)
     if (m_mostrada)
         return;
     m_mostrada = true;
+    // the whole screen, also where no window manager maximises it
+    if (QScreen* tela = screen())
+        setGeometry(tela->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
     servico.abre();
     const auto cores = [](int rec, const db::Field&, int role) { return ui::alternatingRows(rec, role); };
     DBGrid1->setDataSet(&servico.cdsEvento, {"EVENTO", "NOME", "LANCAMENTO"});

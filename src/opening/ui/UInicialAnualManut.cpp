@@ -11,6 +11,8 @@
 #include "platform/ui/Widgets.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -86,7 +88,8 @@ TFrmInicialManu::TFrmInicialManu(data::Tdm& dm, const QString& modo, QWidget* pa
     g->addWidget(new QLabel(QStringLiteral("Data Lançamento"), this), row, 0);
     g->addWidget(dtlan, row++, 1);
 
-    auto* numeros = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), this);
+    // digits, one decimal comma and a leading minus: a dot is refused as it is typed
+    auto* numeros = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*,?[0-9]*")), this);
     editdebito = new QLineEdit(this);
     editdebito->setObjectName(QStringLiteral("editdebito"));
     editdebito->setValidator(numeros);
@@ -177,7 +180,14 @@ void TFrmInicialManu::showEvent(QShowEvent* e)
 
 bool TFrmInicialManu::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut && isVisible()) {
+    // the focus lost to a look-up's own window or a drop-down is no leaving
+    const auto saiu = [e] {
+        if (e->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+    };
+    if (saiu() && isVisible()) {
         if (o == dbbalco) dbbalcoExit();
         else if (o == editdebito) editdebitoExit();
         else if (o == editcredito) editcreditoExit();
@@ -271,6 +281,10 @@ void TFrmInicialManu::edithistExit()
 
 void TFrmInicialManu::btnpesqhistClick()
 {
+    // one search at a time: the focus moves while it opens
+    if (m_pesquisandoHistorico)
+        return;
+    const QScopedValueRollback guarda(m_pesquisandoHistorico, true);
     Tfrmpesq dlg(m_dm, this);
     if (ui::Modal::exec(dlg) != QDialog::Accepted || !dlg.Query1.isActive() || dlg.Query1.isEmpty())
         return;

@@ -63,4 +63,5 @@ private:
     QString m_modo;
     QVariant m_chave;
     bool m_mostrado = false;
+    bool m_pesquisandoHistorico = false;
 };

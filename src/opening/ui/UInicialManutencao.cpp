@@ -1,5 +1,8 @@
 #include "UInicialManutencao.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "UInicialAnualManut.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
@@ -87,7 +90,11 @@ void Tfrminicialmanual::abre()
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return ui::alternatingRows(rec, role);
     });
-    const int larguras[] = {60, 110, 230, 90, 100, 100, 85, 85, 260, 40, 45};
+    // the account masked and the largest amount the column keeps fit whole
+    const QFontMetrics fm = DBGrid1->fontMetrics();
+    const int conta = fm.horizontalAdvance(QStringLiteral("99999.99.99.99")) + 14;
+    const int valor = fm.horizontalAdvance(QStringLiteral("999.999.999.999,99")) + 14;
+    const int larguras[] = {60, std::max(110, conta), 230, 90, std::max(100, valor), std::max(100, valor), 85, 85, 260, 40, 45};
     for (int c = 0; c < 11; ++c)
         DBGrid1->setColumnWidth(c, larguras[c]);
 }

@@ -115,6 +115,13 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
 {
+    // an amount's title stands over its figures' right edge
+    if (role == Qt::TextAlignmentRole && o == Qt::Horizontal) {
+        const int fi = fieldAt(section);
+        if (fi >= 0 && m_ds && m_ds->field(fi).type() == FieldType::Float)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
     if (role != Qt::DisplayRole)
         return QVariant();
     if (o == Qt::Vertical)

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QHash>
 #include <cmath>
+#include <utility>
 
 #include <QRegularExpression>
 
@@ -211,8 +212,15 @@ public:
                     Group& grp = m_r.groups[g];
                     if (grp.newPage && m_bodyStarted && !m_pageFresh)
                         newPage();
-                    if (grp.keepTogether && m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
-                        newPage();
+                    if (grp.keepTogether && !m_pageFresh) {
+                        // the whole group on a new page when it fits on one; a
+                        // longer one at least starts with its first record
+                        const double grupo = alturaDoGrupo(g);
+                        const double pagina = m_bottom - m_r.marginTop - heightOf(m_r.pageHeader);
+                        if ((m_y + grupo > m_bottom + 1e-6 && grupo <= pagina)
+                            || m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
+                            newPage();
+                    }
                     print(grp.header);
                     m_headed[g] = true;
                     m_bodyStarted = true;
@@ -236,6 +244,30 @@ public:
     }
 
 private:
+    // The height of group `g` from the current record on: its header, one
+    // detail a record up to its break, and its footer.
+    double alturaDoGrupo(size_t g)
+    {
+        const int inicio = m_row;
+        QStringList chaves;
+        for (size_t i = 0; i <= g; ++i)
+            chaves << keyOf(m_r.groups[i]);
+        double h = heightOf(m_r.groups[g].header);
+        const int n = m_r.rows ? m_r.rows->rowCount() : 0;
+        for (; m_row < n; ++m_row) {
+            bool mesmo = true;
+            for (size_t i = 0; i <= g && mesmo; ++i)
+                mesmo = keyOf(m_r.groups[i]) == chaves[int(i)];
+            if (!mesmo)
+                break;
+            h += heightOf(m_r.detail);
+        }
+        m_row = std::max(inicio, m_row - 1); // the footer sees the group's last record
+        h += heightOf(m_r.groups[g].footer);
+        m_row = inicio;
+        return h;
+    }
+
     QString keyOf(const Group& g)
     {
         if (g.key)
@@ -350,7 +382,10 @@ private:
             default: {
                 text = &it == m_part.memo ? m_part.text : it.kind == Item::Label ? it.text : fieldText(it);
                 p.wrap = it.kind == Item::Memo && it.wrap;
-                if (it.kind == Item::Field && m_r.rows && !it.field.isEmpty() && !it.value) {
+                if (it.kind == Item::Field && it.value && it.number) {
+                    p.numeric = true;
+                    p.value = it.number(row());
+                } else if (it.kind == Item::Field && m_r.rows && !it.field.isEmpty() && !it.value) {
                     const QVariant v = row().value(it.field);
                     if (isNumber(v)) {
                         p.numeric = true;
@@ -416,7 +451,10 @@ private:
                 rest = rest.mid(n);
                 m_part.onlyMemo = true;
             }
+            // the new page's header is printed whole, not as a piece of the memo
+            const Part emCurso = std::exchange(m_part, Part{});
             newPage();
+            m_part = emCurso;
         }
         m_part = {};
         m_pageFresh = false;

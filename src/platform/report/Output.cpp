@@ -242,28 +242,102 @@ bool exportPng(const PageList& pages, const QString& file, int dpi)
     return true;
 }
 
+namespace {
+
+// The text page is laid out in character cells of the narrowest printed pitch
+// (20 cpi, 1.27 mm), so that a text takes no more cells than it took paper:
+// each item takes the cells of its box, a right-aligned one ends where its box
+// ends (a number keeps every digit and takes free cells to its left), and a
+// text longer than the room it has wraps inside its own column instead of
+// pushing its neighbours along.
+constexpr double kCelula = 25.4 / 20;
+
+// `t` in lines of at most `largura` characters, broken at spaces where it can.
+QStringList quebra(const QString& t, int largura)
+{
+    QStringList out;
+    QString resto = t.trimmed();
+    while (resto.size() > largura) {
+        int corte = int(resto.lastIndexOf(QLatin1Char(' '), largura));
+        if (corte <= 0)
+            corte = largura;
+        out << resto.left(corte).trimmed();
+        resto = resto.mid(corte).trimmed();
+    }
+    if (!resto.isEmpty() || out.isEmpty())
+        out << resto;
+    return out;
+}
+
+struct Celulas {
+    int inicio = 0;  // first cell of the item's column
+    int fim = 0;     // one past its last cell
+    QStringList linhas;
+    bool direita = false;
+};
+
+} // namespace
+
 QString pageAsText(const PageList& pages, int index)
 {
     QStringList lines;
+    const int colunasDaPagina = std::max(1, int(std::lround(pages.pageSize.width() / kCelula)));
     for (const auto& row : rowsOf(pages.pages[size_t(index)])) {
-        QString line;
+        std::vector<Celulas> itens;
+        itens.reserve(row.size());
         for (const Placed* p : row) {
-            // about 2 mm a character keeps columns apart
-            const int col = int(p->rect.left() / 2.0);
+            Celulas c;
             QString t = pages.textOf(*p, index);
             t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (Align(p->align) == Align::Right) {
-                const int end = int(p->rect.right() / 2.0);
-                const int start = std::max(int(line.size()) + (line.isEmpty() ? 0 : 1), end - int(t.size()));
-                line = line.leftJustified(start, QLatin1Char(' '));
-            } else if (line.size() < col) {
-                line = line.leftJustified(col, QLatin1Char(' '));
-            } else if (!line.isEmpty()) {
-                line += QLatin1Char(' ');
+            c.inicio = std::max(0, int(std::lround(p->rect.left() / kCelula)));
+            c.fim = std::max(c.inicio + 1, int(std::lround(p->rect.right() / kCelula)));
+            c.direita = Align(p->align) == Align::Right;
+            if (c.direita) {
+                // a number is never broken; a long right-aligned text wraps in its box
+                c.linhas = p->numeric ? QStringList{t.trimmed()} : quebra(t, c.fim - c.inicio);
+                int largura = 0;
+                for (const QString& l : c.linhas)
+                    largura = std::max(largura, int(l.size()));
+                c.inicio = std::min(c.inicio, std::max(0, c.fim - largura));
+            } else if (Align(p->align) == Align::Center && t.trimmed().size() <= c.fim - c.inicio) {
+                const QString u = t.trimmed();
+                c.inicio += int(c.fim - c.inicio - u.size()) / 2;
+                c.linhas = {u};
+            } else {
+                c.linhas = {t};
             }
-            line += t;
+            itens.push_back(std::move(c));
         }
-        lines << line;
+        // a left-aligned text takes the cells up to the next item's column
+        for (Celulas& c : itens) {
+            if (c.direita || c.linhas.size() != 1)
+                continue;
+            int limite = colunasDaPagina;
+            for (const Celulas& o : itens)
+                if (&o != &c && o.inicio > c.inicio)
+                    limite = std::min(limite, o.inicio - 1);
+            limite = std::max(limite, c.inicio + 1);
+            if (c.linhas.first().size() > limite - c.inicio)
+                c.linhas = quebra(c.linhas.first(), limite - c.inicio);
+        }
+        int altura = 1;
+        for (const Celulas& c : itens)
+            altura = std::max(altura, int(c.linhas.size()));
+        std::vector<QString> saida(static_cast<size_t>(altura));
+        for (const Celulas& c : itens)
+            for (int k = 0; k < c.linhas.size(); ++k) {
+                QString& linha = saida[size_t(k)];
+                const QString& t = c.linhas[k];
+                const int de = c.direita ? c.fim - int(t.size()) : c.inicio;
+                if (linha.size() < de + t.size())
+                    linha = linha.leftJustified(de + t.size(), QLatin1Char(' '));
+                linha.replace(de, t.size(), t);
+            }
+        for (QString& l : saida) {
+            while (l.endsWith(QLatin1Char(' ')))
+                l.chop(1);
+            lines << l;
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -49,6 +49,8 @@ struct Item {
     QImage image;
     // computes the text instead of a field (Field and Memo)
     std::function<QString(const Row&)> value;
+    // with `value`: the figure the text shows, so that exports keep a number
+    std::function<double(const Row&)> number;
     // hides the item for the record being printed
     std::function<bool(const Row&)> visible;
     bool stretch = false;        // Memo: grows downward with its text

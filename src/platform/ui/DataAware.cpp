@@ -2,7 +2,11 @@
 
 #include "Messages.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -85,23 +89,40 @@ void DBEdit::refresh() { setValue(link.editText()); }
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link([this] { refresh(); })
 {
+    // every change but the control's own refresh goes to the field, with the
+    // focus or without it (a message box may hold it), so that what is shown
+    // is what is saved
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!hasFocus())
+        if (m_mostrando)
             return;
         QString t = toPlainText();
         // a memo has no maximum length of its own: typing stops at what the column holds
         const db::Field* f = link.field();
         if (f && f->size() > 0 && t.size() > f->size()) {
             t.truncate(f->size());
-            const QSignalBlocker quiet(this);
-            setPlainText(t);
-            moveCursor(QTextCursor::End);
+            mostra(t);
         }
         link.write(t);
     });
 }
 
-void DBMemo::refresh() { setPlainText(link.displayText()); }
+void DBMemo::refresh() { mostra(link.displayText()); }
+
+void DBMemo::mostra(const QString& t)
+{
+    const QString atual = toPlainText();
+    if (atual == t)
+        return;
+    // the caret stays where the typing was: a refused character drops out
+    // before it, text that comes back from the field keeps it in place
+    const int pos = textCursor().position();
+    const int recuo = atual.size() > t.size() ? int(atual.size() - t.size()) : 0;
+    const QScopedValueRollback guarda(m_mostrando, true);
+    setPlainText(t);
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(pos - recuo, 0, int(t.size())));
+    setTextCursor(c);
+}
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent), link([this] { refresh(); })
 {

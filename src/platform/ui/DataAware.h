@@ -63,6 +63,10 @@ public:
     explicit DBMemo(QWidget* parent = nullptr);
     FieldLink link;
     void refresh();
+
+private:
+    void mostra(const QString& t);
+    bool m_mostrando = false;
 };
 
 class DBRichEdit : public QTextEdit {

@@ -13,11 +13,38 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
+
+// What the database said, without the engine's trace: the exception's
+// number and name and the "At procedure ... line:" lines are the
+// developer's, not the accountant's.
+QString palavrasDoBanco(const QString& erro)
+{
+    static const QRegularExpression numero(QStringLiteral("^exception \\d+$"));
+    static const QRegularExpression nome(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    QStringList ficam;
+    bool aposNumero = false;
+    for (const QString& bruta : erro.split(QLatin1Char('\n'))) {
+        const QString l = bruta.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1String("At procedure")) || l.startsWith(QLatin1String("At trigger"))
+            || l.startsWith(QLatin1String("At block")) || numero.match(l).hasMatch()) {
+            aposNumero = numero.match(l).hasMatch();
+            continue;
+        }
+        if (aposNumero && nome.match(l).hasMatch()) {
+            aposNumero = false;
+            continue;
+        }
+        aposNumero = false;
+        ficam << l;
+    }
+    return ficam.isEmpty() ? erro : QLatin1Char(' ') + ficam.join(QLatin1Char(' '));
+}
 
 // The vínculo code of the previous run lives as long as the program: a
 // group without codes hands the procedure the code of the run before.
@@ -346,7 +373,7 @@ void TFRMFINAL::btnokClick()
             situacao(-1);
             repaint();
             const auto* db = dynamic_cast<const db::DbError*>(&e);
-            ui::Messages::plain(fechamento::mensagemErro(db ? db->text() : QString::fromUtf8(e.what())));
+            ui::Messages::plain(fechamento::mensagemErro(palavrasDoBanco(db ? db->text() : QString::fromUtf8(e.what()))));
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -49,7 +50,7 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
     zoom = new QComboBox(this);
     zoom->addItems({QStringLiteral("80%"), QStringLiteral("Largura da página"), QStringLiteral("Página inteira")});
-    zoom->setCurrentIndex(1);
+    zoom->setCurrentIndex(0); // the printouts open at 80 %
     busca = new QLineEdit(this);
     busca->setPlaceholderText(QStringLiteral("Localizar texto"));
     auto* fechar = tool(this, QStringLiteral("Fechar"), QStringLiteral("Fechar"));
@@ -237,12 +238,17 @@ bool PreviewWindow::exportTo(const QString& file)
 
 void PreviewWindow::exporta()
 {
+    // the dialog opens where the last export went
+    QSettings preferencias(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Diario"), QStringLiteral("Diario"));
+    const QString chave = QStringLiteral("Exportar/Pasta");
     QString filtro;
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), preferencias.value(chave).toString(),
                                                       QStringLiteral("PDF (*.pdf);;Planilha (*.xlsx);;HTML (*.html);;Imagens PNG (*.png);;Texto (*.txt)"),
                                                       &filtro);
-    if (!file.isEmpty())
-        exportaComo(file, filtro);
+    if (file.isEmpty())
+        return;
+    preferencias.setValue(chave, QFileInfo(file).absolutePath());
+    exportaComo(file, filtro);
 }
 
 QString PreviewWindow::arquivoComFormato(const QString& file, const QString& filter)

@@ -58,7 +58,7 @@ private:
     void render();
     PageList m_pages;
     int m_page = 0;
-    Zoom m_zoom = Zoom::PageWidth;
+    Zoom m_zoom = Zoom::Percent80;
     QString m_highlight;
     std::tuple<int, double, QString> m_rendered{-1, 0.0, QString()};
     int m_matchPage = -1;
