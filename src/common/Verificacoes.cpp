@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/text/AnsiFile.h"
+#include "platform/text/Formats.h"
 
 namespace verificacoes {
 
@@ -10,15 +11,15 @@ namespace {
 const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
 const int kRegraSecao = 57;
 
-QStringList acha(db::Connection& conn, const Verificacao& v)
+void acha(db::Connection& conn, const Verificacao& v, QStringList& achados)
 {
-    QStringList achados;
     db::Query q(conn);
     q.open(v.sql);
     for (int n = 0; !q.eof() && (v.limite <= 0 || n < v.limite); q.next(), ++n)
         achados += v.linhas(q);
     q.close();
-    return achados;
+    if (v.fim)
+        achados += v.fim();
 }
 
 QStringList emoldura(const Verificacao& v, const QStringList& achados)
@@ -55,14 +56,31 @@ Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela)
     Resultado r;
     try {
         db::Transaction instantaneo(conn, db::Modo::Leitura);
-        for (const Verificacao& v : tabela)
-            r.achados.append(acha(conn, v));
+        for (const Verificacao& v : tabela) {
+            r.achados.append(QStringList());
+            acha(conn, v, r.achados.last());
+        }
     } catch (const db::DbError& e) {
         r.falha = e.text();
     } catch (const std::exception& e) {
         r.falha = QString::fromUtf8(e.what());
     }
     return r;
+}
+
+QString campo(const db::Query& q, const QString& coluna)
+{
+    const QVariant v = q.field(coluna);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? text::dateToStr(d.date())
+                                       : text::dateToStr(d.date()) + QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return text::dateToStr(v.toDate());
+    return v.toString();
 }
 
 QStringList texto(const QList<Verificacao>& tabela, const Resultado& r)

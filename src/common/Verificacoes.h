@@ -34,11 +34,15 @@ struct Verificacao {
     Estilo estilo = Estilo::Linhas;
     int largura = 0; // of a Moldura's rules
     int limite = 0;  // rows read at most; 0 reads them all
+    // Lines after the rows were read, for a check that decides on all of
+    // them (optional).
+    std::function<QStringList()> fim;
 };
 
 struct Resultado {
     // The finding lines of each check that ran, in the table's order (empty:
-    // nothing found). A failure stops the run: the checks after it have none.
+    // nothing found). A failure stops the run: the check it stopped keeps
+    // the lines found before it, the checks after it have none.
     QList<QStringList> achados;
     QString falha; // the database's text of what stopped the run
     bool encontrou() const;
@@ -49,6 +53,10 @@ struct Resultado {
 // (joining a transaction already active there). Never throws: a failure
 // ends the run in `falha`, keeping what the checks before it found.
 Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela);
+
+// A column of the current row as the lines show it: dates as dd/mm/yyyy
+// (with the time when there is one), null as empty text.
+QString campo(const db::Query& q, const QString& coluna);
 
 // The framed text of the checks that found something, in the table's order.
 QStringList texto(const QList<Verificacao>& tabela, const Resultado& r);
