@@ -24,6 +24,16 @@ using Regra = std::function<Linhas(const db::Query&)>;
 QString c(const db::Query& q, const char* coluna) { return verificacoes::campo(q, QString::fromLatin1(coluna)); }
 bool vazio(const db::Query& q, const char* coluna) { return c(q, coluna).trimmed().isEmpty(); }
 
+// A check whose rows give lines; `limite` rows read at most (0: all).
+Verificacao regra(const QString& sql, Regra linhas, int limite = 0)
+{
+    Verificacao v;
+    v.sql = sql;
+    v.linhas = std::move(linhas);
+    v.limite = limite;
+    return v;
+}
+
 QString aspas(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 const QString kRestos = QStringLiteral("SELECT NEMPG,DATAE,NOME,CAST(SUBSTRING(PRODU FROM 1 FOR 250) AS VARCHAR(250)) PRODU,CODLO_ANT FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE ");
@@ -81,7 +91,7 @@ bool fichaSemConta(const classificacao::Contas& contas, const QString& x)
 
 void receita(QList<Verificacao>& t, const std::shared_ptr<Estado>& e, const QString& sql, const QString& inicio)
 {
-    t.append({{}, sql, [e, inicio](const db::Query& q) -> Linhas {
+    t.append(regra(sql, [e, inicio](const db::Query& q) -> Linhas {
                   const QString r = funcoes::TiraMascara(c(q, "CODRE")).left(8);
                   const QString x = QLatin1Char('4') + r + QStringLiteral("00");
                   if (e->receita.contains(x))
@@ -91,13 +101,13 @@ void receita(QList<Verificacao>& t, const std::shared_ptr<Estado>& e, const QStr
                       return {};
                   return {inicio + r + QStringLiteral(" DA FICHA ") + c(q, "FICHA") + QStringLiteral(" PERTENCENTE A ENTIDADE ") + c(q, "EMPRESA")
                           + QStringLiteral("INVÁLIDO - SOLUÇÃO: ENTRE NO MÓDULO ORÇAMENTO->CADASTROS AUXILIARES->TABELA DA RECEITA E ALTERE O CÓDIGO DE RECEITA PARA UM CÓDIGO VÁLIDO")};
-              }});
+              }));
 }
 
 // A check whose rows each give one line, under an optional heading.
 void simples(QList<Verificacao>& t, const QString& sql, Regra linha, const QString& cabecalho = {})
 {
-    Verificacao v{{}, sql, std::move(linha)};
+    Verificacao v = regra(sql, std::move(linha));
     if (!cabecalho.isEmpty())
         v.cabecalho = QStringList{cabecalho};
     t.append(v);
@@ -125,24 +135,20 @@ QList<Verificacao> verificacoesOrcamento(const QString& mexer, const std::shared
             return {};
         };
     };
-    t.append({{}, QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'"), carrega(&Estado::despesa)});
-    t.append({{}, QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '4%'"), carrega(&Estado::receita)});
+    t.append(regra(QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'"), carrega(&Estado::despesa)));
+    t.append(regra(QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '4%'"), carrega(&Estado::receita)));
 
     // duplicated revenue codes: the first one only, then an empty line
-    Verificacao dupOrc{{}, QStringLiteral("SELECT CODRE FROM RECORC GROUP BY CODRE HAVING COUNT(CODRE) >1"), [](const db::Query& q) -> Linhas {
+    t.append(regra(QStringLiteral("SELECT CODRE FROM RECORC GROUP BY CODRE HAVING COUNT(CODRE) >1"), [](const db::Query& q) -> Linhas {
                            return {QStringLiteral("MODULO ORÇAMENTO: CODIGO DE RECEITA DUPLICADO,") + c(q, "CODRE")
                                        + QStringLiteral(" CRIE UM DESDOBRO E MUDE UMA DAS FICHAS PARA O DESDOBRO!"),
                                    QString()};
-                       }};
-    dupOrc.limite = 1;
-    t.append(dupOrc);
-    Verificacao dupCon{{}, QStringLiteral("SELECT CODRE FROM RECDIS GROUP BY CODRE HAVING COUNT(CODRE) >1"), [](const db::Query& q) -> Linhas {
+                       }, 1));
+    t.append(regra(QStringLiteral("SELECT CODRE FROM RECDIS GROUP BY CODRE HAVING COUNT(CODRE) >1"), [](const db::Query& q) -> Linhas {
                            return {QStringLiteral("MODULO CONTAS: CODIGO DE RECEITA DUPLICADO ") + c(q, "CODRE")
                                        + QStringLiteral(", CRIE UM DESDOBRO E MUDE UMA DAS FICHAS PARA O DESDOBRO!"),
                                    QString()};
-                       }};
-    dupCon.limite = 1;
-    t.append(dupCon);
+                       }, 1));
 
     // unpaid commitments of earlier years: one line when any of five
     // statements finds a problem
@@ -153,24 +159,22 @@ QList<Verificacao> verificacoesOrcamento(const QString& mexer, const std::shared
     for (const QString& onde : {QStringLiteral("(DESPES.CODLO_ANT IS NULL OR DESPES.CODLO_ANT='') AND DESDIS.BALCO LIKE '3211%' "),
                                 QStringLiteral("(DESPES.CFPRO_ANT IS NULL OR DESPES.CFPRO_ANT='') AND DESDIS.BALCO LIKE '3211%' "),
                                 QStringLiteral("DESPES.CODLO_ANT NOT IN (SELECT CODLO FROM DESORC) AND DESDIS.BALCO LIKE '3211%' ")}) {
-        Verificacao v{{}, kRestos + onde, marca};
-        v.limite = 1; // a row is enough
-        t.append(v);
+        t.append(regra(kRestos + onde, marca, 1)); // a row is enough
     }
-    t.append({{}, QStringLiteral("SELECT COUNT(PKEMP)Q FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE (DESPES.CATEC_ANT IS NULL OR DESPES.CATEC_ANT='') AND DESDIS.BALCO LIKE '3211%' "),
+    t.append(regra(QStringLiteral("SELECT COUNT(PKEMP)Q FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE (DESPES.CATEC_ANT IS NULL OR DESPES.CATEC_ANT='') AND DESDIS.BALCO LIKE '3211%' "),
               [e](const db::Query& q) -> Linhas {
                   if (q.field(QStringLiteral("Q")).toLongLong() > 0)
                       e->restosComProblema = true;
                   return {};
-              }});
-    Verificacao classes{{}, QStringLiteral("SELECT FRG,NEMPG,DESPES.VINGRUPO,DESPES.VINCODIGO,DATAE,NOME,CAST(SUBSTRING(PRODU FROM 1 FOR 250) AS VARCHAR(250)) PRODU,CATEC_ANT,CFPRO_ANT FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE  DESDIS.BALCO LIKE '3211%' "),
+              }));
+    Verificacao classes = regra(QStringLiteral("SELECT FRG,NEMPG,DESPES.VINGRUPO,DESPES.VINCODIGO,DATAE,NOME,CAST(SUBSTRING(PRODU FROM 1 FOR 250) AS VARCHAR(250)) PRODU,CATEC_ANT,CFPRO_ANT FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE  DESDIS.BALCO LIKE '3211%' "),
                         [e](const db::Query& q) -> Linhas {
                             if (!e->restosComProblema
                                 && (categoriaRestosFalha(e->despesa, c(q, "CATEC_ANT"))
                                     || funcoes::TiraMascara(c(q, "CFPRO_ANT")).trimmed().size() < 13))
                                 e->restosComProblema = true;
                             return {};
-                        }};
+                        });
     classes.fim = [e]() -> Linhas { return e->restosComProblema ? Linhas{linhaRestos()} : Linhas{}; };
     t.append(classes);
 
@@ -189,17 +193,17 @@ QList<Verificacao> verificacoesOrcamento(const QString& mexer, const std::shared
             return l;
         };
     };
-    t.append({{}, QStringLiteral("SELECT * FROM DESORC ORDER BY FICHA"),
+    t.append(regra(QStringLiteral("SELECT * FROM DESORC ORDER BY FICHA"),
               fichaDespesa(QStringLiteral("MÓDULO ORÇAMENTO"), QStringLiteral("  SEM GRUPO DA FONTE DE RECURSO!"),
                            QStringLiteral("-> MÓDULO ORÇAMENTO - FICHA DA DESPESA- CATEGORIA INVÁLIDA :"), QStringLiteral(" FICHA: "),
-                           QStringLiteral(" - ENTIDADE: "))});
-    t.append({{}, QStringLiteral("SELECT * FROM DESDIS WHERE EXTRA='N' ORDER BY FICHA"),
+                           QStringLiteral(" - ENTIDADE: "))));
+    t.append(regra(QStringLiteral("SELECT * FROM DESDIS WHERE EXTRA='N' ORDER BY FICHA"),
               fichaDespesa(QStringLiteral("MÓDULO CONTAS"), QStringLiteral(" SEM GRUPO DA FONTE DE RECURSO!"),
                            QStringLiteral("-> MÓDULO CONTAS - FICHA DA DESPESA - CATEGORIA INVÁLIDA :"), QStringLiteral(" FICHA:"),
-                           QStringLiteral(" - ENTIDADE:"))});
+                           QStringLiteral(" - ENTIDADE:"))));
 
     // commitments: a classification needing a parent needs an analytic one
-    t.append({{}, QStringLiteral("SELECT DESDIS.EMPRESA,DESPES.NEMPG,DESPES.FICHA,DESPES.CATEGORIA,DESPES.GRUPO,DESPES.MODALIDADE,DESPES.ELEMENTO,DESPES.DESDOBRO FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE DESDIS.EXTRA='N' ORDER BY NEMPG"),
+    t.append(regra(QStringLiteral("SELECT DESDIS.EMPRESA,DESPES.NEMPG,DESPES.FICHA,DESPES.CATEGORIA,DESPES.GRUPO,DESPES.MODALIDADE,DESPES.ELEMENTO,DESPES.DESDOBRO FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA WHERE DESDIS.EXTRA='N' ORDER BY NEMPG"),
               [e](const db::Query& q) -> Linhas {
                   const QString x = contaDaLinha(q);
                   if (e->despesa.contains(x))
@@ -209,7 +213,7 @@ QList<Verificacao> verificacoesOrcamento(const QString& mexer, const std::shared
                       return {};
                   return {QStringLiteral("-> MÓDULO CONTAS - EMPENHO ") + c(q, "NEMPG") + QStringLiteral("- CATEGORIA INVÁLIDA :") + classificacaoTexto(q)
                           + QStringLiteral(" FICHA:") + c(q, "FICHA") + QStringLiteral(" - ENTIDADE:") + c(q, "EMPRESA")};
-              }});
+              }));
 
     // revenue codes against the class-4 accounts
     receita(t, e, QStringLiteral("SELECT A.FICHA,A.EMPRESA,A.CODRE,B.NOMRE FROM RECORC A INNER JOIN RECTAB B ON B.CODRE = A.CODRE ORDER BY A.CODRE ASCENDING"),
@@ -264,13 +268,11 @@ QList<Verificacao> verificacoesOrcamento(const QString& mexer, const std::shared
             });
 
     // negative opening entries: no line; the caller is asked after the run
-    Verificacao negativa{{}, QStringLiteral("SELECT * FROM CONDIA_TCE WHERE (CREDI<0 OR DEBIT<0) AND DATAE='") + abertura + QStringLiteral("' "),
+    t.append(regra(QStringLiteral("SELECT * FROM CONDIA_TCE WHERE (CREDI<0 OR DEBIT<0) AND DATAE='") + abertura + QStringLiteral("' "),
                          [e](const db::Query&) -> Linhas {
                              e->aberturaNegativa = true;
                              return {};
-                         }};
-    negativa.limite = 1;
-    t.append(negativa);
+                         }, 1));
 
     simples(t, QStringLiteral("SELECT A.*,DESDIS.EMPRESA ENTIDADEA,DESCON.EMPRESA ENTIDADEB,DESPES.NEMPG,DESPES.TPEM,DESPES.VINGRUPO,DESCON.VINGRUPO FROM RATEIO_PAGAMENTO A INNER JOIN DESPES ON DESPES.PKEMP=A.PKEMP INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESCON ON DESCON.CONTA=A.CONTA WHERE DESCON.EMPRESA<>DESDIS.EMPRESA "),
             [](const db::Query& q) {

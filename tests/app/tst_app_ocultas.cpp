@@ -4,6 +4,8 @@
 #include "TestDatabases.h"
 
 #include "app/TelasOcultas.h"
+#include "common/ui/UInconsistencia.h"
+#include "yearend/ui/URestosManutencao.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
 

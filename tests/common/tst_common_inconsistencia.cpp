@@ -61,9 +61,9 @@ private slots:
             return int(QDialog::Accepted);
         });
         tela.btnimprimeClick();
-        QVERIFY(texto.contains(QLatin1String("INCONSISTENCIAS - AUDESP")));
-        QVERIFY(texto.contains(QLatin1String("PRINCIPAIS CORREÇÕES À SEREM FEITAS")));
-        QVERIFY(texto.contains(QLatin1String("8-SEM CPF!")));
+        QVERIFY(texto.contains(QStringLiteral("INCONSISTENCIAS - AUDESP")));
+        QVERIFY(texto.contains(QStringLiteral("PRINCIPAIS CORREÇÕES À SEREM FEITAS")));
+        QVERIFY(texto.contains(QStringLiteral("8-SEM CPF!")));
 
         // "Restos a Pagar" opens what the program set
         QWidget* dono = nullptr;

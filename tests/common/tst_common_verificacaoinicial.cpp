@@ -88,8 +88,9 @@ private slots:
         QTest::addColumn<bool>("passa");
         QTest::newRow("nona posição zerada (8)") << "33390309000" << true;
         QTest::newRow("oitava e nona zeradas (7)") << "33390300000" << true;
-        QTest::newRow("seis posições (6)") << "33390000000" << true;
-        QTest::newRow("cinco posições (5)") << "33300000000" << false;
+        // 3.3.90.30.99: the element's 0 is the 7th character, so the 6th is next
+        QTest::newRow("cinco posições (5)") << "33390000000" << false;
+        QTest::newRow("três posições (3)") << "33300000000" << false;
         QTest::newRow("nenhuma") << "" << false;
     }
     void profundidadeDaContaDaFicha()

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QHeaderView>
 #include <QtTest>
 
 namespace {
@@ -234,7 +235,7 @@ private slots:
             auto& dlg = dynamic_cast<TFrmPesConplaTce&>(d);
             dlg.show();
             filtro = dlg.CdsBalco.filter();
-            return dlg.CdsBalco.recordCount() == 2 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            return dlg.CdsBalco.recordCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected); // 33390300000
         });
         QTest::keyClick(tela.DBGrid1, Qt::Key_F3);
         QCOMPARE(filtro, QStringLiteral("BALCO='333903000*'"));
@@ -323,10 +324,10 @@ private slots:
             return int(QDialog::Accepted);
         });
         tela.btnimprimeClick();
-        QVERIFY(texto.contains(QLatin1String("INCONSISTENCIAS - AUDESP")));
-        QVERIFY(texto.contains(QLatin1String("RESTOS A PAGAR")));
-        QVERIFY(texto.contains(QLatin1String("PREFEITURA DE TESTE")));
-        QVERIFY(texto.contains(QLatin1String("<<  EMPENHOS SEM UNIDADE ORÇAMENTÁRIA  >>")));
+        QVERIFY(texto.contains(QStringLiteral("INCONSISTENCIAS - AUDESP")));
+        QVERIFY(texto.contains(QStringLiteral("RESTOS A PAGAR")));
+        QVERIFY(texto.contains(QStringLiteral("PREFEITURA DE TESTE")));
+        QVERIFY(texto.contains(QStringLiteral("<<  EMPENHOS SEM UNIDADE ORÇAMENTÁRIA  >>")));
         QVERIFY(QFile::exists(restospagar::arquivoErros()));
     }
 };
