@@ -108,7 +108,7 @@ private slots:
         };
         QCOMPARE(conta(QStringLiteral("MODULO ORÇAMENTO: CODIGO DE RECEITA DUPLICADO,1990.99.00 ")), 1);
         QCOMPARE(conta(QStringLiteral("-> MÓDULO ORÇAMENTO - FICHA ORÇAMENTÁRIA DA DESPESA ")), 1);
-        QVERIFY(l.join(QLatin1Char('\n')).contains(QLatin1String(" SEM CÓDIGO DA FONTE DE RECURSO!")));
+        QVERIFY(l.join(QLatin1Char('\n')).contains(QStringLiteral(" SEM CÓDIGO DA FONTE DE RECURSO!")));
         QCOMPARE(conta(QStringLiteral("EXISTEM EMPENHOS DE RESTOS A PAGAR")), 1);
         QCOMPARE(conta(QStringLiteral("-> MÓDULO CONTAS - FORNECEDOR COM CPF/CNPJ INVÁLIDO ")), 1);
         QCOMPARE(conta(QStringLiteral("-> MÓDULO CONTAS - EMPENHO DO TIPO 'OR' NÃO PODE TER VALOR NEGATIVO")), 1);

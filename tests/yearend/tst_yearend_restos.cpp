@@ -180,6 +180,11 @@ private slots:
         QCOMPARE(tela.Query1.state(), db::DataSetState::Edit);
         QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Unidade orçamentária inválida para o atual exercício! Pressione F1 para consultar!")});
         QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT FROM DESPES WHERE PKEMP = 101")), QStringLiteral("020201"));
+        // an apostrophe is a character of the code like any other
+        tela.Query1.fieldByName(QStringLiteral("CODLO_ANT")).setValue(QStringLiteral("02'201"));
+        QVERIFY(!tela.posta());
+        QCOMPARE(caixas.texts().size(), 2);
+        QCOMPARE(caixas.texts().last(), caixas.texts().first());
         // an unknown category, with a unit of the year
         tela.Query1.fieldByName(QStringLiteral("CODLO_ANT")).setValue(QStringLiteral("020301"));
         tela.Query1.fieldByName(QStringLiteral("CATEC_ANT")).setValue(QStringLiteral("3.3.90.30.55"));

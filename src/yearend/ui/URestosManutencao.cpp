@@ -40,6 +40,14 @@ public:
         e->setEditMask(f->spec().editMask);
         return e;
     }
+    // a cell with an error stays red, selected or not
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QStyleOptionViewItem opcao = o;
+        if (i.data(Qt::BackgroundRole) == QVariant(QColor(Qt::red)))
+            opcao.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(p, opcao, i);
+    }
     void setEditorData(QWidget* w, const QModelIndex& i) const override
     {
         if (auto* e = dynamic_cast<ui::MaskEdit*>(w))
