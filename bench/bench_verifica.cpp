@@ -53,7 +53,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString dir = QStringLiteral("/tmp/diario-bench-verifica");
-    int tamanho = 167; // 300 commitments a unit of size
+    int tamanho = 187; // about 50,000 commitments
     bench::args(app.arguments(), dir, tamanho);
 
     demo::Options opt;
