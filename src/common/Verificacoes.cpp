@@ -11,8 +11,9 @@ namespace {
 const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
 const int kRegraSecao = 57;
 
-void acha(db::Connection& conn, const Verificacao& v, QStringList& achados)
+QStringList acha(db::Connection& conn, const Verificacao& v)
 {
+    QStringList achados;
     db::Query q(conn);
     q.open(v.sql);
     for (int n = 0; !q.eof() && (v.limite <= 0 || n < v.limite); q.next(), ++n)
@@ -20,6 +21,7 @@ void acha(db::Connection& conn, const Verificacao& v, QStringList& achados)
     q.close();
     if (v.fim)
         achados += v.fim();
+    return achados;
 }
 
 QStringList emoldura(const Verificacao& v, const QStringList& achados)
@@ -56,10 +58,8 @@ Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela)
     Resultado r;
     try {
         db::Transaction instantaneo(conn, db::Modo::Leitura);
-        for (const Verificacao& v : tabela) {
-            r.achados.append(QStringList());
-            acha(conn, v, r.achados.last());
-        }
+        for (const Verificacao& v : tabela)
+            r.achados.append(acha(conn, v));
     } catch (const db::DbError& e) {
         r.falha = e.text();
     } catch (const std::exception& e) {

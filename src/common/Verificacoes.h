@@ -41,8 +41,7 @@ struct Verificacao {
 
 struct Resultado {
     // The finding lines of each check that ran, in the table's order (empty:
-    // nothing found). A failure stops the run: the check it stopped keeps
-    // the lines found before it, the checks after it have none.
+    // nothing found). A failure stops the run: the checks after it have none.
     QList<QStringList> achados;
     QString falha; // the database's text of what stopped the run
     bool encontrou() const;

@@ -206,6 +206,9 @@ QList<Account> chart()
         a.append({pad11(base), QStringLiteral(" "), QString::fromLatin1(e.name)});
         for (int i = 0; i < e.subs.size(); ++i)
             a.append({pad11(base + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))), QStringLiteral("F"), e.subs[i]});
+        // the subelement "Corrigir p/ 99" completes a category with
+        if (base == QLatin1String("3339030"))
+            a.append({pad11(base + QStringLiteral("99")), QStringLiteral("F"), QStringLiteral("OUTROS MATERIAIS DE CONSUMO")});
     }
     // revenue: the nature code's first eight digits
     S("40000000000", "RECEITA");
@@ -361,10 +364,16 @@ void plantaPendenciasDaVerificacao(db::Connection& c, int ano)
     empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("310"), QStringLiteral("2"), QStringLiteral("'020201', '3.3.90.30.01', NULL"));
     empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("320"), QStringLiteral("3"), QStringLiteral("'020201', NULL, '04.122.0002.2002.0001'"));
     empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("330"), QStringLiteral("4"), QStringLiteral("'020201', '3.3.90.30.00', '04.122.0002.2002.0001'"));
-    c.execute(QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO, CREDIT, DEBIT, SALDO, D_C) VALUES ('33390309900', 'F', 'OUTROS MATERIAIS DE CONSUMO', 0, 0, 0, 'D')"));
     c.execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.99', '3', '3', '90', '30', '99', 'OUTROS MATERIAIS DE CONSUMO')"));
-    // a payment order dated outside the year
-    c.execute(QStringLiteral("INSERT INTO ORDPAG (ORDPG, DTPAG, COMP, VALOR, CONTA, EMPRESA) SELECT MAX(ORDPG)+1, %1, 'S', 150, '5001-2', 1 FROM ORDPAG").arg(anterior));
+    // a payment order dated outside the year: the supplier's commitment,
+    // paid from an account of the ficha's own entity
+    c.execute(QStringLiteral("INSERT INTO ORDPAG (ORDPG, DTPAG, COMP, VALOR, CONTA, EMPRESA) "
+                             "SELECT (SELECT MAX(ORDPG)+1 FROM ORDPAG), %1, 'S', 100, MIN(C.CONTA), D.EMPRESA FROM DESDIS D "
+                             "JOIN DESCON C ON C.EMPRESA = D.EMPRESA AND C.BALCO_TCE IS NOT NULL WHERE D.FICHA = %2 GROUP BY D.EMPRESA")
+                  .arg(anterior, fichaComum));
+    c.execute(QStringLiteral("INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, PKEMP, CONTA, VALOR) SELECT (SELECT MAX(ID)+1 FROM RATEIO_PAGAMENTO), O.ORDPG, "
+                             "(SELECT PKEMP FROM DESPES WHERE CODIF = (SELECT MAX(CODIF) FROM DESFOR)), O.CONTA, O.VALOR "
+                             "FROM ORDPAG O WHERE O.ORDPG = (SELECT MAX(ORDPG) FROM ORDPAG)"));
 }
 
 } // namespace
