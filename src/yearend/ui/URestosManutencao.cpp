@@ -29,6 +29,9 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
+        // another row still in edit has not passed its checks: it stays the one edited
+        if (m_ds.state() == db::DataSetState::Edit && m_ds.recNo() != i.row() + 1)
+            return nullptr;
         const db::Field* f = campo(i);
         if (!f || f->spec().editMask.isEmpty()) {
             QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
@@ -38,6 +41,10 @@ public:
         }
         auto* e = new ui::MaskEdit(parent);
         e->setEditMask(f->spec().editMask);
+        // in a cell, Enter and the arrows belong to the grid, not to the
+        // form's next-control navigation
+        for (QObject* filho : e->children())
+            e->removeEventFilter(filho);
         return e;
     }
     // a cell with an error stays red, selected or not
