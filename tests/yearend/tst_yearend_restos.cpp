@@ -7,6 +7,7 @@
 #include "catalogs/ui/Upesquisa.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
+#include "platform/ui/MaskEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "yearend/RestosPagar.h"
@@ -196,6 +197,37 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT || '|' || CATEC_ANT FROM DESPES WHERE PKEMP = 101")), QStringLiteral("020301|3.3.90.30.99"));
         QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT FROM FRESPA WHERE PKEMP = 101")), QStringLiteral("020301"));
         QVERIFY(!m_ano->inTransaction());
+    }
+
+    void digitadoNaCelulaComMascara()
+    {
+        ui::MessageRecorder caixas;
+        TfrmrestosManu tela(*m_dm);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        const int linha = linhaDo(tela, 502);
+        tela.Query1.setRecNo(linha + 1);
+        db::DataSetModel* m = tela.DBGrid1->model();
+        int coluna = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->fieldNameAt(c) == QLatin1String("CODLO_ANT"))
+                coluna = c;
+        tela.DBGrid1->setCurrentIndex(m->index(linha, coluna));
+        tela.DBGrid1->edit(m->index(linha, coluna));
+        auto* editor = tela.DBGrid1->findChild<ui::MaskEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->editMask(), QStringLiteral("!999999;1;_"));
+        QTest::keyClicks(editor, QStringLiteral("7a7777x7"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(tela.Query1.state(), db::DataSetState::Edit); // the view commits queued
+        QCOMPARE(tela.Query1.fieldByName(QStringLiteral("CODLO_ANT")).asString(), QStringLiteral("777777"));
+        // Enter left the focus in the grid: Down tries the next row and the
+        // unknown unit keeps this one
+        QTRY_VERIFY(tela.DBGrid1->hasFocus());
+        QTest::keyClick(tela.DBGrid1, Qt::Key_Down);
+        QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Unidade orçamentária inválida para o atual exercício! Pressione F1 para consultar!")});
+        QCOMPARE(tela.Query1.state(), db::DataSetState::Edit);
+        QCOMPARE(tela.Query1.fieldByName(QStringLiteral("NEMPG")).asInteger(), 502);
     }
 
     void f1EmEdicaoGravaAUnidadeEscolhida()
