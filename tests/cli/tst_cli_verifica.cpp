@@ -95,6 +95,25 @@ private slots:
         QVERIFY(bytes(m_limpa.yearDir + QStringLiteral("ERROTCE.TXT")).contains("OR\xC7" "AMENTO"));
     }
 
+    void aberturaNegativaSoComAOpcao()
+    {
+        auto ano = testing::connect(m_limpa.yearDb, data::yearCredential());
+        testing::exec(*ano, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, DEBIT, CREDI) VALUES (0, '2008-01-01', -100, 0)"));
+        const QString negativos = QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DATAE = '2008-01-01' AND (DEBIT < 0 OR CREDI < 0)");
+        ano.reset();
+        const QString pergunta = QStringLiteral("[Atenção] Foram encontrados lançamentos de abertura do diário com valores negativos que precisam ser corrigidos! "
+                                                "Deseja que o sistema tente corrigir automáticamente?");
+        Resultado r = verifica(m_dirLimpa);
+        QVERIFY2(r.erros.contains(pergunta + QStringLiteral(" Não")), qPrintable(r.erros));
+        QCOMPARE(testing::connect(m_limpa.yearDb, data::yearCredential())->scalar(negativos).toInt(), 1);
+        r = verifica(m_dirLimpa, {QStringLiteral("--corrigir-abertura")});
+        QVERIFY2(r.erros.contains(pergunta + QStringLiteral(" Sim")), qPrintable(r.erros));
+        QVERIFY(r.erros.contains(QStringLiteral("[Atenção] Lançamentos de abertura corrigidos!")));
+        auto depois = testing::connect(m_limpa.yearDb, data::yearCredential());
+        QCOMPARE(depois->scalar(negativos).toInt(), 0);
+        QCOMPARE(depois->scalar(QStringLiteral("SELECT CREDI FROM CONDIA_TCE WHERE DATAE = '2008-01-01'")).toDouble(), 100.0);
+    }
+
     void cadaPendenciaPlantadaUmaVez()
     {
         const Resultado r = verifica(m_dirPendencias);
