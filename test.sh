@@ -12,7 +12,9 @@ if [ "${1:-}" = "--sanitizers" ]; then
   export DIARIO_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug"
   export CXXFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   export ASAN_OPTIONS=detect_leaks=1
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  # use_tls=0: scanning the threads' dynamic TLS makes the leak check's own tracer crash
+  # (signal 11) at the exit of processes that loaded the embedded engine.
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:use_tls=0"
 fi
 # The embedded engine's lock files in a directory of this run's own (the engine
 # creates it), not the machine-wide default, which other runs and servers share.

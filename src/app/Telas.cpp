@@ -20,6 +20,8 @@
 #include "yearend/ui/Ufinal.h"
 #include "yearend/ui/URestosManutencao.h"
 #include "Aguarde.h"
+#include "yearend/ui/Uchecagem.h"
+#include "reports/ui/UrazaoSistema.h"
 #include "principal.h"
 
 void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
@@ -62,4 +64,7 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         return tela;
     });
     principal.registraTela(Tela::Balancete, [&dm](QWidget* parent) { return new TFrmbalancete(dm, parent); });
+    // the older journal: its checks and its ledger by system
+    principal.registraTela(Tela::Checagem, [&dm](QWidget* parent) { return new TfrmChecagem(dm, parent); });
+    principal.registraTela(Tela::RazaoSistema, [&dm](QWidget* parent) { return new TFrmrazaoSistema(dm, parent); });
 }

@@ -6,6 +6,7 @@
 #include "journal/Vinculos.h"
 #include "reports/DiarioReport.h"
 #include "reports/RazaoReport.h"
+#include "reports/RazaoSistemaReport.h"
 
 namespace {
 
@@ -110,5 +111,36 @@ const cli::Registro rascunhoRegistro{{QStringLiteral("imprime"), QStringLiteral(
                                       [](cli::Contexto& c, cli::Argumentos& a) { return imprimeDiario(c, a, diarioreport::Modo::RascunhoRegistro); }}};
 const cli::Registro razao{{QStringLiteral("imprime"), QStringLiteral("razao"), QStringLiteral("[--conta CODIGO] ") + kPeriodo + cli::Saida::uso(),
                            QStringLiteral("imprime a Razão, uma conta por página"), imprimeRazao}};
+
+// ----- the ledger by system, over the older journal CONDIA -----
+
+int imprimeRazaoSistema(cli::Contexto& ctx, cli::Argumentos& a)
+{
+    razaosistema::Selecao s;
+    const QString sistema = a.valor(QStringLiteral("--sistema")).trimmed();
+    if (!sistema.isEmpty()) {
+        bool numero = false;
+        s.sistema = sistema.toInt(&numero);
+        if (!numero || s.sistema < 1 || s.sistema > 4)
+            throw cli::ErroDeUso(QStringLiteral("Sistema inválido: %1 (1 a 4).").arg(sistema));
+    }
+    s.de = convertido([&] { return selecao::data(a.valor(QStringLiteral("--de"))); });
+    s.ate = convertido([&] { return selecao::data(a.valor(QStringLiteral("--ate"))); });
+    const QString vinc = a.valor(QStringLiteral("--vinculo"));
+    const cli::Saida saida = cli::Saida::de(a);
+    a.fim();
+    const bool achou = vinculo(ctx, vinc, s.vinculo);
+    data::Tdm& dm = ctx.dm();
+    const db::Transaction leitura(dm.Conexao, db::Modo::Leitura); // rows and header agree
+    db::ClientDataSet q(QStringLiteral("Query1"));
+    razaosistema::abre(q, dm.Conexao, s);
+    report::Report r = razaosistema::relatorio(cabecalho::le(dm.Conexao), q, s);
+    const int codigo = cli::imprime(ctx, saida, r);
+    return codigo == cli::kOk && !achou ? cli::kAchados : codigo;
+}
+
+const cli::Registro razaoSistema{{QStringLiteral("imprime"), QStringLiteral("razao-sistema"), QStringLiteral("[--sistema 1|2|3|4] ") + kPeriodo + cli::Saida::uso(),
+                                  QStringLiteral("imprime a Razão de um sistema do Diário antigo (CONDIA): 1 orçamentário, 2 financeiro, 3 patrimonial, 4 econômico"),
+                                  imprimeRazaoSistema}};
 
 } // namespace

@@ -11,17 +11,28 @@ namespace {
 const QString kProblema = QStringLiteral("----------------------PROBLEMA---------------------------");
 const int kRegraSecao = 57;
 
-QStringList acha(db::Connection& conn, const Verificacao& v)
+void acha(db::Connection& conn, const Verificacao& v, Saida& saida)
 {
-    QStringList achados;
+    if (v.calcula) {
+        v.calcula(conn, saida);
+        return;
+    }
     db::Query q(conn);
     q.open(v.sql);
     for (int n = 0; !q.eof() && (v.limite <= 0 || n < v.limite); q.next(), ++n)
-        achados += v.linhas(q);
+        for (const QString& l : v.linhas(q))
+            saida.acrescenta(l);
     q.close();
     if (v.fim)
-        achados += v.fim();
-    return achados;
+        for (const QString& l : v.fim())
+            saida.acrescenta(l);
+}
+
+QString textoDe(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->text();
+    return QString::fromUtf8(e.what());
 }
 
 QStringList emoldura(const Verificacao& v, const QStringList& achados)
@@ -45,6 +56,25 @@ QStringList emoldura(const Verificacao& v, const QStringList& achados)
 
 } // namespace
 
+void Saida::acrescenta(const QString& linha, Registros r)
+{
+    m_linhas.append(linha);
+    m_registros.append(r);
+}
+
+void Saida::cabecalho(const QString& linha)
+{
+    if (!m_linhas.contains(linha))
+        acrescenta(linha);
+}
+
+int Resultado::codigo(int i) const
+{
+    if (i < falhas.size() && !falhas[i].isEmpty())
+        return -1;
+    return i < achados.size() && !achados[i].isEmpty() ? 1 : 0;
+}
+
 bool Resultado::encontrou() const
 {
     for (const QStringList& a : achados)
@@ -53,17 +83,31 @@ bool Resultado::encontrou() const
     return false;
 }
 
-Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela)
+Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela, AoFalhar modo,
+                  const std::function<void(int, const Resultado&)>& aoConcluir)
 {
     Resultado r;
     try {
         db::Transaction instantaneo(conn, db::Modo::Leitura);
-        for (const Verificacao& v : tabela)
-            r.achados.append(acha(conn, v));
-    } catch (const db::DbError& e) {
-        r.falha = e.text();
+        for (int i = 0; i < tabela.size(); ++i) {
+            Saida saida;
+            QString falhou;
+            try {
+                acha(conn, tabela[i], saida);
+            } catch (const std::exception& e) {
+                if (modo == AoFalhar::Interrompe)
+                    throw;
+                // a failed statement leaves the snapshot usable for the next check
+                falhou = textoDe(e);
+            }
+            r.achados.append(saida.linhas());
+            r.registros.append(saida.registros());
+            r.falhas.append(falhou);
+            if (aoConcluir)
+                aoConcluir(i, r);
+        }
     } catch (const std::exception& e) {
-        r.falha = QString::fromUtf8(e.what());
+        r.falha = textoDe(e);
     }
     return r;
 }

@@ -378,6 +378,217 @@ void plantaPendenciasDaVerificacao(db::Connection& c, int ano)
 
 } // namespace
 
+// ===== the older journal (CONDIA, six-digit chart CONPLA) =================
+// A year of the suite's older journal built from the budget data above, so
+// that the journal checks find it consistent: the opening, the commitments,
+// collections, supplementations, payments, asset variations and the closing.
+// With pendencias a few faults are planted for the checks to find.
+
+namespace {
+
+struct LinhaAntiga {
+    QString balco;
+    double valor;
+    bool debito;
+};
+
+struct LancamentoAntigo {
+    QDateTime data;
+    int ie;
+    QString discri;
+    QList<LinhaAntiga> linhas;
+    QString vingrupo = QStringLiteral("001"), vincodigo = QStringLiteral("001");
+};
+
+LancamentoAntigo partida(const QDateTime& data, int ie, const QString& discri, const QString& debito, const QString& credito, double valor)
+{
+    return {data, ie, discri, {{debito, valor, true}, {credito, valor, false}}};
+}
+
+void fillOlderJournal(db::Connection& c, const Options& opt)
+{
+    const int ano = opt.ano;
+    // the accounts the journal needs beside those of the six-digit chart above
+    {
+        Inserter mais(c, QStringLiteral("CONPLA"), {"BALCO", "TITCO", "D_C", "GRUPO"});
+        const char* contas[][3] = {{"111101", "PREVISAO DA RECEITA", "C"},     {"112101", "RECEITA A REALIZAR", "D"},
+                                   {"121101", "DOTACAO ORCAMENTARIA", "C"},   {"131101", "CREDITO DISPONIVEL", "D"},
+                                   {"241101", "RECEITA ORCAMENTARIA", "C"},    {"281101", "SALDO DO EXERCICIO ANTERIOR", "C"}};
+        for (const auto& a : contas)
+            mais.row({QString::fromLatin1(a[0]), QString::fromLatin1(a[1]), QString::fromLatin1(a[2]), QStringLiteral("F")});
+    }
+    // reinforcements count as any commitment in the committed-expense check
+    c.execute(QStringLiteral("UPDATE PARAMEDU SET RD = 'N'"));
+
+    QMap<QString, QString> titulo;
+    QMap<QString, QString> natureza;
+    {
+        db::Query q(c);
+        for (q.open(QStringLiteral("SELECT BALCO, TITCO, D_C FROM CONPLA")); !q.eof(); q.next()) {
+            titulo[q.text(QStringLiteral("BALCO"))] = q.text(QStringLiteral("TITCO")).left(30);
+            natureza[q.text(QStringLiteral("BALCO"))] = q.text(QStringLiteral("D_C"));
+        }
+    }
+    const QDateTime inicio(QDate(ano, 1, 1), QTime(0, 0));
+    const QDateTime fim(QDate(ano, 12, 31), QTime(0, 0));
+    QList<LancamentoAntigo> l;
+    auto soma = [&](const QString& sql) { return c.scalar(sql).toDouble(); };
+
+    // opening: appropriations, revenue forecast, bank balances
+    l << partida(inicio, 1, QStringLiteral("ABERTURA DAS DOTACOES ORCAMENTARIAS DO EXERCICIO"), QStringLiteral("131101"), QStringLiteral("121101"),
+                 soma(QStringLiteral("SELECT COALESCE(SUM(DOTAC), 0) FROM DESDIS WHERE EXTRA = 'N'")));
+    l << partida(inicio, 2, QStringLiteral("PREVISAO DA RECEITA DO EXERCICIO"), QStringLiteral("112101"), QStringLiteral("111101"),
+                 soma(QStringLiteral("SELECT COALESCE(SUM(PREVI), 0) FROM RECORC")));
+    l << partida(inicio, 3, QStringLiteral("SALDO BANCARIO DO EXERCICIO ANTERIOR"), QStringLiteral("211201"), QStringLiteral("281101"),
+                 soma(QStringLiteral("SELECT COALESCE(SUM(SALDOINICIAL), 0) FROM DESCON")));
+
+    // commitments of budget fichas (unpaid ones of the previous year at their own date, as an opening)
+    {
+        db::Query q(c);
+        for (q.open(QStringLiteral("SELECT E.NEMPG, E.DATAE, E.VADEM, E.TPEM, E.VINGRUPO, E.VINCODIGO, D.RESTOS FROM DESPES E "
+                                   "INNER JOIN DESDIS D ON D.FICHA = E.FICHA WHERE D.EXTRA = 'N' AND E.DATAE IS NOT NULL ORDER BY E.PKEMP"));
+             !q.eof(); q.next()) {
+            const double v = q.field(QStringLiteral("VADEM")).toDouble();
+            const bool restos = q.text(QStringLiteral("RESTOS")) == QLatin1String("S");
+            const QString discri = (restos ? QStringLiteral("RESTOS A PAGAR - EMPENHO ") : v < 0 ? QStringLiteral("ANULACAO DO EMPENHO ") : QStringLiteral("EMPENHO "))
+                                   + q.text(QStringLiteral("NEMPG"));
+            LancamentoAntigo e = v >= 0 ? partida(q.field(QStringLiteral("DATAE")).toDateTime(), restos ? 3 : 7, discri, QStringLiteral("131101"), QStringLiteral("163101"), v)
+                                        : partida(q.field(QStringLiteral("DATAE")).toDateTime(), 7, discri, QStringLiteral("163101"), QStringLiteral("131101"), -v);
+            e.vingrupo = q.text(QStringLiteral("VINGRUPO"));
+            e.vincodigo = q.text(QStringLiteral("VINCODIGO"));
+            l << e;
+        }
+    }
+    // collections of budget revenue: the budget and the financial sides
+    {
+        db::Query q(c);
+        for (q.open(QStringLiteral("SELECT R.NLANC, R.DTLAN, R.VAREC, D.VINGRUPO, D.VINCODIGO FROM RECEIT R INNER JOIN RECDIS D ON D.FICHA = R.FICHA "
+                                   "WHERE D.EXTRA = 'N' ORDER BY R.NLANC"));
+             !q.eof(); q.next()) {
+            const double v = q.field(QStringLiteral("VAREC")).toDouble();
+            LancamentoAntigo e{q.field(QStringLiteral("DTLAN")).toDateTime(), 8, QStringLiteral("ARRECADACAO DA RECEITA - LANC. ") + q.text(QStringLiteral("NLANC")),
+                               {{QStringLiteral("153101"), v, true}, {QStringLiteral("112101"), v, false},
+                                {QStringLiteral("211201"), v, true}, {QStringLiteral("241101"), v, false}}};
+            e.vingrupo = q.text(QStringLiteral("VINGRUPO"));
+            e.vincodigo = q.text(QStringLiteral("VINCODIGO"));
+            l << e;
+        }
+    }
+    // supplementations: by annulment of another ficha, and by excess of collection
+    {
+        db::Query q(c);
+        for (q.open(QStringLiteral("SELECT ID, FICHA, DATA, IE, VALOR FROM DESALD ORDER BY ID")); !q.eof(); q.next()) {
+            const double v = q.field(QStringLiteral("VALOR")).toDouble();
+            const QDateTime d = q.field(QStringLiteral("DATA")).toDateTime();
+            const QString ficha = q.text(QStringLiteral("FICHA"));
+            if (q.field(QStringLiteral("IE")).toInt() == 2)
+                l << LancamentoAntigo{d, 9, QStringLiteral("SUPLEMENTACAO POR EXCESSO DE ARRECADACAO - FICHA ") + ficha,
+                                      {{QStringLiteral("131101"), v, true}, {QStringLiteral("151102"), v, false},
+                                       {QStringLiteral("112101"), v, true}, {QStringLiteral("161102"), v, false}}};
+            else if (v > 0)
+                l << partida(d, 9, QStringLiteral("SUPLEMENTACAO POR ANULACAO - FICHA ") + ficha, QStringLiteral("131101"), QStringLiteral("151101"), v);
+            else
+                l << partida(d, 9, QStringLiteral("ANULACAO DE DOTACAO - FICHA ") + ficha, QStringLiteral("151101"), QStringLiteral("131101"), -v);
+        }
+    }
+    // payments of budget fichas, one entry per apportioned payment
+    {
+        db::Query q(c);
+        for (q.open(QStringLiteral("SELECT V.ID, V.ORDPG, V.DTPAG, V.VAPAG, V.VINGRUPO, V.VINCODIGO FROM VIEWVAPAG V INNER JOIN DESDIS D ON D.FICHA = V.FICHA "
+                                   "WHERE D.EXTRA = 'N' AND V.DTPAG IS NOT NULL ORDER BY V.ID"));
+             !q.eof(); q.next()) {
+            LancamentoAntigo e = partida(q.field(QStringLiteral("DTPAG")).toDateTime(), 13, QStringLiteral("PAGAMENTO DA ORDEM ") + q.text(QStringLiteral("ORDPG")),
+                                         QStringLiteral("242101"), QStringLiteral("211201"), q.field(QStringLiteral("VAPAG")).toDouble());
+            e.vingrupo = q.text(QStringLiteral("VINGRUPO"));
+            e.vincodigo = q.text(QStringLiteral("VINCODIGO"));
+            l << e;
+        }
+    }
+    // assets bought this year: the patrimonial and the economic variation
+    {
+        db::Query q(c);
+        for (q.open(QStringLiteral("SELECT CHAPA, DISCR, DATAE, BALCO, VATO3 FROM CADPAT WHERE EXTRACT(YEAR FROM DATAE) = ") + QString::number(ano)
+                    + QStringLiteral(" ORDER BY NATUR, CHAPA"));
+             !q.eof(); q.next()) {
+            const double v = q.field(QStringLiteral("VATO3")).toDouble();
+            l << LancamentoAntigo{q.field(QStringLiteral("DATAE")).toDateTime(), 10,
+                                  QStringLiteral("INCORPORACAO DO BEM ") + q.text(QStringLiteral("CHAPA")) + QStringLiteral(" - ") + q.text(QStringLiteral("DISCR")),
+                                  {{q.text(QStringLiteral("BALCO")), v, true}, {QStringLiteral("391101"), v, false},
+                                   {QStringLiteral("441103"), v, true}, {QStringLiteral("491101"), v, false}}};
+        }
+    }
+
+    // closing of the budget system
+    double empenhado = 0, pago = 0, arrecadado = 0;
+    for (const LancamentoAntigo& e : std::as_const(l))
+        for (const LinhaAntiga& x : e.linhas) {
+            if (x.balco == QLatin1String("163101"))
+                empenhado += x.debito ? -x.valor : x.valor;
+            else if (x.balco == QLatin1String("242101") && x.debito)
+                pago += x.valor;
+            else if (x.balco == QLatin1String("153101") && x.debito)
+                arrecadado += x.valor;
+        }
+    l << partida(fim, 34, QStringLiteral("ENCERRAMENTO DA DESPESA EMPENHADA"), QStringLiteral("163101"), QStringLiteral("121101"), std::round(empenhado * 100) / 100);
+    l << partida(fim, 35, QStringLiteral("ENCERRAMENTO DA DESPESA PAGA"), QStringLiteral("241101"), QStringLiteral("242101"), std::round(pago * 100) / 100);
+    l << partida(fim, 36, QStringLiteral("ENCERRAMENTO DA RECEITA ARRECADADA"), QStringLiteral("111101"), QStringLiteral("153101"), std::round(arrecadado * 100) / 100);
+
+    if (opt.pendencias) {
+        // one of each fault the journal checks look for
+        auto da = [&](int ie, int mes) -> LancamentoAntigo* {
+            for (LancamentoAntigo& e : l)
+                if (e.ie == ie && e.data.date().month() == mes && e.data.date().year() == ano)
+                    return &e;
+            return nullptr;
+        };
+        if (LancamentoAntigo* e = da(8, 5))
+            e->linhas[2].valor += 10.0; // the financial side 10,00 over: the entry does not balance
+        if (LancamentoAntigo* e = da(8, 6))
+            e->linhas[2].balco = QStringLiteral("211209"); // an account the chart lacks
+        if (LancamentoAntigo* e = da(8, 7))
+            e->linhas[3].balco = QStringLiteral("200000"); // a title account
+        if (LancamentoAntigo* e = da(7, 8))
+            e->discri = QStringLiteral("EMPENHO ? - COMPLETAR A DISCRIMINACAO");
+        if (LancamentoAntigo* e = da(13, 3)) {
+            e->linhas[0].valor += 25.0; // March's payments differ from the journal
+            e->linhas[1].valor += 25.0;
+        }
+    }
+
+    // in the order of the journal: date, kind, entry
+    std::stable_sort(l.begin(), l.end(), [](const LancamentoAntigo& a, const LancamentoAntigo& b) {
+        return a.data != b.data ? a.data < b.data : a.ie < b.ie;
+    });
+    Inserter condia(c, QStringLiteral("CONDIA"), {"SEQUENCIA", "SEQ", "BALCO", "TITCO", "DATAE", "HISTO", "DEBIT", "CREDI", "IE", "DISCRI", "IMP", "VINGRUPO", "VINCODIGO"});
+    QMap<QString, std::pair<double, double>> movimento;
+    qint64 seq = 0;
+    int imp = 0;
+    for (const LancamentoAntigo& e : std::as_const(l)) {
+        ++imp;
+        for (const LinhaAntiga& x : e.linhas) {
+            ++seq;
+            const double v = std::round(x.valor * 100) / 100;
+            condia.row({double(seq), double(seq), x.balco, titulo.value(x.balco), e.data, QVariant(), x.debito ? v : 0.0, x.debito ? 0.0 : v, e.ie,
+                        e.discri, imp, e.vingrupo.isEmpty() ? QStringLiteral("001") : e.vingrupo, e.vincodigo.isEmpty() ? QStringLiteral("001") : e.vincodigo});
+            auto& m = movimento[x.balco];
+            (x.debito ? m.first : m.second) += v;
+        }
+    }
+    c.execute(QStringLiteral("SET GENERATOR GEN_CONDIA TO ") + QString::number(seq));
+    // the chart's balances, each on the side of its nature
+    db::Statement saldo(c, QStringLiteral("UPDATE CONPLA SET DEBIT = ?, CREDIT = ?, SALDO = ? WHERE BALCO = ?"));
+    for (auto it = movimento.cbegin(); it != movimento.cend(); ++it) {
+        const double d = std::round(it->first * 100) / 100, cr = std::round(it->second * 100) / 100;
+        saldo.setDouble(0, d);
+        saldo.setDouble(1, cr);
+        saldo.setDouble(2, natureza.value(it.key()) == QLatin1String("C") ? cr - d : d - cr);
+        saldo.setString(3, it.key());
+        saldo.execute();
+    }
+}
+
+} // namespace
+
 void fillYear(db::Connection& c, const Options& opt)
 {
     const int ano = opt.ano;
@@ -862,6 +1073,7 @@ void fillYear(db::Connection& c, const Options& opt)
     if (opt.pendencias)
         plantaPendenciasDaVerificacao(c, ano);
 
+    fillOlderJournal(c, opt);
     tr.commit();
 }
 

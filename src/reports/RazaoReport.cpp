@@ -91,17 +91,17 @@ std::shared_ptr<const Totais> totais(const report::RowSource& rows)
     return t;
 }
 
-void cabecalhoPagina(report::Band& b, const cabecalho::Cliente& c, const selecao::Titulos& t)
+void cabecalhoPagina(report::Band& b, const cabecalho::Cliente& c, const selecao::Titulos& t, const Leiaute& l)
 {
-    b.height = 38.4;
+    b.height = l.alturaCabecalho;
     partes::blocoCliente(b, c, 42.3, 23.0);
-    b.add(partes::rotulo(t.linha1, 42.1, 20.1));
-    b.add(partes::rotulo(t.linha2, 42.1, 24.3));
-    b.add(partes::pagina(168.5, 24.1, partes::draft10(10)));
-    b.add(partes::tituloCentrado(QStringLiteral("R A Z Ã O "), 196.9 / 2, 30.2));
+    b.add(partes::rotulo(t.linha1, 42.1, l.linha1Topo));
+    b.add(partes::rotulo(t.linha2, 42.1, l.linha2Topo));
+    b.add(partes::pagina(l.paginaDireita, l.paginaTopo, partes::draft10(10)));
+    b.add(partes::tituloCentrado(l.titulo, l.tituloCentro, l.tituloTopo));
 }
 
-void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot)
+void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot, const Leiaute& l)
 {
     const report::FontSpec f = partes::roman20();
     report::Group g;
@@ -110,7 +110,7 @@ void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot)
     g.header.height = 16.7;
     g.header.add(partes::campo(QStringLiteral("BALCO"), 23.3, 0.5, 35.0, partes::draft10(11, true)));
     // the title stops at the page edge
-    Item titco = partes::campo(QStringLiteral("TITCO"), 61.6, 0.5, 141.0, partes::draft10(11, true));
+    Item titco = partes::campo(QStringLiteral("TITCO"), l.titcoEsquerda, 0.5, 141.0, partes::draft10(11, true));
     titco.value = [](const report::Row& row) { return row.asString(QStringLiteral("TITCO")).left(55); };
     g.header.add(titco);
     g.header.add(partes::regua(23.3, 169.1, 5.6));
@@ -152,7 +152,7 @@ void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot)
 
 } // namespace
 
-report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v)
+report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v, const Leiaute& leiaute)
 {
     report::Report r;
     r.name = QStringLiteral("Razão");
@@ -160,8 +160,8 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     r.rows = report::rowsOf(q);
     if (r.rows->rowCount() == 0)
         return r; // a blank page
-    cabecalhoPagina(r.pageHeader, cliente, selecao::titulos(v));
-    grupoConta(r, totais(*r.rows));
+    cabecalhoPagina(r.pageHeader, cliente, selecao::titulos(v), leiaute);
+    grupoConta(r, totais(*r.rows), leiaute);
     r.detail.height = 3.7;
     Item data = report::textItem(QString(), 24.6, 0, 18.0, partes::roman20());
     data.kind = Item::Field;
@@ -173,7 +173,7 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     r.detail.add(discri);
     r.detail.add(partes::valor(QStringLiteral("DEBIT"), 141.3, 0));
     r.detail.add(partes::valor(QStringLiteral("CREDI"), 162.7, 0));
-    partes::rodape(r, 23.5, 169.3, 10.6);
+    partes::rodape(r, 23.5, 169.3, leiaute.alturaRodape);
     return r;
 }
 

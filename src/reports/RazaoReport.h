@@ -40,7 +40,20 @@ inline bool ehTitulo(const QString& balco) { return balco.mid(4, 2) == QLatin1St
 inline const QString kContaTitulo = QStringLiteral("Selecione uma conta, esse código é de um titulo!");
 
 void abre(db::ClientDataSet& q, db::Connection& c, const Selecao& s);
+
+// Where the ledger's page header and footer sit (mm); the ledger by system
+// prints the same ledger with its own title and positions.
+struct Leiaute {
+    QString titulo = QStringLiteral("R A Z Ã O ");
+    double alturaCabecalho = 38.4;
+    double tituloCentro = 196.9 / 2, tituloTopo = 30.2;
+    double linha1Topo = 20.1, linha2Topo = 24.3;
+    double paginaDireita = 168.5, paginaTopo = 24.1;
+    double titcoEsquerda = 61.6;
+    double alturaRodape = 10.6;
+};
+
 // The layout over the rows of `q`; an empty selection gives a blank page.
-report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v);
+report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v, const Leiaute& leiaute = {});
 
 } // namespace razaoreport

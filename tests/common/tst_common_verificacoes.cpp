@@ -137,6 +137,41 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("UNIDADES\r\n01 SA\xDA" "DE D'\xC1" "GUA\r\n02 EDUCA\xC7\xC3O\r\n03 OBRAS\r\n"));
     }
+
+    // A computed check writes its lines with the records they point at; when
+    // failures do not stop the run, a failing check keeps what it wrote
+    // before the failure and the next one still runs.
+    void computedChecksGoOnAfterAFailure()
+    {
+        Verificacao unidades;
+        unidades.calcula = [](db::Connection& c, verificacoes::Saida& s) {
+            db::Query q(c);
+            for (q.open(kUnidadesSql); !q.eof(); q.next()) {
+                s.cabecalho(QStringLiteral("* UNIDADES"));
+                s.acrescenta(unidade(q).value(0), {q.field(QStringLiteral("CODLO")).toLongLong(), 3});
+            }
+        };
+        Verificacao falha;
+        falha.calcula = [](db::Connection& c, verificacoes::Saida& s) {
+            s.acrescenta(QStringLiteral("ANTES DA FALHA"));
+            db::Query q(c);
+            q.open(QStringLiteral("SELECT CODLO FROM TABELA_QUE_NAO_EXISTE"));
+            s.acrescenta(QStringLiteral("NUNCA"));
+        };
+        Verificacao nada;
+        nada.calcula = [](db::Connection&, verificacoes::Saida&) {};
+        QList<int> ouvidos;
+        const verificacoes::Resultado r = verificacoes::executa(*m_ano, {unidades, falha, nada}, verificacoes::AoFalhar::Continua,
+                                                                [&](int i, const verificacoes::Resultado& parcial) { ouvidos << parcial.codigo(i); });
+        QVERIFY(r.falha.isEmpty());
+        QCOMPARE(ouvidos, (QList<int>{1, -1, 0}));
+        QCOMPARE(r.achados[0], (QStringList{"* UNIDADES", "01 SAÚDE D'ÁGUA", "02 EDUCAÇÃO", "03 OBRAS"}));
+        QCOMPARE(r.registros[0], (QList<verificacoes::Registros>{{}, {1, 3}, {2, 3}, {3, 3}}));
+        QCOMPARE(r.achados[1], QStringList{"ANTES DA FALHA"});
+        QVERIFY2(r.falhas[1].contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")), qPrintable(r.falhas[1]));
+        QVERIFY(r.falhas[0].isEmpty() && r.falhas[2].isEmpty());
+        QVERIFY(!m_ano->inTransaction());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstVerificacoes)
