@@ -4,6 +4,7 @@
 #include "catalogs/HistoricosReport.h"
 #include "catalogs/ui/Ucadhistorico.h"
 #include "catalogs/ui/UimprimePlano.h"
+#include "common/ui/UInconsistencia.h"
 #include "opening/ui/UDiarioInicio.h"
 #include "opening/ui/UInicialManutencao.h"
 #include "journal/ui/ULancRotina.h"
@@ -17,6 +18,8 @@
 #include "reports/ui/Urelatorios.h"
 #include "reports/ui/UBALANCETE.h"
 #include "yearend/ui/Ufinal.h"
+#include "yearend/ui/URestosManutencao.h"
+#include "Aguarde.h"
 #include "yearend/ui/Uchecagem.h"
 #include "reports/ui/UrazaoSistema.h"
 #include "principal.h"
@@ -51,6 +54,15 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
         principal.registraTela(t, [&dm](QWidget* parent) { return new Tfrmrelatorio(dm, parent); });
     principal.registraTela(Tela::Razao, [&dm](QWidget* parent) { return new TFrmRazao(dm, parent); });
     principal.registraTela(Tela::Final, [&dm](QWidget* parent) { return new TFRMFINAL(dm, parent); });
+    principal.registraTela(Tela::Inconsistencias, [&dm](QWidget* parent) {
+        auto* tela = new TFrmInconsistencia(dm, parent);
+        tela->criaAguarde = [] { return std::unique_ptr<QWidget>(std::make_unique<TFrmAguarde>()); };
+        tela->abreRestos = [&dm](QWidget* owner) {
+            TfrmrestosManu restos(dm, owner);
+            ui::Modal::exec(restos);
+        };
+        return tela;
+    });
     principal.registraTela(Tela::Balancete, [&dm](QWidget* parent) { return new TFrmbalancete(dm, parent); });
     // the older journal: its checks and its ledger by system
     principal.registraTela(Tela::Checagem, [&dm](QWidget* parent) { return new TfrmChecagem(dm, parent); });

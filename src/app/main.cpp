@@ -4,6 +4,7 @@
 #include "app/Aplicacao.h"
 #include "app/SinaisDeSaida.h"
 #include "app/Telas.h"
+#include "app/TelasOcultas.h"
 #include "app/principal.h"
 #include "common/ui/MostraMensagens.h"
 #include "data/Conexoes.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     try {
         TFrmPrincipalDiario8 principal(*module);
         registraTelas(principal, *module);
+        TelasOcultas ocultas(*module);
         TFrmAguarde aguarde;
         // as "Sair", also in edit state (whose lock disables the menu)
         SinaisDeSaida sinais([&principal] { principal.close(); });

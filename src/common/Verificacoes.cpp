@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/text/AnsiFile.h"
+#include "platform/text/Formats.h"
 
 namespace verificacoes {
 
@@ -22,6 +23,9 @@ void acha(db::Connection& conn, const Verificacao& v, Saida& saida)
         for (const QString& l : v.linhas(q))
             saida.acrescenta(l);
     q.close();
+    if (v.fim)
+        for (const QString& l : v.fim())
+            saida.acrescenta(l);
 }
 
 QString textoDe(const std::exception& e)
@@ -106,6 +110,21 @@ Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela, AoFalh
         r.falha = textoDe(e);
     }
     return r;
+}
+
+QString campo(const db::Query& q, const QString& coluna)
+{
+    const QVariant v = q.field(coluna);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? text::dateToStr(d.date())
+                                       : text::dateToStr(d.date()) + QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return text::dateToStr(v.toDate());
+    return v.toString();
 }
 
 QStringList texto(const QList<Verificacao>& tabela, const Resultado& r)

@@ -57,6 +57,9 @@ struct Verificacao {
     Estilo estilo = Estilo::Linhas;
     int largura = 0; // of a Moldura's rules
     int limite = 0;  // rows read at most; 0 reads them all
+    // Lines after the rows were read, for a check that decides on all of
+    // them (optional).
+    std::function<QStringList()> fim;
     // A check that is more than one statement's rows (runs of lines walked,
     // sums compared): it reads through the run's snapshot and writes its
     // lines itself; `sql` and `linhas` are then not used.
@@ -91,6 +94,10 @@ struct Resultado {
 // `aoConcluir` hears the index of each check as it ends, with the result so far.
 Resultado executa(db::Connection& conn, const QList<Verificacao>& tabela, AoFalhar modo = AoFalhar::Interrompe,
                   const std::function<void(int, const Resultado&)>& aoConcluir = {});
+
+// A column of the current row as the lines show it: dates as dd/mm/yyyy
+// (with the time when there is one), null as empty text.
+QString campo(const db::Query& q, const QString& coluna);
 
 // The framed text of the checks that found something, in the table's order.
 QStringList texto(const QList<Verificacao>& tabela, const Resultado& r);

@@ -206,6 +206,9 @@ QList<Account> chart()
         a.append({pad11(base), QStringLiteral(" "), QString::fromLatin1(e.name)});
         for (int i = 0; i < e.subs.size(); ++i)
             a.append({pad11(base + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))), QStringLiteral("F"), e.subs[i]});
+        // the subelement "Corrigir p/ 99" completes a category with
+        if (base == QLatin1String("3339030"))
+            a.append({pad11(base + QStringLiteral("99")), QStringLiteral("F"), QStringLiteral("OUTROS MATERIAIS DE CONSUMO")});
     }
     // revenue: the nature code's first eight digits
     S("40000000000", "RECEITA");
@@ -329,6 +332,62 @@ void fillEvents(db::Connection& events)
         throw std::runtime_error("eventos de demonstração ausentes");
     db::runScript(events, QString::fromUtf8(f.readAll()));
 }
+
+namespace {
+
+// One instance of each problem the budget-data verification and the unpaid
+// commitments' screen look for. The commitments and the payment are dated
+// in the previous year, so the year's journal does not take them.
+void plantaPendenciasDaVerificacao(db::Connection& c, int ano)
+{
+    const QString anterior = QStringLiteral("'%1-12-30'").arg(ano - 1);
+    const int ficha = c.scalar(QStringLiteral("SELECT MAX(FICHA) FROM DESDIS")).toInt();
+    const QString fichaComum = QStringLiteral("(SELECT MIN(FICHA) FROM DESDIS WHERE EXTRA='N' AND RESTOS='N')");
+    const QString fichaRestos = QStringLiteral("(SELECT MIN(FICHA) FROM DESDIS WHERE BALCO LIKE '3211%')");
+    const QString proximoPk = QStringLiteral("(SELECT MAX(PKEMP)+1 FROM DESPES)");
+    const QString proximoEmpenho = QStringLiteral("(SELECT MAX(NEMPG)+1 FROM DESPES)");
+
+    // a revenue code on two budget fichas
+    c.execute(QStringLiteral("INSERT INTO RECORC (FICHA, EMPRESA, CODRE, FONGRUPO, FONCODIGO, VINGRUPO, VINCODIGO, PREVI) "
+                             "SELECT MAX(FICHA)+1, 1, '1990.99.00', '001', '01', '001', '001', 0 FROM RECORC"));
+    // a budget ficha without its source-of-funds code
+    c.execute(QStringLiteral("INSERT INTO DESORC (FICHA, EMPRESA, CODLO, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE, "
+                             "ELEMENTO, DESDOBRO, FONGRUPO, FONCODIGO, VINGRUPO, VINCODIGO, DOTAC) "
+                             "VALUES (%1, 1, '020201', '04', '122', '0002', '2002', '3', '3', '90', '30', '01', '001', NULL, '001', '001', 0)")
+                  .arg(ficha + 1));
+    // a supplier without a tax number, with one commitment
+    c.execute(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, INSMF) SELECT MAX(CODIF)+1, 'FORNECEDOR SEM DOCUMENTO', NULL FROM DESFOR"));
+    const auto empenho = [&](const QString& fichaSql, const QString& tipo, const QString& valor, const QString& fornecedor, const QString& classificacao) {
+        c.execute(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, TPEM, DATAE, VADEM, CODIF, SUBEM, PRODU, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, "
+                                 "DESDOBRO, VINGRUPO, VINCODIGO, PKEMPR, CODLO_ANT, CATEC_ANT, CFPRO_ANT, FRG) "
+                                 "SELECT %1, %2, D.FICHA, '%3', %4, %5, %6, 0, 'Pendência da verificação', D.CATEGORIA, D.GRUPO, D.MODALIDADE, D.ELEMENTO, "
+                                 "D.DESDOBRO, D.VINGRUPO, D.VINCODIGO, NULL, %7, '001' FROM DESDIS D WHERE D.FICHA = %8")
+                      .arg(proximoPk, proximoEmpenho, tipo, anterior, valor, fornecedor, classificacao, fichaSql));
+    };
+    const QString completa = QStringLiteral("'020201', '3.3.90.30.01', '04.122.0002.2002.0001'");
+    empenho(fichaComum, QStringLiteral("OR"), QStringLiteral("100"), QStringLiteral("(SELECT MAX(CODIF) FROM DESFOR)"), completa);
+    // commitment kinds with the wrong sign
+    empenho(fichaComum, QStringLiteral("OR"), QStringLiteral("-50"), QStringLiteral("1"), completa);
+    empenho(fichaComum, QStringLiteral("AN"), QStringLiteral("50"), QStringLiteral("1"), completa);
+    // unpaid commitments without unit, functional or category, and one
+    // whose category lacks its subelement (99 completes it)
+    empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("300"), QStringLiteral("1"), QStringLiteral("NULL, '3.3.90.30.01', '04.122.0002.2002.0001'"));
+    empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("310"), QStringLiteral("2"), QStringLiteral("'020201', '3.3.90.30.01', NULL"));
+    empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("320"), QStringLiteral("3"), QStringLiteral("'020201', NULL, '04.122.0002.2002.0001'"));
+    empenho(fichaRestos, QStringLiteral("OR"), QStringLiteral("330"), QStringLiteral("4"), QStringLiteral("'020201', '3.3.90.30.00', '04.122.0002.2002.0001'"));
+    c.execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.99', '3', '3', '90', '30', '99', 'OUTROS MATERIAIS DE CONSUMO')"));
+    // a payment order dated outside the year: the supplier's commitment,
+    // paid from an account of the ficha's own entity
+    c.execute(QStringLiteral("INSERT INTO ORDPAG (ORDPG, DTPAG, COMP, VALOR, CONTA, EMPRESA) "
+                             "SELECT (SELECT MAX(ORDPG)+1 FROM ORDPAG), %1, 'S', 100, MIN(C.CONTA), D.EMPRESA FROM DESDIS D "
+                             "JOIN DESCON C ON C.EMPRESA = D.EMPRESA AND C.BALCO_TCE IS NOT NULL WHERE D.FICHA = %2 GROUP BY D.EMPRESA")
+                  .arg(anterior, fichaComum));
+    c.execute(QStringLiteral("INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, PKEMP, CONTA, VALOR) SELECT (SELECT MAX(ID)+1 FROM RATEIO_PAGAMENTO), O.ORDPG, "
+                             "(SELECT PKEMP FROM DESPES WHERE CODIF = (SELECT MAX(CODIF) FROM DESFOR)), O.CONTA, O.VALOR "
+                             "FROM ORDPAG O WHERE O.ORDPG = (SELECT MAX(ORDPG) FROM ORDPAG)"));
+}
+
+} // namespace
 
 // ===== the older journal (CONDIA, six-digit chart CONPLA) =================
 // A year of the suite's older journal built from the budget data above, so
@@ -732,7 +791,7 @@ void fillYear(db::Connection& c, const Options& opt)
         saldo[QString::fromLatin1(a.conta)] = saldoInicial;
     }
 
-    // suppliers (a few without a valid tax number, for the verification)
+    // suppliers
     Inserter forn(c, QStringLiteral("DESFOR"), {"CODIF", "NOME", "INSMF"});
     const char* nomes[] = {"COMERCIAL SAO JOSE LTDA", "AUTO POSTO CENTRAL LTDA", "PAPELARIA MODELO LTDA", "CONSTRUTORA HORIZONTE S.A.",
                            "DISTRIBUIDORA DE MEDICAMENTOS VIDA", "PADARIA E MERCEARIA BOA VISTA", "INFORMATICA PRATICA ME",
@@ -743,7 +802,7 @@ void fillYear(db::Connection& c, const Options& opt)
     int nf = 0;
     for (const char* nm : nomes) {
         ++nf;
-        forn.row({nf, S(nm), nf % 9 == 0 ? QVariant() : QVariant(QStringLiteral("%1.%2.%3/0001-%4").arg(10 + nf).arg(100 + nf).arg(200 + nf).arg(10 + nf % 80))});
+        forn.row({nf, S(nm), QStringLiteral("%1.%2.%3/0001-%4").arg(10 + nf).arg(100 + nf).arg(200 + nf).arg(10 + nf % 80)});
     }
 
     // budget: expense fichas per unit and subelement, revenue fichas per entity and nature
@@ -818,8 +877,13 @@ void fillYear(db::Connection& c, const Options& opt)
             ++rf;
             auto [vgr, vco] = vincFor(empresa);
             const QString fonte = QStringLiteral("%1").arg(rnd(1, 8), 2, 10, QLatin1Char('0'));
-            recorc.row({rf, empresa, S(chosen[i]->codre), S("001"), fonte, vgr, vco, share / 100.0});
-            recdis.row({rf, empresa, S(chosen[i]->codre), S("153101"), QVariant(), S("N"), S("001"), fonte, vgr, vco});
+            // each entity's own breakdown of a nature: a revenue code is one ficha's
+            const QString codre = empresa == 1 ? S(chosen[i]->codre).toString()
+                                               : QStringLiteral("%1.%2").arg(QLatin1String(chosen[i]->codre)).arg(empresa, 2, 10, QLatin1Char('0'));
+            if (empresa != 1)
+                rectab.row({codre, QStringLiteral("%1 - ENTIDADE %2").arg(QLatin1String(chosen[i]->name)).arg(empresa)});
+            recorc.row({rf, empresa, codre, S("001"), fonte, vgr, vco, share / 100.0});
+            recdis.row({rf, empresa, codre, S("153101"), QVariant(), S("N"), S("001"), fonte, vgr, vco});
             rfichas.append({rf, empresa, false, share / 100.0});
         }
     }
@@ -897,7 +961,7 @@ void fillYear(db::Connection& c, const Options& opt)
             const int day = rnd(0, 363);
             ++nl;
             ordcre.row({nl, dt(ano, day), conta, v / 100.0});
-            receit.row({nl, r.ficha, dt(ano, day), v / 100.0, conta, nl % 97 == 0 ? QVariant() : QVariant(QStringLiteral("ARRECADACAO DO DIA %1").arg(dt(ano, day).toString(QStringLiteral("dd/MM/yyyy")))), nl});
+            receit.row({nl, r.ficha, dt(ano, day), v / 100.0, conta, QStringLiteral("ARRECADACAO DO DIA %1").arg(dt(ano, day).toString(QStringLiteral("dd/MM/yyyy"))), nl});
             movimenta(conta, dt(ano, day), v / 100.0, 0.0, QStringLiteral("REC %1").arg(nl));
         }
     }
@@ -963,7 +1027,8 @@ void fillYear(db::Connection& c, const Options& opt)
             const double anul = std::round(valor * rnd(10, 50)) / 100.0;
             f.empenhado -= anul;
             ++nempg;
-            despes.row(QVariantList{++pk, nempg, f.ficha, rnd(0, 4) == 0 ? S("DA") : S("AN"), dt(ano, std::min(364, day + rnd(1, 20))), -anul, 0.0, codif, 0,
+            // no discount on an annulment
+            despes.row(QVariantList{++pk, nempg, f.ficha, rnd(0, 4) == 0 ? S("DA") : S("AN"), dt(ano, std::min(364, day + rnd(1, 20))), -anul, QVariant(), codif, 0,
                                     QStringLiteral("Anulação parcial do empenho %1").arg(nempg - 1)} +
                        cls + QVariantList{own, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
             if (rnd(0, 99) < 70)
@@ -988,7 +1053,7 @@ void fillYear(db::Connection& c, const Options& opt)
         const Element& e = elements()[rnd(0, int(elements().size()) - 1)];
         const int own = ++pk;
         const double valor = money(200, 20000);
-        const bool complete = rnd(0, 3) != 0;
+        const bool complete = rnd(0, 3) != 0 || !opt.pendencias;
         const QString catec = QStringLiteral("%1.%2.%3.%4.%5").arg(QLatin1String(e.cat), QLatin1String(e.grp), QLatin1String(e.mod), QLatin1String(e.el)).arg(1, 2, 10, QLatin1Char('0'));
         frespa.row({own, 9000 + i, ano - 1, valor, complete ? S("020201") : QVariant()});
         despes.row({own, 9000 + i, fichaRestos, S("OR"), dt(ano - 1, rnd(200, 360)), valor, 0.0, rnd(1, nf), 0,
@@ -1014,6 +1079,9 @@ void fillYear(db::Connection& c, const Options& opt)
         if (old && rnd(0, 1) == 0)
             movbem.row({++mb, i, natur, dt(ano, rnd(0, 360)), S("B"), rnd(0, 2) == 0 ? QVariant() : S("D")});
     }
+
+    if (opt.pendencias)
+        plantaPendenciasDaVerificacao(c, ano);
 
     fillOlderJournal(c, opt);
     if (opt.pendencias)
