@@ -10,6 +10,8 @@
 #include "opening/ui/UGRUPOS.h"
 #include "opening/ui/URelacionamento.h"
 #include "journal/ui/UManutencao.h"
+#include "journal/ui/UIncorporacao.h"
+#include "journal/ui/Uautomatico.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Modal.h"
 #include "reports/ui/ParamImp.h"
@@ -44,6 +46,12 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::LancRotina, [&dm](QWidget* parent) { return new TFrmlancRotina(dm, parent); });
     principal.registraTela(Tela::Manutencao, [&dm](QWidget* parent) { return new Tfrmmanutencao(dm, parent); });
+    principal.registraTela(Tela::LancAutomatico, [&dm](QWidget* parent) { return new TFRMAUTOMATICO(dm, parent); });
+    principal.registraTela(Tela::Incorpora, [&dm, &principal](QWidget* parent) {
+        auto* tela = new TFrmIncorporacao(dm, parent);
+        tela->criaManutencao = [&dm, &principal] { Tfrmmanutencao::criaSemMostrar(dm, &principal); };
+        return tela;
+    });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
     for (Tela t : {Tela::Diario, Tela::RascunhoPeriodo, Tela::RascunhoRegistro})
         principal.registraTela(t, [&dm](QWidget* parent) { return new Tfrmrelatorio(dm, parent); });
