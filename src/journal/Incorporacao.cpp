@@ -286,8 +286,8 @@ Resultado executa(data::Tdm& dm, Modo m, const Acompanhamento& acompanha)
             r.mensagens.simples(QStringLiteral("Nada a processar!!! Cancelado!!!"));
             return r;
         }
-        // numbered after the lines the journal keeps
-        const long seq = c.scalar(QStringLiteral("select coalesce(max(seq), 0) from condia_tce")).toLongLong() + 1;
+        // numbered after the lines the journal keeps, and after the titles' 1
+        const long seq = std::max<long>(2, c.scalar(QStringLiteral("select coalesce(max(seq), 0) from condia_tce")).toLongLong() + 1);
         w.abre();
         Passes p(w, m, a, seq);
         p.patrimonial(itens, acompanha);

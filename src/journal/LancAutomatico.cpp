@@ -107,7 +107,9 @@ Condicao verificaCondicao(db::Connection& c, const QString& conta, double debito
 
 Valores saiDebito(const QString& conta, const QString& debito, const QString& credito)
 {
-    Valores v{debito, credito};
+    Valores v;
+    v.debito = debito;
+    v.credito = credito;
     const double d = numero(debito);
     if (conta.trimmed() == kContaNegativa) {
         if (d != 0) {
@@ -130,7 +132,9 @@ Valores saiDebito(const QString& conta, const QString& debito, const QString& cr
 
 Valores saiCredito(const QString& conta, const QString& debito, const QString& credito)
 {
-    Valores v{debito, credito};
+    Valores v;
+    v.debito = debito;
+    v.credito = credito;
     double c = numero(credito);
     if (conta.trimmed() == kContaNegativa) {
         if (c > 0) {

@@ -284,14 +284,14 @@ private slots:
         const QStringList esperadas{
             "600|-|SISTEMA PATRIMONIAL|-|-|-|30/09",
             "600|331101|MOVEIS E UTENSILIOS|-|100|MESA|30/09",
-            "600|331201|-|-|20|SALA|30/09",
+            "600|331201|EDIFICIOS|-|20|SALA|30/09",
             "600|391101|VARIACOES PATRIMONIAIS|120|-|Desincorporação no Mes.|30/09",
             "601|-|SISTEMA ECONOMICO|-|-|-|30/09",
             "601|441103|BAIXA DE BENS|-|100|Desincorporação de Bens|30/09",
             "601|441103|BAIXA DE BENS|-|20|Desincorporação de Bens|30/09",
             "601|491101|VARIACOES ECONOMICAS|120|-|Desincorporação no Mes.|30/09",
         };
-        QCOMPARE(linhasDe(ano(), 38).replaceInStrings(QStringLiteral("|331201|EDIFICIOS|"), QStringLiteral("|331201|-|")), esperadas);
+        QCOMPARE(linhasDe(ano(), 38), esperadas);
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM MOVBEM WHERE INCORPA='D'")), 2.0);
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE=37")), 0.0);
     }

@@ -129,6 +129,8 @@ private slots:
         TFRMAUTOMATICO t(*m_dm);
         t.resize(1100, 700);
         t.show();
+        t.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t));
         QVERIFY(!t.btnok->isEnabled());
         QVERIFY(t.btnincluir->isEnabled());
         t.btnincluir->click();

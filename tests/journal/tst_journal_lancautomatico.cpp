@@ -4,6 +4,7 @@
 #include "TestDatabases.h"
 
 #include "data/Udados.h"
+#include "data/EsquemaAnual.h"
 #include "journal/LancAutomatico.h"
 
 #include <QtTest>
@@ -108,7 +109,7 @@ private slots:
         QTest::newRow("334601 inteira") << "334601" << 10.0 << 0.0 << "391101" << int(Origem::CompraDoacaoReavaliacao) << "Compra";
         QTest::newRow("343101 inteira") << "343101" << 10.0 << 0.0 << "391101" << int(Origem::Mantem) << "Compra";
         QTest::newRow("lado sem regra") << "331101" << 0.0 << 10.0 << "" << int(Origem::Oculta) << "Venda";
-        QTest::newRow("343103 credito negativo mantem o lado") << "343103" << 0.0 << -10.0 << "" << int(Origem::Mantem) << "";
+        QTest::newRow("343103 credito negativo sem lado anterior") << "343103" << 0.0 << -10.0 << "" << int(Origem::Oculta) << "";
     }
     void condicao()
     {
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(debito ? v.debito : v.credito, fica);
         QCOMPARE(v.mensagens.textos().join(QString()), mensagem);
         QCOMPARE(debito ? v.creditoHabilitado : v.debitoHabilitado, outroHabilitado);
-        QCOMPARE(v.verifica, mensagem.isEmpty() || !debito && conta == QLatin1String("343103"));
+        QCOMPARE(v.verifica, mensagem.isEmpty() || (!debito && conta == QLatin1String("343103")));
     }
 
     void bloco_data()
