@@ -78,30 +78,10 @@ TFrmIncorporacao::TFrmIncorporacao(data::Tdm& dm, QWidget* parent) : QDialog(par
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setStyleHook([this](int rec, const db::Field&, int role) -> QVariant {
-        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
-            return {};
-        if (role == Qt::ForegroundRole)
-            return QColor(Qt::black);
-        // the rows of the summary's current line
-        bool destaca = false;
-        if (query4.isActive() && !query4.isEmpty()) {
-            const QString balco = query4.fieldByName(QStringLiteral("BALCO")).asString().trimmed();
-            const QString orig = query4.fieldByName(QStringLiteral("ORIG")).asString().trimmed();
-            destaca = cdscadpat.valueAt(rec, cdscadpat.fieldIndex(QStringLiteral("BALCO"))).toString().trimmed() == balco
-                && cdscadpat.valueAt(rec, cdscadpat.fieldIndex(QStringLiteral("ORIG"))).toString().trimmed() == orig;
-        }
-        return destaca ? kVerdeClaro : QColor(Qt::white);
-    });
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(0, 64, 128); selection-color: white; }"));
 
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setStyleHook([](int rec, const db::Field&, int role) -> QVariant {
-        if (role == Qt::BackgroundRole)
-            return (rec + 1) % 2 ? QColor(239, 239, 230) : QColor(247, 247, 239);
-        return {};
-    });
     DBGrid2->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(247, 222, 156); selection-color: black; }"));
 
     DBText1 = new QLabel(this);
@@ -154,6 +134,28 @@ void TFrmIncorporacao::abreLista(Modo m, bool soMarcadas)
     query4.commandText = incorporacao::sqlResumo(m, ano, soMarcadas);
     query4.open();
     DBGrid2->setDataSet(&query4, QString::fromLatin1("BALCO TITCO ORIG TOTAL").split(QLatin1Char(' ')));
+    DBGrid1->setStyleHook([this](int rec, const db::Field&, int role) -> QVariant {
+        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::black);
+        // the rows of the summary's current line
+        bool destaca = false;
+        if (query4.isActive() && !query4.isEmpty()) {
+            const QString balco = query4.fieldByName(QStringLiteral("BALCO")).asString().trimmed();
+            const QString orig = query4.fieldByName(QStringLiteral("ORIG")).asString().trimmed();
+            destaca = cdscadpat.valueAt(rec, cdscadpat.fieldIndex(QStringLiteral("BALCO"))).toString().trimmed() == balco
+                && cdscadpat.valueAt(rec, cdscadpat.fieldIndex(QStringLiteral("ORIG"))).toString().trimmed() == orig;
+        }
+        return destaca ? kVerdeClaro : QColor(Qt::white);
+    });
+    DBGrid2->setStyleHook([](int rec, const db::Field&, int role) -> QVariant {
+        if (role == Qt::BackgroundRole)
+            return (rec + 1) % 2 ? QColor(239, 239, 230) : QColor(247, 247, 239);
+        return {};
+    });
+    DBGrid1->setColumnWidth(0, 260);
+    DBGrid2->setColumnWidth(1, 320);
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, DBGrid1->viewport(), qOverload<>(&QWidget::update),
             Qt::UniqueConnection);
     pintaTotal();

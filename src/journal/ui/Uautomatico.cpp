@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -117,13 +118,6 @@ TFRMAUTOMATICO::TFRMAUTOMATICO(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setStyleHook([](int rec, const db::Field&, int role) -> QVariant {
-        if (role == Qt::BackgroundRole) // BGR colours: odd 15134703, even 15726583
-            return (rec + 1) % 2 ? QColor(0xEF, 0xEF, 0xE6) : QColor(0xF7, 0xF7, 0xEF);
-        if (role == Qt::ForegroundRole)
-            return QColor(Qt::black);
-        return {};
-    });
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(247, 222, 156); selection-color: black; }"));
 
     btnok = botao(QStringLiteral("btnok"), QStringLiteral("Ok"), QString(), this);
@@ -206,13 +200,22 @@ void TFRMAUTOMATICO::showEvent(QShowEvent* e)
     funcoes::DesabilitaEdicao(this);
 }
 
-void TFRMAUTOMATICO::abreLista()
+void TFRMAUTOMATICO::abreLista(const QString& ordem)
 {
     lista.close();
     lista.commandText = lancautomatico::kSqlLista;
-    lista.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("DATAE;AUTOMA;IMP;SEQ")); };
+    lista.beforeOpen = [ordem](db::ClientDataSet& ds) { ds.setIndexFieldNames(ordem); };
     lista.open();
     DBGrid1->setDataSet(&lista, QString::fromLatin1("BALCO TITCO DATAE DEBIT CREDI DISCRI").split(QLatin1Char(' ')));
+    DBGrid1->setStyleHook([](int rec, const db::Field&, int role) -> QVariant {
+        if (role == Qt::BackgroundRole) // BGR colours: odd 15134703, even 15726583
+            return (rec + 1) % 2 ? QColor(0xEF, 0xEF, 0xE6) : QColor(0xF7, 0xF7, 0xEF);
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::black);
+        return {};
+    });
+    DBGrid1->setColumnWidth(1, 260);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 }
 
 bool TFRMAUTOMATICO::eventFilter(QObject* o, QEvent* e)
@@ -428,11 +431,7 @@ void TFRMAUTOMATICO::btnorganizarClick()
         ui::Messages::error(QStringLiteral("Erro"), e.text());
         return;
     }
-    lista.close();
-    lista.commandText = lancautomatico::kSqlLista;
-    lista.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("DATAE;IE;AUTOMA;IMP;VINGRUPO;VINCODIGO;BALCO")); };
-    lista.open();
-    DBGrid1->setDataSet(&lista, QString::fromLatin1("BALCO TITCO DATAE DEBIT CREDI DISCRI").split(QLatin1Char(' ')));
+    abreLista(QStringLiteral("DATAE;IE;AUTOMA;IMP;VINGRUPO;VINCODIGO;BALCO"));
     m_dm.cdscondia.close();
     ui::Messages::warning(QStringLiteral("Atenção"), QStringLiteral("Organizado!"));
 }

@@ -77,7 +77,7 @@ protected:
 private:
     void verificaCondicao();
     void aplica(const lancautomatico::Valores& v);
-    void abreLista();
+    void abreLista(const QString& ordem = QStringLiteral("DATAE;AUTOMA;IMP;SEQ"));
     void consultaConta();
     lancautomatico::Origem origemVisivel() const;
     int escolha() const;
