@@ -6,6 +6,9 @@
 #include "data/Udados.h"
 #include "data/EsquemaAnual.h"
 #include "journal/LancAutomatico.h"
+#include "journal/LancAutomaticoReport.h"
+#include "platform/report/Output.h"
+#include "platform/report/PageList.h"
 
 #include <QtTest>
 
@@ -276,7 +279,26 @@ private slots:
         lancautomatico::exclui(ano(), titulo, 2, false);
         QCOMPARE(linhas(ano(), QStringLiteral("AUTOMA=2")).size(), 2);
     }
+
+    // The printout lists the account lines of the blocks, values formatted.
+    void listagem()
+    {
+        testing::exec(ano(), QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('MUNICIPIO DE TESTE', '2008')"));
+        QVERIFY(salva(movimento(QStringLiteral("331101"), 1250.4, 0, Origem::CompraDoacaoReavaliacao, 1)).gravou);
+        db::ClientDataSet q;
+        report::Report r = relautomatico::relatorio(*m_dm, q);
+        const report::PageList pl = report::layout(r);
+        QCOMPARE(int(pl.pages.size()), 1);
+        const QString pagina = report::pageAsText(pl, 0);
+        for (const char* t : {"LANÇAMENTOS AUTOMÁTICOS", "TITULO DA CONTA", "HISTÓRICO", "CRÉDITO", "MUNICIPIO DE TESTE", "331101", "431103", "491101",
+                              "31/03/2008", "Variacoes economicas diversas", "1.250,40"})
+            QVERIFY2(pagina.contains(QString::fromUtf8(t)), t);
+        QVERIFY(!pagina.contains(QStringLiteral("SISTEMA ECONOMICO")));
+        QCOMPARE(pagina.count(QStringLiteral("1.250,40")), 4);
+        if (const QString dir = qEnvironmentVariable("DIARIO_CAPTURA"); !dir.isEmpty())
+            report::exportPng(pl, dir + QStringLiteral("/automatico_listagem.png"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TstLancAutomatico)
+QTEST_MAIN(TstLancAutomatico)
 #include "tst_journal_lancautomatico.moc"

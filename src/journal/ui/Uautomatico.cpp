@@ -7,7 +7,10 @@
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -34,6 +37,41 @@ QPushButton* botao(const QString& nome, const QString& texto, const QString& dic
     b->setObjectName(nome);
     b->setToolTip(dica);
     return b;
+}
+
+// The older chart's accounts the rules cover; whatever button closes it, the
+// current account is taken.
+std::optional<std::pair<QString, QString>> pesquisaPadrao(data::Tdm& dm, const QString& filtro, QWidget* dono)
+{
+    QDialog d(dono);
+    d.setObjectName(QStringLiteral("frmlocalizabalco"));
+    d.setWindowTitle(QStringLiteral("Consulta de Codigo Patrimonial"));
+    d.resize(560, 420);
+    db::ClientDataSet plano(QStringLiteral("Query1"));
+    plano.connection = &dm.Conexao;
+    plano.commandText = QStringLiteral("SELECT * FROM CONPLA");
+    plano.beforeOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("BALCO")); };
+    plano.open();
+    if (!filtro.isEmpty()) {
+        plano.setFilter(filtro);
+        plano.setFiltered(true);
+    }
+    auto* grade = new ui::DBGrid(&d);
+    grade->setDataSet(&plano, {QStringLiteral("BALCO"), QStringLiteral("TITCO"), QStringLiteral("D_C")});
+    grade->setColumnWidth(1, 340);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(grade, &ui::DBGrid::recordActivated, &d, &QDialog::accept);
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(grade);
+    l->addWidget(botoes);
+    ui::Modal::exec(d);
+    if (plano.isEmpty())
+        return std::nullopt;
+    return std::make_pair(plano.fieldByName(QStringLiteral("BALCO")).asString().trimmed(),
+                          plano.fieldByName(QStringLiteral("TITCO")).asString().trimmed() + QStringLiteral(" -> ")
+                              + plano.fieldByName(QStringLiteral("D_C")).asString().trimmed());
 }
 
 } // namespace
@@ -176,6 +214,7 @@ TFRMAUTOMATICO::TFRMAUTOMATICO(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     connect(btnok, &QPushButton::clicked, this, &TFRMAUTOMATICO::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &TFRMAUTOMATICO::btncancelClick);
     connect(btnconsulta, &QToolButton::clicked, this, &TFRMAUTOMATICO::consultaConta);
+    pesquisaConta = [this](const QString& filtro) { return pesquisaPadrao(m_dm, filtro, this); };
 }
 
 TFRMAUTOMATICO::~TFRMAUTOMATICO()
