@@ -312,7 +312,9 @@ void TFRMAUTOMATICO::dbbalcoExit()
         return;
     db::Query q(m_dm.Conexao);
     q.open(QStringLiteral("SELECT * FROM CONPLA WHERE BALCO=") + db::quoted(conta));
-    const bool coberta = !q.eof() && !lancautomatico::regras(m_dm.Conexao, lancautomatico::grupoDaRegra(conta)).isEmpty();
+    // in the chart, under some rule group (the look-up's filter)
+    const bool coberta = !q.eof()
+        && m_dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONAUT WHERE %1 STARTING WITH TRIM(GRUPO)").arg(db::quoted(conta))).toInt() > 0;
     if (!coberta) {
         if (ui::Messages::ask(QStringLiteral("Atenção"), QStringLiteral("Codigo não disponível para lançamento automático! Deseja consultar ou cadastrar?")))
             consultaConta();
