@@ -12,6 +12,7 @@ int incorpora(cli::Contexto& ctx, cli::Argumentos& a, incorporacao::Modo modo)
 {
     a.fim();
     data::Tdm& dm = ctx.dm();
+    incorporacao::preparaModo(dm.Conexao, modo); // as choosing the mode on the window does
     const incorporacao::Resultado r = incorporacao::executa(dm, modo);
     ctx.mensagens(r.mensagens);
     if (!r.gravou)

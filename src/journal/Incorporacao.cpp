@@ -275,7 +275,6 @@ Resultado executa(data::Tdm& dm, Modo m, const Acompanhamento& acompanha)
     try {
         auto t = db::Transaction::propria(c);
         const int a = anoNumerico(ano(c));
-        preparaModo(c, m);
         const int ie = ieDe(m);
         // the earlier set goes in the same transaction as the new one
         c.execute(QStringLiteral("delete from condia where ie=%1").arg(ie));

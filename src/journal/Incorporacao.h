@@ -45,7 +45,8 @@ QString sqlResumo(Modo m, const QString& ano, bool soMarcadas = false);
 QString textoListaVazia(Modo m, const QString& ano);
 
 // Choosing a mode: assets without origin become purchases; for write-offs the
-// mark column is added when missing and unmarked write-offs are marked.
+// mark column is added when missing and unmarked write-offs are marked. A run
+// takes the records as the choice left them.
 void preparaModo(db::Connection& c, Modo m);
 
 // The question asked before a run (title "Confirma?").

@@ -81,10 +81,11 @@ class TstIncorporacao : public QObject {
                                  .arg(chapa)
                                  .arg(data, incorpa.isEmpty() ? QStringLiteral("NULL") : db::quoted(incorpa)));
     }
+    // The mode chosen, then the run, as the window and the batch command do.
     incorporacao::Resultado roda(Modo m)
     {
-        incorporacao::Resultado r = incorporacao::executa(*m_dm, m);
-        return r;
+        incorporacao::preparaModo(ano(), m);
+        return incorporacao::executa(*m_dm, m);
     }
 
 private slots:
@@ -296,13 +297,17 @@ private slots:
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE=37")), 0.0);
     }
 
+    // A database without the mark column gets it; no write-off: the earlier
+    // lines go and nothing is written.
     void nadaAProcessar()
     {
+        testing::exec(ano(), QStringLiteral("ALTER TABLE MOVBEM DROP INCORPA"));
         testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, SEQ) VALUES (0, 38, '2008-01-31', 9, 1)"));
         const incorporacao::Resultado r = roda(Modo::Baixas);
         QVERIFY(!r.gravou);
         QCOMPARE(r.mensagens.textos(), QStringList{QStringLiteral("Nada a processar!!! Cancelado!!!")});
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE=38")), 0.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='MOVBEM' AND RDB$FIELD_NAME='INCORPA'")), 1.0);
     }
 
     // The demo year: a rerun leaves the same lines; every month balances in
@@ -321,6 +326,7 @@ private slots:
         const testing::DemoInstallation demo(pendencias);
         data::Tdm dm;
         auto c = testing::connect(demo.paths.yearDb, data::yearCredential());
+        incorporacao::preparaModo(*c, Modo::Aquisicoes);
         QVERIFY(incorporacao::executa(dm, Modo::Aquisicoes).gravou);
         const QString uma = resumo(*c, 37);
         const incorporacao::Resultado r = incorporacao::executa(dm, Modo::Aquisicoes);
@@ -331,6 +337,7 @@ private slots:
         QCOMPARE(qRound64(testing::number(*c, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE=37 AND IMP='600'")) * 100),
                  qRound64(testing::number(*c, QStringLiteral("SELECT SUM(VATO3) FROM CADPAT WHERE EXTRACT(YEAR FROM DATAE)=2008")) * 100));
         QCOMPARE(testing::number(*c, QStringLiteral("SELECT COUNT(DISTINCT EXTRACT(MONTH FROM DATAE)) FROM CONDIA_TCE WHERE IE=37")), 12.0);
+        incorporacao::preparaModo(*c, Modo::Baixas);
         const incorporacao::Resultado b = incorporacao::executa(dm, Modo::Baixas);
         QVERIFY(b.gravou);
         QVERIFY(b.bens > 0);

@@ -88,6 +88,8 @@ private slots:
         t.show();
         t.btnok->click();
         QCOMPARE(rec.boxes.value(0).text, QStringLiteral("Deseja realmente incorporar ou reincorporar as baixas patrimoniais do exercício?"));
+        // without the mode's choice the unmarked write-offs stay unmarked, and out
+        QVERIFY(numero(QStringLiteral("SELECT COUNT(*) FROM MOVBEM WHERE TIPO='B' AND INCORPA IS NULL")) > 0);
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE=37")), 0.0);
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE=38 AND BALCO IS NOT NULL AND IMP='600' AND CREDI IS NOT NULL")),
                  numero(QStringLiteral("SELECT COUNT(*) FROM MOVBEM WHERE TIPO='B' AND INCORPA='D' AND EXTRACT(YEAR FROM DATA)=2008")));

@@ -1,6 +1,7 @@
 #include "UIncorporacao.h"
 
 #include "common/ui/MostraMensagens.h"
+#include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/Messages.h"
@@ -192,7 +193,7 @@ void TFrmIncorporacao::btnokClick()
     btncancel->setText(QStringLiteral("Fechar"));
     try {
         if (m == Modo::Baixas) {
-            incorporacao::preparaModo(m_dm.Conexao, m);
+            data::garanteColunaIncorpa(m_dm.Conexao); // no mode chosen: the list still needs the mark
             abreLista(m, true);
         }
         if (!ui::Messages::ask(incorporacao::kTituloConfirma, incorporacao::pergunta(m), false))
