@@ -138,7 +138,7 @@ private slots:
     {
         bem(QStringLiteral("2008-01-10"), QStringLiteral("331101"), 100, QStringLiteral("C"), QStringLiteral("MESA"));
         bem(QStringLiteral("2008-01-20"), QStringLiteral("331101"), 50.5, QStringLiteral("C"), QStringLiteral("CADEIRA"));
-        bem(QStringLiteral("2008-02-03"), QStringLiteral("331101"), 30, QStringLiteral("C"), QStringLiteral("ARMARIO"));
+        bem(QStringLiteral("2008-02-03"), QStringLiteral("331101"), 30, QStringLiteral("C"), QStringLiteral("ARMÁRIO D'ÁGUA"));
         const incorporacao::Resultado r = roda(Modo::Aquisicoes);
         QVERIFY(r.gravou);
         QCOMPARE(r.bens, 3);
@@ -152,7 +152,7 @@ private slots:
             "601|412101|AQUISICAO DE BENS MOVEIS|150.5|-|Aquisição de Bens Móveis.|31/01",
             "601|491101|VARIACOES ECONOMICAS|-|150.5|Incorporação no Mes.|31/01",
             "600|-|SISTEMA PATRIMONIAL|-|-|-|29/02",
-            "600|331101|MOVEIS E UTENSILIOS|30|-|ARMARIO|29/02",
+            "600|331101|MOVEIS E UTENSILIOS|30|-|ARMÁRIO D'ÁGUA|29/02",
             "600|391101|VARIACOES PATRIMONIAIS|-|30|Incorporação no Mes.|29/02",
             "601|-|SISTEMA ECONOMICO|-|-|-|29/02",
             "601|412101|AQUISICAO DE BENS MOVEIS|30|-|Aquisição de Bens Móveis.|29/02",
@@ -245,12 +245,12 @@ private slots:
     // earlier set is still there, and the error is told.
     void falhaDepoisDaExclusao()
     {
-        bem(QStringLiteral("2008-01-10"), QStringLiteral("331101"), 100, QStringLiteral("C"));
+        bem(QStringLiteral("2008-01-10"), QStringLiteral("331101"), 999999999.99, QStringLiteral("C"));
         QVERIFY(roda(Modo::Aquisicoes).gravou);
         testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, IE, DATAE, DEBIT) VALUES (0, 37, '2008-01-31', 9)"));
         const QString antes = resumo(ano(), 37);
-        testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT < 1000000)"));
-        bem(QStringLiteral("2008-03-10"), QStringLiteral("331101"), 2000000, QStringLiteral("C"));
+        testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT <> 1234.56)"));
+        bem(QStringLiteral("2008-03-10"), QStringLiteral("331101"), 1234.56, QStringLiteral("C"));
         const incorporacao::Resultado r = roda(Modo::Aquisicoes);
         QVERIFY(!r.gravou);
         QCOMPARE(r.mensagens.itens().size(), 1);
