@@ -158,7 +158,7 @@ void Escritor::preenche(const Linha& l)
     opcional("GRUPO", l.grupo);
     texto("CODLO", l.codlo);
     if (!l.ug.isNull())
-        campo("UG").setValue(l.ug);
+        opcional("UG", l.ug);
 }
 
 int Escritor::envia()
