@@ -163,6 +163,25 @@ private slots:
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30 AND DISCRI='MESA D''ÁGUA – 45 CARACTERES ÇÃO'")), 1.0);
         captura(t, "automatico_lancado");
     }
+
+    // An unknown vínculo group is told in this screen's words, then the search opens.
+    void automaticoGrupoDesconhecido()
+    {
+        ui::MessageRecorder rec;
+        TFRMAUTOMATICO t(*m_dm);
+        t.show();
+        t.btnincluir->click();
+        bool pesquisou = false;
+        t.vinculo->pesquisa = [&](QWidget*) {
+            pesquisou = true;
+            return std::optional<selecao::Vinculo>();
+        };
+        t.vinculo->edVingrupo->setText(QStringLiteral("999"));
+        t.vinculo->saiGrupo();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Não existem esse grupo de vinculo")});
+        QCOMPARE(rec.boxes[0].title, QStringLiteral("Atenção"));
+        QVERIFY(pesquisou);
+    }
 };
 
 QTEST_MAIN(TstIncorporacaoTelas)

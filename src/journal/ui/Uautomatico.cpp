@@ -97,7 +97,8 @@ TFRMAUTOMATICO::TFRMAUTOMATICO(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     titco->setObjectName(QStringLiteral("titco"));
     titco->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
 
-    vinculo = new TCaixaVinculo(dm, QStringLiteral("Vinc Receita/Despesa"), {.larguraNome = 220}, this);
+    vinculo = new TCaixaVinculo(dm, QStringLiteral("Vinc Receita/Despesa"),
+                                {.larguraNome = 220, .textoSemGrupo = QStringLiteral("Não existem esse grupo de vinculo")}, this);
 
     dtlan = new ui::MaskEdit(this);
     dtlan->setObjectName(QStringLiteral("dtlan"));
