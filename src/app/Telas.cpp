@@ -11,6 +11,9 @@
 #include "opening/ui/UGRUPOS.h"
 #include "opening/ui/URelacionamento.h"
 #include "journal/ui/UManutencao.h"
+#include "journal/ui/UIncorporacao.h"
+#include "journal/ui/Uautomatico.h"
+#include "journal/LancAutomaticoReport.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Modal.h"
 #include "reports/ui/ParamImp.h"
@@ -49,6 +52,20 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     principal.registraTela(Tela::TabelaEventos, [&dm](QWidget* parent) { return new TFRMTABELAEVENTOS(dm, parent); });
     principal.registraTela(Tela::LancRotina, [&dm](QWidget* parent) { return new TFrmlancRotina(dm, parent); });
     principal.registraTela(Tela::Manutencao, [&dm](QWidget* parent) { return new Tfrmmanutencao(dm, parent); });
+    principal.registraTela(Tela::LancAutomatico, [&dm](QWidget* parent) {
+        auto* tela = new TFRMAUTOMATICO(dm, parent);
+        tela->imprime = [&dm](QWidget* owner) {
+            db::ClientDataSet query(QStringLiteral("QUERY1"));
+            report::Report r = relautomatico::relatorio(dm, query);
+            report::preview(r, QStringLiteral("Lançamentos automáticos"), owner);
+        };
+        return tela;
+    });
+    principal.registraTela(Tela::Incorpora, [&dm, &principal](QWidget* parent) {
+        auto* tela = new TFrmIncorporacao(dm, parent);
+        tela->criaManutencao = [&dm, &principal] { Tfrmmanutencao::criaSemMostrar(dm, &principal); };
+        return tela;
+    });
     principal.registraTela(Tela::ParamImp, [](QWidget* parent) { return new TfrmParamImp(parent); });
     for (Tela t : {Tela::Diario, Tela::RascunhoPeriodo, Tela::RascunhoRegistro})
         principal.registraTela(t, [&dm](QWidget* parent) { return new Tfrmrelatorio(dm, parent); });

@@ -403,13 +403,13 @@ void TFrmPrincipalDiario8::executa(Tela t)
     const auto it = m_fabricas.constFind(t);
     if (it == m_fabricas.constEnd())
         return; // the screen does not exist yet
-    if (ehModal(t))
-        return modal(t);
     const Cabecalho c = cabecalhoDe(t);
     if (c.muda) {
         lblprincipal->setText(QString::fromUtf8(c.principal));
         lblsubtitulo->setText(QString::fromUtf8(c.subtitulo));
     }
+    if (ehModal(t))
+        return modal(t);
     ABRE(it.value());
 }
 

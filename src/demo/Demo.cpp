@@ -300,6 +300,98 @@ void plantaAchados(db::Connection& c)
     c.execute(QStringLiteral("UPDATE RECDIS SET BALCO_TCE = '11210030000' WHERE CODRE = '999' AND EXTRA = 'S'"));
 }
 
+// The asset module's year: purchases under the prefixes the incorporation
+// maps to economic accounts (3311, 3312, 3313, 3342) and donations, in every
+// month, older assets written off (marked for incorporation, unmarked, or
+// sold), the six-digit accounts they use and the automatic-entry rules
+// covering them. With pendências, a purchase under a prefix without economic
+// account and an asset whose account is not in the chart.
+void fillAssets(db::Connection& c, const Options& opt, int fornecedores)
+{
+    const int ano = opt.ano;
+    const int n = std::max(1, opt.tamanho);
+    std::mt19937 rng(27u + unsigned(ano));
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto money = [&](int lo, int hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * 100.0) / 100.0; };
+    auto S = [](const char* s) { return QVariant(QString::fromUtf8(s)); };
+
+    Inserter old(c, QStringLiteral("CONPLA"), {"BALCO", "TITCO", "D_C", "GRUPO"});
+    struct Conta { const char* code; const char* title; const char* dc; };
+    const Conta contas[] = {
+        {"331101", "MOVEIS E UTENSILIOS", "D"}, {"331102", "EQUIPAMENTOS DE INFORMATICA", "D"}, {"331103", "VEICULOS E MAQUINAS", "D"},
+        {"331201", "EDIFICIOS", "D"}, {"331202", "TERRENOS", "D"}, {"331301", "BENS NATURAIS E INDUSTRIAIS", "D"},
+        {"334201", "OBRAS EM ANDAMENTO", "D"}, {"343103", "DEPRECIACAO ACUMULADA", "C"}, {"373101", "DIVIDA ATIVA TRIBUTARIA", "D"}, {"392101", "RECEBIMENTO DE CREDITOS", "C"},
+        {"412101", "AQUISICAO DE BENS MOVEIS", "D"}, {"412102", "CONSTR E AQUISICAO DE BENS IMOVEIS", "D"},
+        {"412103", "CONSTR E AQUIS DE BENS NAT IND", "D"}, {"412108", "OBRAS EM ANDAMENTO", "D"},
+        {"431103", "INCORPORACAO DE BENS", "C"}, {"441104", "DEPRECIACAO DO EXERCICIO", "D"}};
+    for (const Conta& a : contas)
+        old.row({S(a.code), S(a.title), S(a.dc), S("F")});
+
+    Inserter aut(c, QStringLiteral("CONAUT"), {"GRUPO", "D_C", "CONDI", "BALCO", "DISCRI"});
+    struct Regra { const char* grupo; const char* dc; const char* condi; const char* balco; const char* discri; };
+    const Regra regras[] = {
+        {"3311", "D", "C", "391101", "INCORPORACAO DE BENS MOVEIS POR COMPRA"},
+        {"3311", "D", "D", "431103", "INCORPORACAO DE BENS MOVEIS POR DOACAO"},
+        {"3311", "C", "C", "391101", "BAIXA DE BENS MOVEIS POR VENDA"},
+        {"3311", "C", "D", "441103", "BAIXA DE BENS MOVEIS INSERVIVEIS"},
+        {"3312", "D", "C", "391101", "CONSTRUCAO E AQUISICAO DE BENS IMOVEIS"},
+        {"3312", "D", "D", "431103", "INCORPORACAO DE BENS IMOVEIS POR DOACAO"},
+        {"3312", "D", "R", "431103", "REAVALIACAO DE BENS IMOVEIS"},
+        {"3312", "C", nullptr, "441103", "BAIXA DE BENS IMOVEIS"},
+        {"3313", "D", nullptr, "391101", "AQUISICAO DE BENS NATURAIS E INDUSTRIAIS"},
+        {"3342", "D", nullptr, "391101", "OBRAS EM ANDAMENTO"},
+        {"3342", "C", nullptr, "391101", "CONCLUSAO DE OBRAS"},
+        {"3731", "D", "L", "3911", "CANCELAMENTO DE DIVIDA ATIVA"},
+        {"3731", "C", "P", "3921", "RECEBIMENTO DE DIVIDA ATIVA"},
+        {"343103", "C", nullptr, "441104", "DEPRECIACAO DO EXERCICIO"}};
+    for (const Regra& r : regras)
+        aut.row({S(r.grupo), S(r.dc), r.condi ? S(r.condi) : QVariant(), S(r.balco), S(r.discri)});
+
+    Inserter cadpat(c, QStringLiteral("CADPAT"), {"NATUR", "CHAPA", "DISCR", "DATAE", "BALCO", "VATO3", "NOTA", "CODLO", "DESDO", "CODIF", "QUAN1", "REQUI", "ORIG", "DTPAG"});
+    Inserter movbem(c, QStringLiteral("MOVBEM"), {"ID", "BEM", "NATUR", "DATA", "TIPO", "INCORPA"});
+    struct Bem { const char* conta; const char* nome; int de, ate; };
+    const Bem bens[] = {
+        {"331101", "MESA DE ESCRITORIO", 300, 2500}, {"331101", "CADEIRA GIRATORIA", 200, 900}, {"331101", "ARMARIO DE ACO", 400, 1800},
+        {"331102", "MICROCOMPUTADOR", 1800, 4500}, {"331102", "IMPRESSORA LASER", 700, 2600}, {"331103", "VEICULO UTILITARIO", 38000, 95000},
+        {"331201", "PREDIO ESCOLAR", 150000, 480000}, {"331202", "TERRENO URBANO", 20000, 120000}, {"331301", "POCO ARTESIANO", 9000, 40000},
+        {"334201", "AMPLIACAO DA UNIDADE DE SAUDE", 30000, 210000}};
+    const int nBens = int(std::size(bens));
+    int chapa = 0, mov = 0;
+    auto bem = [&](const QString& natur, const Bem& b, const QDateTime& data, const QVariant& orig, const QString& conta) {
+        ++chapa;
+        const QDateTime pago = data.addDays(rnd(0, 20));
+        cadpat.row({natur, chapa, S(b.nome), data, conta, money(b.de, b.ate), QStringLiteral("NF %1").arg(1000 + chapa), S("020201"),
+                    S("01"), rnd(1, fornecedores), 1, QStringLiteral("REQ %1").arg(chapa), orig, pago.date().year() == data.date().year() ? pago : data});
+        return chapa;
+    };
+    // the year's acquisitions: each month, a donation now and then
+    for (int mes = 1; mes <= 12; ++mes)
+        for (int k = 0; k < 2 * n; ++k) {
+            const Bem& b = bens[rnd(0, nBens - 1)];
+            const QDate d(ano, mes, rnd(1, QDate(ano, mes, 1).daysInMonth()));
+            const int sorte = rnd(0, 9);
+            // no origin yet: the incorporation counts it as a purchase
+            const QVariant orig = sorte == 0 ? S("D") : sorte == 1 ? QVariant() : S("C");
+            bem(rnd(0, 2) == 0 ? QStringLiteral("02") : QStringLiteral("01"), b, QDateTime(d, QTime(0, 0)), orig, QString::fromLatin1(b.conta));
+        }
+    if (opt.pendencias) {
+        bem(QStringLiteral("01"), {"334601", "BENS MOVEIS DIVERSOS", 500, 3000}, QDateTime(QDate(ano, 5, 12), QTime(0, 0)), S("C"), QStringLiteral("334601"));
+        bem(QStringLiteral("01"), {"339999", "BEM SEM CONTA NO PLANO", 500, 3000}, QDateTime(QDate(ano, 8, 3), QTime(0, 0)), S("C"), QStringLiteral("339999"));
+    }
+    // older assets, some written off during the year; a transfer is no write-off
+    for (int i = 0; i < 12 * n; ++i) {
+        const Bem& b = bens[rnd(0, 5)]; // movables only
+        const int tag = bem(QStringLiteral("01"), b, QDateTime(QDate(ano - 2, rnd(1, 12), rnd(1, 28)), QTime(0, 0)), S("C"), QString::fromLatin1(b.conta));
+        const QDateTime quando(QDate(ano, rnd(1, 12), rnd(1, 28)), QTime(0, 0));
+        switch (i % 4) {
+        case 0: movbem.row({++mov, tag, S("01"), quando, S("B"), S("D")}); break;
+        case 1: movbem.row({++mov, tag, S("01"), quando, S("B"), QVariant()}); break; // marked when the write-offs are chosen
+        case 2: movbem.row({++mov, tag, S("01"), quando, S("B"), S("V")}); break;     // sold: the revenue already took it
+        default: movbem.row({++mov, tag, S("01"), quando, S("T"), QVariant()}); break;
+        }
+    }
+}
+
 } // namespace
 
 Paths pathsFor(const Options& opt)
@@ -1064,21 +1156,7 @@ void fillYear(db::Connection& c, const Options& opt)
             pay(own, 1, rnd(0, 300), valor, true);
     }
 
-    // assets and write-offs
-    Inserter cadpat(c, QStringLiteral("CADPAT"), {"NATUR", "CHAPA", "DISCR", "DATAE", "BALCO", "VATO3", "NOTA", "CODLO", "DESDO", "CODIF", "QUAN1", "REQUI", "ORIG", "DTPAG"});
-    Inserter movbem(c, QStringLiteral("MOVBEM"), {"ID", "BEM", "NATUR", "DATA", "TIPO", "INCORPA"});
-    const char* bens[] = {"MESA DE ESCRITORIO", "CADEIRA GIRATORIA", "MICROCOMPUTADOR", "IMPRESSORA LASER", "VEICULO UTILITARIO", "ARMARIO DE ACO", "AR CONDICIONADO"};
-    int mb = 0;
-    for (int i = 1; i <= 25 * n; ++i) {
-        const int day = rnd(0, 350);
-        const bool old = i % 5 == 0;
-        const QString natur = i % 3 == 0 ? QStringLiteral("02") : QStringLiteral("01");
-        cadpat.row({natur, i, S(bens[i % 7]), old ? dt(ano - 2, day) : dt(ano, day), i % 4 == 0 ? S("335201") : S("334601"), money(300, 45000),
-                    QStringLiteral("NF %1").arg(1000 + i), S("020201"), S("01"), rnd(1, nf), 1, QStringLiteral("REQ %1").arg(i),
-                    i % 7 == 0 ? S("D") : (i % 11 == 0 ? QVariant() : S("C")), dt(ano, std::min(364, day + 15))});
-        if (old && rnd(0, 1) == 0)
-            movbem.row({++mb, i, natur, dt(ano, rnd(0, 360)), S("B"), rnd(0, 2) == 0 ? QVariant() : S("D")});
-    }
+    fillAssets(c, opt, nf);
 
     if (opt.pendencias)
         plantaPendenciasDaVerificacao(c, ano);

@@ -19,8 +19,8 @@ Escritor::Escritor(data::Tdm& dm, Regras regras) : m_dm(dm), m_regras(std::move(
         };
     m_buffer.connection = &dm.Conexao;
     // only new lines go through the buffer: nothing of the journal is fetched
-    m_buffer.commandText = QStringLiteral("SELECT * FROM CONDIA_TCE WHERE SEQUENCIA IS NULL");
-    m_buffer.tableName = QStringLiteral("CONDIA_TCE");
+    m_buffer.commandText = QStringLiteral("SELECT * FROM %1 WHERE SEQUENCIA IS NULL").arg(m_regras.tabela);
+    m_buffer.tableName = m_regras.tabela;
     m_buffer.updateMode = db::UpdateMode::WhereKeyOnly;
     m_buffer.refreshKeysOnInsert = false; // the lines are not read back
     db::FieldSpec seq;
@@ -29,7 +29,7 @@ Escritor::Escritor(data::Tdm& dm, Regras regras) : m_dm(dm), m_regras(std::move(
     seq.inUpdate = false;
     m_buffer.declareField(seq);
     m_buffer.afterOpen = [this](db::ClientDataSet&) {
-        m_contador = m_dm.Conexao.scalar(QStringLiteral("select count(*) as quantos from condia_TCE")).toLongLong();
+        m_contador = m_dm.Conexao.scalar(QStringLiteral("select count(*) as quantos from %1").arg(m_regras.tabela)).toLongLong();
     };
     // the trigger numbers SEQUENCIA
     m_buffer.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
@@ -46,8 +46,9 @@ void Escritor::abre()
     m_buffer.open();
     m_campos.clear();
     for (const char* n : {"BALCO", "TITCO", "DATAE", "DISCRI", "DEBIT", "CREDI", "PKEMP", "RECEIT", "TIPO", "NDOC", "EXTRA", "IE", "IMP",
-                          "EVENTO", "GRUPO", "CODLO", "UG", "VINGRUPO", "VINCODIGO"})
-        m_campos.insert(QLatin1String(n), &m_buffer.fieldByName(QLatin1String(n)));
+                          "EVENTO", "GRUPO", "CODLO", "UG", "VINGRUPO", "VINCODIGO", "SEQ", "AUTOMA"})
+        if (db::Field* f = m_buffer.findField(QLatin1String(n)))
+            m_campos.insert(QLatin1String(n), f);
     m_planoLido = false;
 }
 
@@ -59,8 +60,16 @@ void Escritor::preparaSeFechado()
 
 db::Field& Escritor::campo(const char* nome) { return *m_campos.value(QLatin1String(nome)); }
 
+void Escritor::opcional(const char* nome, const QVariant& v)
+{
+    if (db::Field* f = m_campos.value(QLatin1String(nome)))
+        f->setValue(v);
+}
+
 void Escritor::texto(const char* nome, const QString& v)
 {
+    if (!m_campos.contains(QLatin1String(nome)))
+        return;
     if (v.isEmpty())
         campo(nome).clear();
     else
@@ -71,12 +80,19 @@ void Escritor::texto(const char* nome, const QString& v)
 // reloaded chart is read again when the buffer is opened again).
 void Escritor::carregaPlano()
 {
+    m_plano.clear();
+    if (!m_regras.plano.isEmpty()) {
+        db::Query q(m_dm.Conexao);
+        for (q.open(m_regras.plano); !q.eof(); q.next())
+            m_plano.insert(q.text(QStringLiteral("BALCO")).trimmed(), q.text(QStringLiteral("TITCO")));
+        m_planoLido = true;
+        return;
+    }
     db::ClientDataSet& plano = m_dm.cdsConpla;
     if (!plano.isActive())
         plano.open();
     const int balco = plano.fieldIndex(QStringLiteral("BALCO"));
     const int titco = plano.fieldIndex(QStringLiteral("TITCO"));
-    m_plano.clear();
     m_plano.reserve(plano.recordCount());
     for (int i = 0; i < plano.recordCount(); ++i)
         m_plano.insert(plano.valueAt(i, balco).toString().trimmed(), plano.valueAt(i, titco).toString());
@@ -109,6 +125,17 @@ void Escritor::preenche(const Linha& l)
 {
     campo("VINGRUPO").setValue(l.vinGrupo);
     campo("VINCODIGO").setValue(l.vinCodigo);
+    if (!l.seq.isNull())
+        campo("SEQ").setValue(l.seq);
+    if (!l.automa.isNull())
+        opcional("AUTOMA", l.automa);
+    if (!l.titulo.isEmpty()) { // a heading: its text, date and numbers only
+        campo("TITCO").setValue(cortado(campo("TITCO"), l.titulo));
+        campo("DATAE").setValue(l.data);
+        campo("IE").setValue(l.ie);
+        campo("IMP").setValue(l.imp);
+        return;
+    }
     const QString conta = contaNoPlano(l.conta);
     if (!conta.isEmpty()) {
         campo("BALCO").setValue(conta);
@@ -127,11 +154,11 @@ void Escritor::preenche(const Linha& l)
     texto("EXTRA", l.extra);
     campo("IE").setValue(l.ie);
     campo("IMP").setValue(l.imp);
-    campo("EVENTO").setValue(l.evento);
-    campo("GRUPO").setValue(l.grupo);
+    opcional("EVENTO", l.evento);
+    opcional("GRUPO", l.grupo);
     texto("CODLO", l.codlo);
     if (!l.ug.isNull())
-        campo("UG").setValue(l.ug);
+        opcional("UG", l.ug);
 }
 
 int Escritor::envia()

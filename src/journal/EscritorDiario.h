@@ -29,6 +29,9 @@ struct Linha {
     QString evento, grupo;
     QVariant ug;         // null: no entity
     QString pkemp, receit, tipo, ndoc, extra, codlo;
+    QString titulo;      // a heading line: this text in TITCO, no account and no amount
+    QVariant seq;        // the line's own number; null: numbered after the last line
+    QVariant automa;     // CONDIA's block number (the older journal only)
 };
 
 // How a generator wants its lines written.
@@ -42,6 +45,11 @@ struct Regras {
     // A refused line ends the batch (the caller undoes it all) instead of
     // being left out while the others are written.
     bool paraNaRecusa = false;
+    // The journal table the lines go to (the older CONDIA has fewer columns:
+    // what it lacks is left out) and the chart its accounts are looked up in:
+    // a statement giving BALCO and TITCO; empty, the data module's chart.
+    QString tabela = QStringLiteral("CONDIA_TCE");
+    QString plano;
 };
 
 // The text as its column holds it: cut to the field's size.
@@ -80,6 +88,7 @@ public:
 
 private:
     db::Field& campo(const char* nome);
+    void opcional(const char* nome, const QVariant& v); // set when the table has the column
     void texto(const char* nome, const QString& v);
     void preenche(const Linha& l);
     void carregaPlano();

@@ -9,6 +9,7 @@
 #include "data/Udados.h"
 #include "platform/ui/GroupBar.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -155,6 +156,29 @@ private slots:
         });
         m_w->itensPopup[t]->trigger();
         QVERIFY(opened);
+    }
+
+    // The real screens behind the two hidden entries: the automatic entries
+    // as the working screen, the incorporation as a modal dialog, each with
+    // its heading.
+    void automaticEntriesAndIncorporationScreens()
+    {
+        registraTelas(*m_w, *m_dm);
+        m_w->itensPopup[Tela::LancAutomatico]->trigger();
+        QWidget* screen = m_w->telaAtiva();
+        QVERIFY(screen);
+        QCOMPARE(screen->objectName(), QStringLiteral("FRMAUTOMATICO"));
+        QCOMPARE(m_w->lblprincipal->text(), QStringLiteral("Lançamento Automático"));
+        QString aberta;
+        {
+            const ui::ModalScript script([&](QDialog& d) {
+                aberta = d.objectName() + QLatin1Char('|') + d.windowTitle();
+                return int(QDialog::Rejected);
+            });
+            m_w->itensPopup[Tela::Incorpora]->trigger();
+        }
+        QCOMPARE(aberta, QStringLiteral("FrmIncorporacao|Incorporação do patrimonio."));
+        QCOMPARE(m_w->lblprincipal->text(), QStringLiteral("Incorporar do Patrimônio"));
     }
 
     void editStateLocksNavigation()

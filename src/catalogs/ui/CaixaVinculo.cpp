@@ -143,7 +143,7 @@ void TCaixaVinculo::saiGrupo()
         LGRUPO->setText(*nome);
         return;
     }
-    ui::Messages::info(selecao::semGrupo(grupo));
+    ui::Messages::info(m_op.textoSemGrupo.isEmpty() ? selecao::semGrupo(grupo) : m_op.textoSemGrupo);
     if (m_op.limpaNaFalha) {
         LGRUPO->clear();
         LCODIGO->clear();

@@ -37,6 +37,8 @@ public:
         db::ClientDataSet* dados = nullptr;
         QString campoGrupo = QStringLiteral("VINGRUPO");
         QString campoCodigo = QStringLiteral("VINCODIGO");
+        // the message for an unknown group; empty: "Não existem vinculos iniciando com " + group
+        QString textoSemGrupo = {};
     };
 
     TCaixaVinculo(data::Tdm& dm, const QString& titulo, const Opcoes& opcoes, QWidget* parent);
