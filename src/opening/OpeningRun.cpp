@@ -172,8 +172,10 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
 void OpeningRun::lancaSaldos(EscritorDiario& w, mensagens::Lista& mensagens)
 {
     mensagens.aviso(kAtencao, QStringLiteral("Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os lançamentos de saldo inicial das contas correntes encontradas no exercício atual! Efetue Manualmente o restante dos Lançamentos Iniciais de acordo com o balanço patrimonial do exercício anterior!"));
-    // lines of accounts without link are this step's too: a second run must not double them
-    m_dm.Conexao.execute(QStringLiteral("Delete from condia_TCE where ie=1 and ((balco like '1111%') OR (balco like '24320%') OR (balco IS NULL) OR (balco = '')) "));
+    // lines of accounts without link, and of current accounts linked outside
+    // the bank accounts, are this step's too: a second run must not double them
+    m_dm.Conexao.execute(QStringLiteral("Delete from condia_TCE where ie=1 and ((balco like '1111%') OR (balco like '24320%') OR (balco IS NULL) OR (balco = '') "
+                                        "OR (balco IN (SELECT balco_TCE FROM descon) AND discri STARTING WITH 'SALDO DE BALANÇO - ')) "));
     {
         db::Query q(m_dm.Conexao);
         q.open(QStringLiteral("select imp from condia_TCE where ie=1 and balco like '11%' "));

@@ -280,10 +280,9 @@ private slots:
         for (const QString& l : ditas.mid(3, ditas.size() - 6)) // bank accounts the chart lacks, if any
             QVERIFY2(l.startsWith(QStringLiteral("[Atenção] Conta não encontrada no plano de contas para lançamento! ")), qPrintable(l));
         year = testing::connect(paths.yearDb, data::yearCredential());
-        // the balance line of a current account linked outside the bank
-        // accounts is not among those the step replaces: it is there twice
-        const double foraDosBancos = testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE NOT LIKE '1111%'"));
-        QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)")), linhas + foraDosBancos);
+        // redone, not doubled: also the line of the current account linked outside the bank accounts
+        QVERIFY(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE NOT LIKE '1111%'")) > 0);
+        QCOMPARE(testing::number(*year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (1, 2)")), linhas);
     }
 
     void eventosConfereBalancedYear()
