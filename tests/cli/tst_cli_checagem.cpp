@@ -1,6 +1,7 @@
 // diario-cli checagem and imprime razao-sistema on demo installations, run as
 // a user would (no display): the clean demo passes, faults made by hand and
 // the demo's planted ones are each named.
+#include "Programa.h"
 #include "TestDatabases.h"
 
 #include "data/Credentials.h"
@@ -12,23 +13,9 @@
 
 namespace {
 
-struct Resultado {
-    int codigo = -1;
-    QString saida, erros;
-};
+using Resultado = testing::Execucao;
 
-Resultado roda(const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
-        env.remove(QString::fromLatin1(v));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DIARIO_CLI), args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Resultado roda(const QStringList& args) { return testing::executa(QStringLiteral(DIARIO_CLI), args); }
 
 demo::Paths cria(const QString& dir, bool pendencias)
 {

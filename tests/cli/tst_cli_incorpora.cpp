@@ -1,6 +1,7 @@
 // diario-cli incorpora on demo installations, run as a separate program:
 // a rerun leaves the same lines, every month balances per system, and a
 // group without economic account makes the exit code 1.
+#include "Programa.h"
 #include "TestDatabases.h"
 
 #include <QProcess>
@@ -8,22 +9,11 @@
 
 namespace {
 
-struct Resultado {
-    int codigo = -1;
-    QString saida, erros;
-};
+using Resultado = testing::Execucao;
 
 Resultado roda(const QString& dir, const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
-        env.remove(QString::fromLatin1(v));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DIARIO_CLI), QStringList{QStringLiteral("--dir"), dir} + args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testing::executa(QStringLiteral(DIARIO_CLI), QStringList{QStringLiteral("--dir"), dir} + args);
 }
 
 // Count and sums of kinds 37 and 38 per entry number. The engine keeps a

@@ -1,6 +1,7 @@
 // diario-cli rotina, run as a separate program: options, the run, its
 // summary, messages, exit codes and Ctrl-C.
 #include "../journal/RotinaDados.h"
+#include "Programa.h"
 #include "TestDatabases.h"
 
 #include "data/Credentials.h"
@@ -11,13 +12,7 @@
 
 namespace {
 
-QProcessEnvironment ambiente()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
-        env.remove(QString::fromLatin1(v));
-    return env;
-}
+QProcessEnvironment ambiente() { return testing::ambienteSemTela(); }
 
 // The small municipality with its events table; no connection stays open,
 // so that the program can open the databases.

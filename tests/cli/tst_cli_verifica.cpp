@@ -3,6 +3,7 @@
 #include "data/Credentials.h"
 #include "demo/Demo.h"
 #include "platform/db/Connection.h"
+#include "Programa.h"
 #include "TestDatabases.h"
 
 #include <QFile>
@@ -20,16 +21,10 @@ struct Resultado {
 
 Resultado verifica(const QString& dir, const QStringList& extra = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
-        env.remove(QString::fromLatin1(v));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DIARIO_CLI), QStringList{QStringLiteral("--dir"), dir, QStringLiteral("verifica")} + extra);
-    p.waitForFinished(300000);
-    QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    const testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), QStringList{QStringLiteral("--dir"), dir, QStringLiteral("verifica")} + extra);
+    QString saida = e.saida;
     saida.chop(1); // the last line's end
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, saida.split(QLatin1Char('\n')), QString::fromUtf8(p.readAllStandardError())};
+    return {e.codigo, saida.split(QLatin1Char('\n')), e.erros};
 }
 
 QByteArray bytes(const QString& arquivo)

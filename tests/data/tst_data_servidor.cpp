@@ -3,6 +3,7 @@
 // port, all in a temporary directory removed afterwards), as the module's
 // configured users. Nothing of the machine's own Firebird set-up is read or
 // written.
+#include "Programa.h"
 #include "TestDatabases.h"
 #include "../journal/RotinaDados.h"
 
@@ -284,9 +285,7 @@ private slots:
             auto ev = testing::connect(m_server.host() + QStringLiteral(":") + base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
             rotinadados::gravaEventos(*ev, eventos);
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DIARIO_DIR"})
-            env.remove(QString::fromLatin1(v));
+        const QProcessEnvironment env = testing::ambienteSemTela();
         auto rotina = [&](QProcess& p, const QString& de, const QString& ate) {
             p.setProcessEnvironment(env);
             p.start(QStringLiteral(DIARIO_CLI), {QStringLiteral("--dir"), conf.path(), QStringLiteral("rotina"), QStringLiteral("--de"), de,
