@@ -118,6 +118,32 @@ private slots:
         QCOMPARE(column(dlg.CdsBalco, "BALCO"), QStringList{"33390300000"});
     }
 
+    // Every look-up over the chart shows the code as it is typed, dots and all,
+    // in a column wide enough for it.
+    void lookupsShowTheMaskedCode_data()
+    {
+        QTest::addColumn<bool>("despesa");
+        QTest::newRow("chart") << false;
+        QTest::newRow("expense accounts") << true;
+    }
+    void lookupsShowTheMaskedCode()
+    {
+        QFETCH(bool, despesa);
+        Tfrmlocalizabalco plano(*m_dm);
+        TFrmPesConplaTce contas(*m_dm);
+        QDialog& dlg = despesa ? static_cast<QDialog&>(contas) : plano;
+        ui::DBGrid* grade = despesa ? contas.DBGrid1 : plano.gridpesquisa;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QStringList codigos;
+        for (int r = 0; r < grade->model()->rowCount(); ++r)
+            codigos << grade->model()->index(r, 0).data().toString();
+        QVERIFY2(codigos.contains(QStringLiteral("33390.30.02.00")), qPrintable(codigos.join(u',')));
+        QVERIFY(!codigos.contains(QStringLiteral("33390300200")));
+        const int largura = grade->fontMetrics().horizontalAdvance(QStringLiteral("33390.30.02.00"));
+        QVERIFY2(grade->columnWidth(0) > largura, qPrintable(QString::number(grade->columnWidth(0))));
+    }
+
     void classificationCommands_data()
     {
         QTest::addColumn<int>("mode");

@@ -10,6 +10,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/Modal.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -132,6 +133,25 @@ private slots:
         QCOMPARE(m->data(m->index(2, 3), Qt::DisplayRole).toString(), QStringLiteral("COMBUSTIVEIS"));
         QCOMPARE(m->data(m->index(2, 6), Qt::DisplayRole).toString(), QStringLiteral("250,50"));
         QCOMPARE(m->data(m->index(2, 7), Qt::DisplayRole).toString(), QString());
+    }
+
+    // The CONTA column takes the whole masked code of every line shown.
+    void accountColumnFitsTheMaskedCode()
+    {
+        Tfrmmanutencao tela(*m_dm);
+        tela.resize(800, 600);
+        tela.show();
+        tela.ComboFiltro->setCurrentIndex(0);
+        filtraJaneiro(tela);
+        db::DataSetModel* m = tela.DBGrid1->model();
+        QCOMPARE(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("CONTA"));
+        QVERIFY(m->rowCount() > 0);
+        const QFontMetrics fm = tela.DBGrid1->fontMetrics();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString codigo = m->data(m->index(r, 2), Qt::DisplayRole).toString();
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{5}\\.\\d{2}\\.\\d{2}\\.\\d{2}$")).match(codigo).hasMatch(), qPrintable(codigo));
+            QVERIFY2(tela.DBGrid1->columnWidth(2) > fm.horizontalAdvance(codigo) + 6, qPrintable(codigo));
+        }
     }
 
     void entityAloneHidesTotals()

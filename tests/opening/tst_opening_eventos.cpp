@@ -336,6 +336,14 @@ private slots:
 
     // ---------------------------------------------------------------- events table
 
+    // The events table takes the whole screen.
+    void windowOpensMaximised()
+    {
+        TFRMTABELAEVENTOS tela(*m_dm);
+        tela.show();
+        QVERIFY(tela.isMaximized());
+    }
+
     void groupNumbering()
     {
         testing::exec(*m_events, QStringLiteral("INSERT INTO EVENTO VALUES ('990', 'TESTE', 'D');"

@@ -687,6 +687,22 @@ private slots:
     }
 
     // Search goes round to the first page, says when nothing is found and shows the match.
+    // A preview opens at 80 %: the page drawn at four fifths of its size on paper.
+    void previewOpensAt80Percent()
+    {
+        db::ClientDataSet q;
+        report::Report r = relhistoricos::relatorio(*m_dm, q);
+        report::PreviewWindow w(report::layout(r), QStringLiteral("Históricos"));
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.zoom->currentText(), QStringLiteral("80%"));
+        const QWidget* pagina = w.findChild<QScrollArea*>()->widget();
+        const double pontosPorMm = w.logicalDpiX() / 25.4;
+        QVERIFY2(qAbs(pagina->width() - 0.8 * w.pages().pageSize.width() * pontosPorMm) <= 1.0, qPrintable(QString::number(pagina->width())));
+        QVERIFY2(qAbs(pagina->height() - 0.8 * w.pages().pageSize.height() * pontosPorMm) <= 1.0, qPrintable(QString::number(pagina->height())));
+    }
+
     void previewSearch()
     {
         QString sql;

@@ -181,6 +181,42 @@ private slots:
         QVERIFY(!m_dm->Conexao.inTransaction());
     }
 
+    // Once its printout has been seen the choice box goes; a refused date keeps it.
+    void booksBoxClosesAfterThePreview_data()
+    {
+        QTest::addColumn<bool>("razao");
+        QTest::newRow("journal") << false;
+        QTest::newRow("ledger") << true;
+    }
+    void booksBoxClosesAfterThePreview()
+    {
+        QFETCH(bool, razao);
+        ui::MessageRecorder rec;
+        TipoRelatorio = QStringLiteral("DIARIO");
+        Tfrmrelatorio diario(*m_dm);
+        TFrmRazao livro(*m_dm);
+        QDialog& dlg = razao ? static_cast<QDialog&>(livro) : diario;
+        ui::MaskEdit* ate = razao ? livro.ate : diario.ate;
+        QPushButton* ok = razao ? livro.btnok : diario.btnok;
+        int previas = 0;
+        const auto mostra = [&](report::Report&, const QString&) {
+            ++previas;
+            QVERIFY(dlg.isVisible()); // the box stays behind its preview
+        };
+        diario.mostra = mostra;
+        livro.mostra = mostra;
+        dlg.show();
+        ate->setValue(QStringLiteral("31/02/2008"));
+        ok->click();
+        QCOMPARE(previas, 0);
+        QVERIFY(dlg.isVisible());
+        ate->setValue(QStringLiteral("31/12/2008"));
+        ok->click();
+        QCOMPARE(previas, 1);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
     void ledgerAccountEdit()
     {
         ui::MessageRecorder rec;

@@ -17,6 +17,8 @@ TFrmPesConplaTce::TFrmPesConplaTce(data::Tdm& dm, QWidget* parent)
     balco.name = QStringLiteral("BALCO");
     balco.size = 18;
     balco.required = true;
+    // the grid shows the code as it is typed, with its dots
+    balco.editMask = QStringLiteral("!99999.99.99.99;0;_");
     CdsBalco.declareField(balco);
     db::FieldSpec titco;
     titco.name = QStringLiteral("TITCO");

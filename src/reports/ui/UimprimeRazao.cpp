@@ -125,4 +125,6 @@ void TFrmRazao::btnokClick()
     leitura.reset();
     mostra(r, r.name);
     Query1.close();
+    // the choice is done with once its printout has been seen
+    accept();
 }

@@ -73,4 +73,6 @@ void Tfrmrelatorio::btnokClick()
     leitura.reset();
     mostra(r, r.name);
     Query1.close();
+    // the choice is done with once its printout has been seen
+    accept();
 }
