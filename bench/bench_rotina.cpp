@@ -1,9 +1,12 @@
 // Routine generation of a whole year for all events, against the same
 // groups executed server-side as INSERT INTO CONDIA_TCE ... SELECT in the
-// same run.
+// same run, at two sizes: N and a fifth of N.
 //   bench_rotina [DIR] [--tamanho N]
-// DIR holds a demo installation (built there with --sem-pendencias when
-// absent; default bench-data-rotina). About 2,000 lines per --tamanho unit.
+// DIR holds one demo installation per size, DIR/tamanho-N (built there with
+// --sem-pendencias when absent; default bench-data-rotina). About 2,000
+// lines per --tamanho unit. Wall time and processor time (the embedded
+// server runs in this process) are both printed: on a loaded machine the
+// processor-time ratio is the steadier one.
 #include "BenchData.h"
 #include "data/Udados.h"
 #include "demo/Demo.h"
@@ -16,8 +19,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <ctime>
 
 namespace {
+
+// Processor seconds of the whole process, the embedded server's threads included.
+double processador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Tempo {
+    double parede = 0, cpu = 0;
+};
 
 // Counts the boxes instead of printing one per line.
 // Count and sums per event, group and account: what two runs must share.
@@ -37,13 +53,14 @@ QString resumo(db::Connection& c)
 
 // The same groups and rows, written by the server: the period spliced as
 // the run splices it, the account padded, the title from the chart.
-double servidor(db::Connection& ano, db::Connection& eventos, const evento::Escopo& escopo)
+Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escopo& escopo)
 {
     db::Query g(eventos);
     g.open(QStringLiteral("SELECT EVENTO.EVENTO, EVENTO.NOME, GRUPO.GRUPO, GRUPO.D_C, GRUPO.DESDOBRAR, GRUPO.CONTA, GRUPO.SQL, GRUPO.DATA "
                           "FROM EVENTO JOIN GRUPO ON GRUPO.EVENTO = EVENTO.EVENTO WHERE EVENTO.LANCAMENTO = 'D' ORDER BY EVENTO.EVENTO, GRUPO.GRUPO"));
     QElapsedTimer t;
     t.start();
+    const double cpu0 = processador();
     ano.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE<>33 AND DATAE>='%1' AND DATAE<='%2' ")
                     .arg(text::sqlDateMDY(escopo.de), text::sqlDateMDY(escopo.ate)));
     for (; !g.eof(); g.next()) {
@@ -71,7 +88,63 @@ double servidor(db::Connection& ano, db::Connection& eventos, const evento::Esco
                              g.text(QStringLiteral("GRUPO")), opcionais.join(QStringLiteral(", ")), sql));
         ano.commit();
     }
-    return t.elapsed() / 1000.0;
+    return {t.elapsed() / 1000.0, processador() - cpu0};
+}
+
+// One size: its installation, the server-side statements, then the generation.
+bool mede(QTextStream& out, const QString& dir, int tamanho)
+{
+    out << QStringLiteral("--- size %1 (%2)\n").arg(tamanho).arg(dir);
+    demo::Options opt;
+    opt.dir = dir;
+    opt.tamanho = tamanho;
+    opt.pendencias = false;
+    const demo::Paths p = demo::pathsFor(opt);
+    if (!QFile::exists(p.yearDb)) {
+        QElapsedTimer t;
+        t.start();
+        demo::createInstallation(opt, [&](const QString& s) { out << s << "\n"; out.flush(); });
+        out << QStringLiteral("installation created in %1 s\n").arg(t.elapsed() / 1000.0, 0, 'f', 1);
+    }
+    qputenv("DIARIO_DIR", dir.toUtf8());
+    data::Tdm dm;
+    const QString ano = dm.Conexao.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();
+    // the run needs the opening entries; one line stands for them
+    if (dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE < 3")).toInt() == 0)
+        dm.Conexao.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DISCRI) VALUES (0, 1, '01/01/%1', 'ABERTURA')").arg(ano));
+
+    rotina::Pedido pedido;
+    pedido.de = QStringLiteral("01/01/") + ano;
+    pedido.ate = QStringLiteral("31/12/") + ano;
+    evento::Escopo escopo;
+    escopo.de = QDate(ano.toInt(), 1, 1);
+    escopo.ate = QDate(ano.toInt(), 12, 31);
+
+    // both replace a year of lines left by the previous phase (or run)
+    const long antes = bench::residentKb("VmRSS:");
+    const Tempo base = servidor(dm.Conexao, dm.Conexao_TABELA_EVENTOS, escopo);
+    const long linhasServidor = dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")).toLongLong();
+    out << QStringLiteral("server-side DELETE + INSERT ... SELECT: %1 lines in %2 s (%3 lines/s), processor %4 s\n")
+               .arg(linhasServidor).arg(base.parede, 0, 'f', 2).arg(qRound(linhasServidor / base.parede)).arg(base.cpu, 0, 'f', 2);
+    out.flush();
+    const QString doServidor = resumo(dm.Conexao);
+
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = processador();
+    const rotina::Resultado r = rotina::executa(dm, pedido);
+    const Tempo gen{t.elapsed() / 1000.0, processador() - cpu0};
+    out << QStringLiteral("generation: %1 lines, %2 groups in %3 s (%4 lines/s), processor %5 s; messages: %6\n")
+               .arg(r.linhas).arg(r.grupos).arg(gen.parede, 0, 'f', 2).arg(qRound(r.linhas / gen.parede)).arg(gen.cpu, 0, 'f', 2)
+               .arg(r.mensagens.textos().join(QStringLiteral(" / ")));
+    const bool mesmas = resumo(dm.Conexao) == doServidor;
+    out << QStringLiteral("size %1: ratio %2 (target <= 1.5); processor-time ratio %3\n")
+               .arg(tamanho).arg(gen.parede / base.parede, 0, 'f', 2).arg(gen.cpu / base.cpu, 0, 'f', 2);
+    out << QStringLiteral("same lines as the server-side statements: %1\n").arg(mesmas ? QStringLiteral("yes") : QStringLiteral("NO"));
+    out << QStringLiteral("memory: resident before the runs %1 MB, peak so far %2 MB (target < 150)\n")
+               .arg(antes / 1024).arg(bench::residentKb("VmHWM:") / 1024);
+    out.flush();
+    return mesmas;
 }
 
 } // namespace
@@ -83,57 +156,11 @@ int main(int argc, char** argv)
     QString dir = QStringLiteral("bench-data-rotina");
     int tamanho = 260;
     bench::args(app.arguments(), dir, tamanho);
+    bool ok = true;
     try {
-        demo::Options opt;
-        opt.dir = dir;
-        opt.tamanho = tamanho;
-        opt.pendencias = false;
-        const demo::Paths p = demo::pathsFor(opt);
-        if (!QFile::exists(p.yearDb)) {
-            QElapsedTimer t;
-            t.start();
-            demo::createInstallation(opt, [&](const QString& s) { out << s << "\n"; out.flush(); });
-            out << QStringLiteral("installation created in %1 s\n").arg(t.elapsed() / 1000.0, 0, 'f', 1);
-        }
-        qputenv("DIARIO_DIR", dir.toUtf8());
-        data::Tdm dm;
-        const QString ano = dm.Conexao.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();
-        // the run needs the opening entries; one line stands for them
-        if (dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE < 3")).toInt() == 0)
-            dm.Conexao.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DISCRI) VALUES (0, 1, '01/01/%1', 'ABERTURA')").arg(ano));
-
-        rotina::Pedido pedido;
-        pedido.de = QStringLiteral("01/01/") + ano;
-        pedido.ate = QStringLiteral("31/12/") + ano;
-        evento::Escopo escopo;
-        escopo.de = QDate(ano.toInt(), 1, 1);
-        escopo.ate = QDate(ano.toInt(), 12, 31);
-
-        auto gera = [&](const char* nome) {
-            QElapsedTimer t;
-            t.start();
-            const rotina::Resultado r = rotina::executa(dm, pedido);
-            const double s = t.elapsed() / 1000.0;
-            out << QStringLiteral("%1: %2 lines, %3 groups in %4 s (%5 lines/s); messages: %6\n")
-                       .arg(QLatin1String(nome)).arg(r.linhas).arg(r.grupos).arg(s, 0, 'f', 2).arg(qRound(r.linhas / s))
-                       .arg(r.mensagens.textos().join(QStringLiteral(" / ")));
-            out.flush();
-            return std::make_pair(r.linhas, s);
-        };
-        // both replace a year of lines left by the previous phase (or run)
-        const long antes = bench::residentKb("VmRSS:");
-        const double base = servidor(dm.Conexao, dm.Conexao_TABELA_EVENTOS, escopo);
-        const long linhasServidor = dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")).toLongLong();
-        out << QStringLiteral("server-side DELETE + INSERT ... SELECT: %1 lines in %2 s (%3 lines/s)\n")
-                   .arg(linhasServidor).arg(base, 0, 'f', 2).arg(qRound(linhasServidor / base));
-        out.flush();
-        const QString doServidor = resumo(dm.Conexao);
-
-        const auto [linhas, tempo] = gera("generation");
-        out << QStringLiteral("ratio generation / server-side: %1 (target <= 3)\n").arg(tempo / base, 0, 'f', 2);
-        out << QStringLiteral("same lines as the server-side statements: %1\n").arg(resumo(dm.Conexao) == doServidor ? QStringLiteral("yes") : QStringLiteral("NO"));
-        out << QStringLiteral("memory: resident before the runs %1 MB, peak %2 MB\n").arg(antes / 1024).arg(bench::residentKb("VmHWM:") / 1024);
-        Q_UNUSED(linhas);
+        // the small size first: the peak memory printed after it is its own
+        for (int n : {std::max(1, tamanho / 5), tamanho})
+            ok = mede(out, QStringLiteral("%1/tamanho-%2").arg(dir).arg(n), n) && ok;
     } catch (const db::DbError& e) {
         out << "Erro: " << e.text() << "\n";
         return 1;
@@ -141,5 +168,5 @@ int main(int argc, char** argv)
         out << "Erro: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return ok ? 0 : 1;
 }

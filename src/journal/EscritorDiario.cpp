@@ -44,11 +44,10 @@ void Escritor::abre()
 {
     m_buffer.close();
     m_buffer.open();
-    m_campos.clear();
-    for (const char* n : {"BALCO", "TITCO", "DATAE", "DISCRI", "DEBIT", "CREDI", "PKEMP", "RECEIT", "TIPO", "NDOC", "EXTRA", "IE", "IMP",
-                          "EVENTO", "GRUPO", "CODLO", "UG", "VINGRUPO", "VINCODIGO", "SEQ", "AUTOMA"})
-        if (db::Field* f = m_buffer.findField(QLatin1String(n)))
-            m_campos.insert(QLatin1String(n), f);
+    static const char* const kNomes[kColunas] = {"BALCO", "TITCO", "DATAE", "DISCRI", "DEBIT", "CREDI", "PKEMP", "RECEIT", "TIPO", "NDOC", "EXTRA",
+                                                 "IE", "IMP", "EVENTO", "GRUPO", "CODLO", "UG", "VINGRUPO", "VINCODIGO", "SEQ", "AUTOMA"};
+    for (int c = 0; c < kColunas; ++c)
+        m_campos[size_t(c)] = m_buffer.findField(QLatin1String(kNomes[c]));
     m_planoLido = false;
 }
 
@@ -58,22 +57,21 @@ void Escritor::preparaSeFechado()
         abre();
 }
 
-db::Field& Escritor::campo(const char* nome) { return *m_campos.value(QLatin1String(nome)); }
-
-void Escritor::opcional(const char* nome, const QVariant& v)
+void Escritor::opcional(Coluna c, const QVariant& v)
 {
-    if (db::Field* f = m_campos.value(QLatin1String(nome)))
+    if (db::Field* f = m_campos[c])
         f->setValue(v);
 }
 
-void Escritor::texto(const char* nome, const QString& v)
+void Escritor::texto(Coluna c, const QString& v)
 {
-    if (!m_campos.contains(QLatin1String(nome)))
+    db::Field* f = m_campos[c];
+    if (!f)
         return;
     if (v.isEmpty())
-        campo(nome).clear();
+        f->clear();
     else
-        campo(nome).setValue(v);
+        f->setValue(v);
 }
 
 // A copy of the data module's chart, read once after the buffer opens (a
@@ -81,6 +79,7 @@ void Escritor::texto(const char* nome, const QString& v)
 void Escritor::carregaPlano()
 {
     m_plano.clear();
+    m_resolvidas.clear();
     if (!m_regras.plano.isEmpty()) {
         db::Query q(m_dm.Conexao);
         for (q.open(m_regras.plano); !q.eof(); q.next())
@@ -99,11 +98,20 @@ void Escritor::carregaPlano()
     m_planoLido = true;
 }
 
-QString Escritor::contaNoPlano(const QString& conta) const
+// Resolved once per account and chart read: a run names few accounts over many lines.
+const Escritor::ContaResolvida& Escritor::contaNoPlano(const QString& conta)
 {
+    auto it = m_resolvidas.constFind(conta);
+    if (it != m_resolvidas.cend())
+        return *it;
+    ContaResolvida r;
     if (m_regras.aproxima)
-        return contalancamento::resolveConta(conta, [this](const QString& c) { return m_plano.contains(c); });
-    return m_plano.contains(conta) ? conta : QString();
+        r.balco = contalancamento::resolveConta(conta, [this](const QString& c) { return m_plano.contains(c); });
+    else if (m_plano.contains(conta))
+        r.balco = conta;
+    if (!r.balco.isEmpty() && m_campos[TITCO])
+        r.titulo = cortado(campo(TITCO), m_plano.value(r.balco.trimmed()));
+    return *m_resolvidas.insert(conta, r);
 }
 
 void Escritor::escreve(const Linha& l)
@@ -123,42 +131,42 @@ void Escritor::escreve(const Linha& l)
 
 void Escritor::preenche(const Linha& l)
 {
-    campo("VINGRUPO").setValue(l.vinGrupo);
-    campo("VINCODIGO").setValue(l.vinCodigo);
+    campo(VINGRUPO).setValue(l.vinGrupo);
+    campo(VINCODIGO).setValue(l.vinCodigo);
     if (!l.seq.isNull())
-        campo("SEQ").setValue(l.seq);
+        campo(SEQ).setValue(l.seq);
     if (!l.automa.isNull())
-        opcional("AUTOMA", l.automa);
+        opcional(AUTOMA, l.automa);
     if (!l.titulo.isEmpty()) { // a heading: its text, date and numbers only
-        campo("TITCO").setValue(cortado(campo("TITCO"), l.titulo));
-        campo("DATAE").setValue(l.data);
-        campo("IE").setValue(l.ie);
-        campo("IMP").setValue(l.imp);
+        campo(TITCO).setValue(cortado(campo(TITCO), l.titulo));
+        campo(DATAE).setValue(l.data);
+        campo(IE).setValue(l.ie);
+        campo(IMP).setValue(l.imp);
         return;
     }
-    const QString conta = contaNoPlano(l.conta);
-    if (!conta.isEmpty()) {
-        campo("BALCO").setValue(conta);
-        campo("TITCO").setValue(cortado(campo("TITCO"), m_plano.value(conta.trimmed())));
+    const ContaResolvida& conta = contaNoPlano(l.conta);
+    if (!conta.balco.isEmpty()) {
+        campo(BALCO).setValue(conta.balco);
+        campo(TITCO).setValue(conta.titulo);
     } else {
         ++semConta;
         mensagens.acrescenta(m_regras.semConta(l.conta));
     }
-    campo("DATAE").setValue(l.data);
-    campo("DISCRI").setValue(cortado(campo("DISCRI"), l.historico));
-    campo(l.debito ? "DEBIT" : "CREDI").setValue(l.valor);
-    texto("PKEMP", l.pkemp);
-    texto("RECEIT", l.receit);
-    texto("TIPO", l.tipo);
-    texto("NDOC", l.ndoc);
-    texto("EXTRA", l.extra);
-    campo("IE").setValue(l.ie);
-    campo("IMP").setValue(l.imp);
-    opcional("EVENTO", l.evento);
-    opcional("GRUPO", l.grupo);
-    texto("CODLO", l.codlo);
+    campo(DATAE).setValue(l.data);
+    campo(DISCRI).setValue(cortado(campo(DISCRI), l.historico));
+    campo(l.debito ? DEBIT : CREDI).setValue(l.valor);
+    texto(PKEMP, l.pkemp);
+    texto(RECEIT, l.receit);
+    texto(TIPO, l.tipo);
+    texto(NDOC, l.ndoc);
+    texto(EXTRA, l.extra);
+    campo(IE).setValue(l.ie);
+    campo(IMP).setValue(l.imp);
+    opcional(EVENTO, l.evento);
+    opcional(GRUPO, l.grupo);
+    texto(CODLO, l.codlo);
     if (!l.ug.isNull())
-        opcional("UG", l.ug);
+        opcional(UG, l.ug);
 }
 
 int Escritor::envia()

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QVariant>
+#include <array>
 #include <functional>
 
 namespace data { class Tdm; }
@@ -87,20 +88,29 @@ public:
     void descarta();
 
 private:
-    db::Field& campo(const char* nome);
-    void opcional(const char* nome, const QVariant& v); // set when the table has the column
-    void texto(const char* nome, const QString& v);
+    // The buffer's columns, found once when it opens (a line sets them by position).
+    enum Coluna { BALCO, TITCO, DATAE, DISCRI, DEBIT, CREDI, PKEMP, RECEIT, TIPO, NDOC, EXTRA, IE, IMP,
+                  EVENTO, GRUPO, CODLO, UG, VINGRUPO, VINCODIGO, SEQ, AUTOMA, kColunas };
+    // An account as the chart resolves it: the code written and its title cut to TITCO.
+    struct ContaResolvida {
+        QString balco, titulo;
+    };
+
+    db::Field& campo(Coluna c) { return *m_campos[c]; }
+    void opcional(Coluna c, const QVariant& v); // set when the table has the column
+    void texto(Coluna c, const QString& v);
     void preenche(const Linha& l);
     void carregaPlano();
-    QString contaNoPlano(const QString& conta) const;
+    const ContaResolvida& contaNoPlano(const QString& conta);
 
     data::Tdm& m_dm;
     Regras m_regras;
     db::ClientDataSet m_buffer{QStringLiteral("CDSCONDIA")};
     qint64 m_contador = 0;
     bool m_planoLido = false;
-    QHash<QString, db::Field*> m_campos;
+    std::array<db::Field*, kColunas> m_campos{};
     QHash<QString, QString> m_plano; // account -> title
+    QHash<QString, ContaResolvida> m_resolvidas; // as generators name them; empty balco: not in the chart
 };
 
 } // namespace escritordiario

@@ -1060,22 +1060,27 @@ QString ClientDataSet::applyRow(int row, UpdateKind kind)
         const int origRow = m_original[size_t(row)] >= 0 ? m_original[size_t(row)] : row;
 
         if (kind == UpdateKind::Insert) {
-            QStringList cols, marks, ret;
-            for (Field* f : writable) {
-                cols << f->name();
-                marks << QStringLiteral("?");
+            // the columns are the same for every row of the call
+            if (!m_insert) {
+                QStringList cols, marks, ret;
+                for (Field* f : writable) {
+                    cols << f->name();
+                    marks << QStringLiteral("?");
+                }
+                if (refreshKeysOnInsert)
+                    for (Field* f : keys)
+                        ret << f->name();
+                QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                if (!ret.isEmpty())
+                    sql += QStringLiteral(" RETURNING ") + ret.join(QLatin1Char(','));
+                m_insert = &cachedStatement(sql);
+                m_insertReturning = ret;
             }
-            if (refreshKeysOnInsert)
-                for (Field* f : keys)
-                    ret << f->name();
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableName, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            if (!ret.isEmpty())
-                sql += QStringLiteral(" RETURNING ") + ret.join(QLatin1Char(','));
-            Statement& st = cachedStatement(sql);
+            Statement& st = *m_insert;
             for (int i = 0; i < int(writable.size()); ++i)
                 st.setValue(i, cell(row, *writable[size_t(i)]));
             st.execute();
-            for (int i = 0; i < int(ret.size()); ++i)
+            for (int i = 0; i < int(m_insertReturning.size()); ++i)
                 setCell(row, *keys[size_t(i)], st.value(st.columnIndex(keys[size_t(i)]->name())));
             return {};
         }
@@ -1143,7 +1148,12 @@ int ClientDataSet::applyUpdates(int maxErrors)
         return 0;
     struct DropStatements {
         ClientDataSet& ds;
-        ~DropStatements() { ds.m_statements.clear(); }
+        ~DropStatements()
+        {
+            ds.m_insert = nullptr;
+            ds.m_insertReturning.clear();
+            ds.m_statements.clear();
+        }
     } dropStatements{*this};
     Transaction tr(*connection);
     connection->onTransactionEnd(this, [this](bool committed) { transactionEnded(committed); });

@@ -283,6 +283,9 @@ private:
     int m_readRow = -1;            // row that field reads refer to, when set
     int m_applyRow = -1;           // row being written by applyUpdates
     std::map<QString, std::unique_ptr<Statement>> m_statements;
+    // The INSERT of an applyUpdates call, built at its first inserted row and reused for the others.
+    Statement* m_insert = nullptr;
+    QStringList m_insertReturning;
     // Rows written in the open transaction, with their state before it.
     struct SentRow {
         int row;
