@@ -17,15 +17,7 @@ QString condicoes(const Selecao& s)
     QStringList c;
     if (!s.conta.isEmpty())
         c << QStringLiteral("condia_tce.balco=") + db::quoted(s.conta);
-    if (s.de.isValid())
-        c << selecao::condicaoData(">=", s.de);
-    if (s.ate.isValid())
-        c << selecao::condicaoData("<=", s.ate);
-    c << selecao::condicoesVinculo(s.vinculo);
-    QString out;
-    for (const QString& x : c)
-        out += QStringLiteral(" AND ") + x;
-    return out;
+    return selecao::eCondicoes(c + selecao::condicoesPeriodo(s.de, s.ate, s.vinculo));
 }
 
 QString comando(const Selecao& s)

@@ -52,6 +52,24 @@ QString condicaoData(const char* operador, const QDate& d)
     return QStringLiteral("DATAE") + QLatin1String(operador) + QLatin1Char('\'') + text::sqlDateMDY(d) + QLatin1Char('\'');
 }
 
+QStringList condicoesPeriodo(const QDate& de, const QDate& ate, const Vinculo& v)
+{
+    QStringList c;
+    if (de.isValid())
+        c << condicaoData(">=", de);
+    if (ate.isValid())
+        c << condicaoData("<=", ate);
+    return c + condicoesVinculo(v);
+}
+
+QString eCondicoes(const QStringList& c)
+{
+    QString out;
+    for (const QString& x : c)
+        out += QStringLiteral(" AND ") + x;
+    return out;
+}
+
 QString semGrupo(const QString& grupo)
 {
     return QStringLiteral("Não existem vinculos iniciando com ") + grupo;

@@ -34,6 +34,10 @@ Titulos titulos(const Vinculo& v);
 // "VINGRUPO LIKE '...'" / "VINCODIGO LIKE '...'" for what was typed.
 QStringList condicoesVinculo(const Vinculo& v);
 QString condicaoData(const char* operador, const QDate& d);
+// The period's bounds that are set, then the vínculo's conditions.
+QStringList condicoesPeriodo(const QDate& de, const QDate& ate, const Vinculo& v);
+// " AND c1 AND c2 ..." to follow a WHERE already written; empty for none.
+QString eCondicoes(const QStringList& c);
 
 // The names come from journal/Vinculos (vinculos::nomeGrupo, vinculos::nomeCodigo);
 // these are the messages when they find none.

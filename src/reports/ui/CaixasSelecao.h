@@ -3,9 +3,12 @@
 // record numbers.
 
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/Messages.h"
+#include "reports/SelecaoRelatorio.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <optional>
 
 namespace caixas {
 
@@ -13,5 +16,18 @@ namespace caixas {
 QGroupBox* periodo(QWidget* parent, const char* nome, const QString& titulo, ui::MaskEdit*& de, ui::MaskEdit*& ate);
 // "De" and "Até" in a box, two edits taking digits.
 QGroupBox* faixa(QWidget* parent, const char* nome, const QString& titulo, QLineEdit*& de, QLineEdit*& ate);
+
+// The dialog's choices read by `escolhas`, or nothing after the box that
+// says which typed value could not be read.
+template <class Escolhas>
+auto leEscolhas(Escolhas&& escolhas) -> std::optional<decltype(escolhas())>
+{
+    try {
+        return escolhas();
+    } catch (const selecao::ErroConversao& e) {
+        ui::Messages::error(QStringLiteral("Atenção"), e.texto());
+        return std::nullopt;
+    }
+}
 
 } // namespace caixas

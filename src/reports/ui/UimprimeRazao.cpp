@@ -112,13 +112,10 @@ razaoreport::Selecao TFrmRazao::escolhas() const
 
 void TFrmRazao::btnokClick()
 {
-    razaoreport::Selecao s;
-    try {
-        s = escolhas();
-    } catch (const selecao::ErroConversao& e) {
-        ui::Messages::error(QStringLiteral("Atenção"), e.texto());
+    const auto escolhido = caixas::leEscolhas([this] { return escolhas(); });
+    if (!escolhido)
         return;
-    }
+    const razaoreport::Selecao& s = *escolhido;
     std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     razaoreport::abre(Query1, m_dm.Conexao, s);
     report::Report r = razaoreport::relatorio(cabecalho::le(m_dm.Conexao), Query1, s.vinculo);

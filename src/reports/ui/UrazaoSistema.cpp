@@ -68,13 +68,10 @@ razaosistema::Selecao TFrmrazaoSistema::escolhas() const
 
 void TFrmrazaoSistema::btnokClick()
 {
-    razaosistema::Selecao s;
-    try {
-        s = escolhas();
-    } catch (const selecao::ErroConversao& e) {
-        ui::Messages::error(QStringLiteral("Atenção"), e.texto());
+    const auto escolhido = caixas::leEscolhas([this] { return escolhas(); });
+    if (!escolhido)
         return;
-    }
+    const razaosistema::Selecao& s = *escolhido;
     std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     razaosistema::abre(Query1, m_dm.Conexao, s);
     report::Report r = razaosistema::relatorio(cabecalho::le(m_dm.Conexao), Query1, s);

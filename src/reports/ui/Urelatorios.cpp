@@ -59,13 +59,10 @@ diarioreport::Selecao Tfrmrelatorio::escolhas() const
 
 void Tfrmrelatorio::btnokClick()
 {
-    diarioreport::Selecao s;
-    try {
-        s = escolhas();
-    } catch (const selecao::ErroConversao& e) {
-        ui::Messages::error(QStringLiteral("Atenção"), e.texto());
+    const auto escolhido = caixas::leEscolhas([this] { return escolhas(); });
+    if (!escolhido)
         return;
-    }
+    const diarioreport::Selecao& s = *escolhido;
     const diarioreport::Modo m = modo();
     std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     diarioreport::abre(Query1, m_dm.Conexao, m, s);
