@@ -80,18 +80,34 @@ std::unique_ptr<db::Connection> connectYear(const demo::Paths& p)
     return c;
 }
 
-demo::Paths year(const QString& dir, int tamanho)
+demo::Paths instalacao(const QString& dir, int tamanho, bool* criada)
 {
     demo::Options opt;
     opt.dir = dir;
     opt.tamanho = tamanho;
     opt.pendencias = false;
     const demo::Paths p = demo::pathsFor(opt);
-    if (QFile::exists(p.yearDb))
+    const bool cria = !QFile::exists(p.yearDb);
+    if (criada)
+        *criada = cria;
+    if (!cria)
         return p;
     QElapsedTimer t;
     t.start();
     demo::createInstallation(opt, [](const QString& s) { std::fprintf(stdout, "%s\n", qPrintable(s)); std::fflush(stdout); });
+    std::fprintf(stdout, "installation created in %.1f s\n", t.elapsed() / 1000.0);
+    std::fflush(stdout);
+    return p;
+}
+
+demo::Paths year(const QString& dir, int tamanho)
+{
+    bool criada = false;
+    const demo::Paths p = instalacao(dir, tamanho, &criada);
+    if (!criada)
+        return p;
+    QElapsedTimer t;
+    t.start();
     db::Connection year;
     year.database = p.yearDb;
     year.user = data::yearCredential().user;
@@ -101,7 +117,7 @@ demo::Paths year(const QString& dir, int tamanho)
     events.user = data::auxiliaryCredential().user;
     events.password = data::auxiliaryCredential().password;
     fillJournal(year, events);
-    std::fprintf(stdout, "installation created in %.1f s\n", t.elapsed() / 1000.0);
+    std::fprintf(stdout, "journal written in %.1f s\n", t.elapsed() / 1000.0);
     return p;
 }
 

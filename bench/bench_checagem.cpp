@@ -21,17 +21,8 @@ int main(int argc, char** argv)
     int tamanho = 440;
     bench::args(app.arguments(), dir, tamanho);
     try {
-        demo::Options opt;
-        opt.dir = dir;
-        opt.tamanho = tamanho;
-        opt.pendencias = false;
-        const demo::Paths p = demo::pathsFor(opt);
-        if (!QFile::exists(p.yearDb)) {
-            QElapsedTimer t;
-            t.start();
-            demo::createInstallation(opt, [](const QString& s) { std::fprintf(stdout, "%s\n", qPrintable(s)); std::fflush(stdout); });
-            out << QStringLiteral("installation created in %1 s\n").arg(t.elapsed() / 1000.0, 0, 'f', 1);
-        }
+        out.flush();
+        const demo::Paths p = bench::instalacao(dir, tamanho);
         const std::unique_ptr<db::Connection> conn = bench::connectYear(p);
         db::Connection& c = *conn;
         out << "older journal lines: " << c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA")).toLongLong() << "\n";

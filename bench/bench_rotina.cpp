@@ -95,17 +95,8 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
 bool mede(QTextStream& out, const QString& dir, int tamanho)
 {
     out << QStringLiteral("--- size %1 (%2)\n").arg(tamanho).arg(dir);
-    demo::Options opt;
-    opt.dir = dir;
-    opt.tamanho = tamanho;
-    opt.pendencias = false;
-    const demo::Paths p = demo::pathsFor(opt);
-    if (!QFile::exists(p.yearDb)) {
-        QElapsedTimer t;
-        t.start();
-        demo::createInstallation(opt, [&](const QString& s) { out << s << "\n"; out.flush(); });
-        out << QStringLiteral("installation created in %1 s\n").arg(t.elapsed() / 1000.0, 0, 'f', 1);
-    }
+    out.flush();
+    const demo::Paths p = bench::instalacao(dir, tamanho);
     qputenv("DIARIO_DIR", dir.toUtf8());
     data::Tdm dm;
     const QString ano = dm.Conexao.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();

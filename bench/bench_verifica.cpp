@@ -56,19 +56,10 @@ int main(int argc, char** argv)
     int tamanho = 187; // about 50,000 commitments
     bench::args(app.arguments(), dir, tamanho);
 
-    demo::Options opt;
-    opt.dir = dir;
-    opt.tamanho = tamanho;
-    opt.pendencias = false;
-    const demo::Paths p = demo::pathsFor(opt);
-    if (!QFile::exists(p.yearDb)) {
-        QElapsedTimer t;
-        t.start();
-        demo::createInstallation(opt);
-        auto c = bench::connectYear(p);
-        multiplicaFichas(*c, 5000);
-        std::printf("installation created in %.1f s\n", t.elapsed() / 1000.0);
-    }
+    bool criada = false;
+    const demo::Paths p = bench::instalacao(dir, tamanho, &criada);
+    if (criada)
+        multiplicaFichas(*bench::connectYear(p), 5000);
     qputenv("DIARIO_DIR", dir.toLocal8Bit());
     auto year = bench::connectYear(p);
     std::printf("commitments %d, budget fichas %d, accounts-module fichas %d\n",
