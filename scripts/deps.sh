@@ -2,7 +2,8 @@
 # Sourced by run.sh and test.sh.
 DIARIO_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n libgl-dev
   firebird3.0-server-core firebird3.0-server libfbclient2 firebird-dev firebird3.0-utils
-  libxlsxwriter-dev fonts-dejavu-core fonts-liberation poppler-utils unzip xvfb xauth)
+  libxlsxwriter-dev fonts-dejavu-core fonts-liberation poppler-utils unzip xvfb xauth
+  python3-openpyxl)
 diario_missing=()
 for p in "${DIARIO_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || diario_missing+=("$p")

@@ -63,6 +63,23 @@ void abre(db::ClientDataSet& q, data::Tdm& dm, const QString& p)
     q.setIndexFieldNames(QStringLiteral("BALCO"));
 }
 
+report::Tabela tabela(const QString& nome, std::shared_ptr<const report::RowSource> linhas, bool comValor)
+{
+    using report::Coluna;
+    using report::coluna;
+    report::Tabela t;
+    t.nome = nome;
+    t.linhas = std::move(linhas);
+    t.colunas = {coluna(QStringLiteral("Conta"), Coluna::Tipo::Texto, QStringLiteral("BALCO"), 14),
+                 coluna(QStringLiteral("Título"), Coluna::Tipo::Texto, QStringLiteral("TITCO"), 40)};
+    if (comValor)
+        t.colunas.insert(t.colunas.end(), {coluna(QStringLiteral("Crédito"), Coluna::Tipo::Valor, QStringLiteral("CREDIT")),
+                                           coluna(QStringLiteral("Débito"), Coluna::Tipo::Valor, QStringLiteral("DEBIT")),
+                                           coluna(QStringLiteral("Saldo"), Coluna::Tipo::Valor, QStringLiteral("SALDO"))});
+    t.colunas.push_back(coluna(QStringLiteral("GR"), Coluna::Tipo::Texto, QStringLiteral("GRUPO"), 6));
+    return t;
+}
+
 report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
 {
     using report::Item;
@@ -145,6 +162,9 @@ report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor)
     rule.rect = QRectF(13.5, 1.0, 178, 0);
     r.pageFooter.add(rule);
     r.pageFooter.add(report::textItem(cli.rodape, 13.5, 2.5, 170, {QStringLiteral("Roman 20cpi"), 8, false}));
+    r.tabela = tabela(r.name, r.rows, comValor);
+    if (comValor)
+        r.tabela->inclui = r.detail.beforePrint;
     return r;
 }
 

@@ -15,6 +15,8 @@ QString comando(const QString& prefixo);
 QString nomeClasse(const QString& classe, bool matricial);
 // Opens `q` on the chosen class, in account order.
 void abre(db::ClientDataSet& q, data::Tdm& dm, const QString& prefixo);
+// The chart's accounts as a table; with values, the accounts the printout leaves out are left out too.
+report::Tabela tabela(const QString& nome, std::shared_ptr<const report::RowSource> linhas, bool comValor);
 report::Report relatorio(data::Tdm& dm, db::ClientDataSet& q, bool comValor);
 void matricial(dotmatrix::Document& doc, data::Tdm& dm, db::ClientDataSet& q, bool comValor);
 } // namespace imprimeplano

@@ -122,7 +122,7 @@ Saida Saida::de(Argumentos& a)
 {
     static const std::pair<const char*, Formato> opcoes[] = {
         {"--pdf", Formato::Pdf}, {"--xlsx", Formato::Xlsx}, {"--html", Formato::Html},
-        {"--txt", Formato::Texto}, {"--matricial", Formato::Matricial}};
+        {"--txt", Formato::Texto}, {"--matricial", Formato::Matricial}, {"--tabela", Formato::Tabela}};
     Saida s;
     int achadas = 0;
     for (const auto& [nome, formato] : opcoes) {
@@ -134,7 +134,7 @@ Saida Saida::de(Argumentos& a)
         s.caminho = v;
     }
     if (achadas != 1)
-        throw ErroDeUso(QStringLiteral("Escolha uma saída: --pdf, --xlsx, --html, --txt ou --matricial."));
+        throw ErroDeUso(QStringLiteral("Escolha uma saída: --pdf, --xlsx, --tabela, --html, --txt ou --matricial."));
     s.escp = a.flag(QStringLiteral("--escp"));
     if (s.escp && s.formato != Formato::Matricial)
         throw ErroDeUso(QStringLiteral("--escp só vale com --matricial."));
@@ -143,13 +143,20 @@ Saida Saida::de(Argumentos& a)
 
 QString Saida::uso()
 {
-    return QStringLiteral("(--pdf ARQ | --xlsx ARQ | --html DIR | --txt ARQ | --matricial ARQ [--escp])");
+    return QStringLiteral("(--pdf ARQ | --xlsx ARQ | --tabela ARQ | --html DIR | --txt ARQ | --matricial ARQ [--escp])");
 }
 
 int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::function<void(dotmatrix::Document&)>& matricial)
 {
     bool ok = false;
-    if (saida.formato == Saida::Formato::Matricial) {
+    if (saida.formato == Saida::Formato::Tabela) {
+        // the lines as a table: nothing to lay out
+        if (!r.tabela)
+            throw ErroDeUso(QStringLiteral("Este relatório não tem tabela."));
+        ok = report::exportaTabela(*r.tabela, saida.caminho);
+        if (ok)
+            ctx.mensagem(QStringLiteral("Tabela gravada em %1").arg(saida.caminho));
+    } else if (saida.formato == Saida::Formato::Matricial) {
         if (!matricial)
             throw ErroDeUso(QStringLiteral("Este relatório não tem leiaute matricial."));
         dotmatrix::Document doc;
@@ -180,6 +187,7 @@ int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::fun
             ok = report::exportText(pages, destino);
             break;
         case Saida::Formato::Matricial:
+        case Saida::Formato::Tabela:
             break;
         }
         if (Contexto::pararPedido()) {

@@ -74,9 +74,9 @@ private:
     bool m_progressoAberto = false;
 };
 
-// --pdf F | --xlsx F | --html DIR | --txt F | --matricial F [--escp]
+// --pdf F | --xlsx F | --tabela F | --html DIR | --txt F | --matricial F [--escp]
 struct Saida {
-    enum class Formato { Pdf, Xlsx, Html, Texto, Matricial } formato = Formato::Pdf;
+    enum class Formato { Pdf, Xlsx, Html, Texto, Matricial, Tabela } formato = Formato::Pdf;
     QString caminho;
     bool escp = false;
     static Saida de(Argumentos& a);     // exactly one; ErroDeUso otherwise

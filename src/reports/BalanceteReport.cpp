@@ -127,6 +127,23 @@ Balancete carrega(db::Connection& c, const QDate& de, const QDate& ate, const QS
     return b;
 }
 
+report::Tabela tabela(const QString& nome, std::shared_ptr<const report::RowSource> linhas)
+{
+    using report::Coluna;
+    using report::coluna;
+    report::Tabela t;
+    t.nome = nome;
+    t.linhas = std::move(linhas);
+    // balances keep their sign: credit positive, debit negative, as the page's parentheses say
+    t.colunas = {coluna(QStringLiteral("Conta"), Coluna::Tipo::Texto, QStringLiteral("BALCO"), 14),
+                 coluna(QStringLiteral("Título da conta"), Coluna::Tipo::Texto, QStringLiteral("TITCO"), 40),
+                 coluna(QStringLiteral("Saldo anterior"), Coluna::Tipo::Valor, QStringLiteral("SALDOANTERIOR")),
+                 coluna(QStringLiteral("Débito"), Coluna::Tipo::Valor, QStringLiteral("DEBIT")),
+                 coluna(QStringLiteral("Crédito"), Coluna::Tipo::Valor, QStringLiteral("CREDI")),
+                 coluna(QStringLiteral("Saldo atual"), Coluna::Tipo::Valor, QStringLiteral("SALDOATUAL"))};
+    return t;
+}
+
 report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
 {
     using report::Align;
@@ -137,7 +154,7 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
 
     const QStringList campos{QStringLiteral("GR"), QStringLiteral("BALCO2"), QStringLiteral("SALDOANTERIOR"), QStringLiteral("DEBIT"),
                              QStringLiteral("CREDI"), QStringLiteral("SALDOATUAL"), QStringLiteral("TSALDOANTERIOR"), QStringLiteral("TDEBIT"),
-                             QStringLiteral("TCREDI"), QStringLiteral("TSALDOATUAL")};
+                             QStringLiteral("TCREDI"), QStringLiteral("TSALDOATUAL"), QStringLiteral("BALCO"), QStringLiteral("TITCO")};
     std::vector<std::vector<QVariant>> linhas;
     linhas.reserve(b.linhas.size());
     for (const Linha& l : b.linhas) {
@@ -148,6 +165,7 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
             v.insert(v.end(), 4, QVariant());
         // the grand total rides on every row for the summary band
         v.insert(v.end(), {b.total.saldoAnterior, b.total.debit, b.total.credi, b.total.saldoAtual});
+        v.insert(v.end(), {l.balco, l.titco});
         linhas.push_back(std::move(v));
     }
     r.rows = std::make_shared<report::TableRows>(campos, std::move(linhas));
@@ -218,6 +236,7 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
         if (it.kind == Item::Field)
             it.rect.moveTop(1.5);
     regua(r.summary, 5.2);
+    r.tabela = tabela(r.name, r.rows);
     return r;
 }
 

@@ -52,6 +52,9 @@ QString periodo(const QString& de, const QString& ate);
 // read-only snapshot.
 Balancete carrega(db::Connection& c, const QDate& de, const QDate& ate, const QString& periodo);
 
+// The trial balance's lines as a table over the report's rows.
+report::Tabela tabela(const QString& nome, std::shared_ptr<const report::RowSource> linhas);
+
 // "BALANCETE CONSOLIDADO SINTÉTICO" on Letter paper.
 report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente);
 

@@ -155,6 +155,26 @@ void cabecalhoRascunho(report::Band& b, const cabecalho::Cliente& c, const selec
 
 } // namespace
 
+report::Tabela tabela(Modo m, const QString& nome, std::shared_ptr<const report::RowSource> linhas)
+{
+    using report::Coluna;
+    using report::coluna;
+    report::Tabela t;
+    t.nome = nome;
+    t.linhas = std::move(linhas);
+    if (m != Modo::Diario)
+        t.colunas.push_back(coluna(QStringLiteral("Registro"), Coluna::Tipo::Inteiro, QStringLiteral("SEQ")));
+    t.colunas.insert(t.colunas.end(),
+                     {coluna(QStringLiteral("Data"), Coluna::Tipo::Data, QStringLiteral("DATAE")),
+                      coluna(QStringLiteral("Conta"), Coluna::Tipo::Texto, QStringLiteral("BALCO"), 14),
+                      coluna(QStringLiteral("Título da conta"), Coluna::Tipo::Texto, QStringLiteral("TITCO"), 32),
+                      coluna(QStringLiteral("Histórico"), Coluna::Tipo::Texto, QStringLiteral("DISCRI"), 60),
+                      coluna(QStringLiteral("Débito"), Coluna::Tipo::Valor, QStringLiteral("DEBIT")),
+                      coluna(QStringLiteral("Crédito"), Coluna::Tipo::Valor, QStringLiteral("CREDI")),
+                      coluna(QStringLiteral("Sequência"), Coluna::Tipo::Inteiro, QStringLiteral("SEQUENCIA"))});
+    return t;
+}
+
 report::Report relatorio(Modo m, const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v)
 {
     report::Report r;
@@ -177,6 +197,7 @@ report::Report relatorio(Modo m, const cabecalho::Cliente& cliente, db::ClientDa
         detalhe(r, k);
         partes::rodape(r, 12.2, 199.2, 4.0);
     }
+    r.tabela = tabela(m, r.name, r.rows);
     return r;
 }
 

@@ -32,6 +32,8 @@ bool ocultaData(const QString& titco);
 // Opens `q` on `c` with the selection and the mode's order.
 void abre(db::ClientDataSet& q, db::Connection& c, Modo m, const Selecao& s);
 // The layout over the rows of `q` (kept open while the report lives).
+// The journal's lines as a table (the rascunhos add the record number).
+report::Tabela tabela(Modo m, const QString& nome, std::shared_ptr<const report::RowSource> linhas);
 report::Report relatorio(Modo m, const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v);
 
 } // namespace diarioreport

@@ -146,6 +146,23 @@ void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot, const Leia
 
 } // namespace
 
+report::Tabela tabela(const QString& nome, std::shared_ptr<const report::RowSource> linhas)
+{
+    using report::Coluna;
+    using report::coluna;
+    report::Tabela t;
+    t.nome = nome;
+    t.linhas = std::move(linhas);
+    t.colunas = {coluna(QStringLiteral("Conta"), Coluna::Tipo::Texto, QStringLiteral("BALCO"), 14),
+                 coluna(QStringLiteral("Título da conta"), Coluna::Tipo::Texto, QStringLiteral("TITCO"), 32),
+                 coluna(QStringLiteral("Data"), Coluna::Tipo::Data, QStringLiteral("DATAE")),
+                 coluna(QStringLiteral("Histórico"), Coluna::Tipo::Texto, QStringLiteral("DISCRI"), 60),
+                 coluna(QStringLiteral("Débito"), Coluna::Tipo::Valor, QStringLiteral("DEBIT")),
+                 coluna(QStringLiteral("Crédito"), Coluna::Tipo::Valor, QStringLiteral("CREDI")),
+                 coluna(QStringLiteral("Sequência"), Coluna::Tipo::Inteiro, QStringLiteral("SEQUENCIA"))};
+    return t;
+}
+
 report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v, const Leiaute& leiaute)
 {
     report::Report r;
@@ -168,6 +185,7 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     r.detail.add(partes::valor(QStringLiteral("DEBIT"), 141.3, 0));
     r.detail.add(partes::valor(QStringLiteral("CREDI"), 162.7, 0));
     partes::rodape(r, 23.5, 169.3, leiaute.alturaRodape);
+    r.tabela = tabela(r.name, r.rows);
     return r;
 }
 

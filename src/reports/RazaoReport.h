@@ -53,6 +53,10 @@ struct Leiaute {
     double alturaRodape = 10.6;
 };
 
+// The ledger's lines as a table: account, title, date, history, debit,
+// credit and the line's number.
+report::Tabela tabela(const QString& nome, std::shared_ptr<const report::RowSource> linhas);
+
 // The layout over the rows of `q`; an empty selection gives a blank page.
 report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q, const selecao::Vinculo& v, const Leiaute& leiaute = {});
 

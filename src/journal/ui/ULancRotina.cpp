@@ -5,6 +5,7 @@
 #include "journal/Vinculos.h"
 #include "journal/RoutineRun.h"
 #include "catalogs/ui/LocalizaVinculo.h"
+#include "common/EscolhasSalvas.h"
 #include "common/ui/MostraMensagens.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
@@ -185,6 +186,52 @@ void TFrmlancRotina::showEvent(QShowEvent* e)
     m_dm.qrCliente.close();
     m_dm.qrCliente.open();
     preencheEntidades();
+    restauraEscolhas();
+}
+
+// ----- last month's choices, so the next month's run is two clicks away -----
+
+namespace {
+const QString kTela = QStringLiteral("Rotina");
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+} // namespace
+
+void TFrmlancRotina::restauraEscolhas()
+{
+    const escolhas::Escolhas e = escolhas::le(kTela);
+    if (e.de.isValid())
+        de->setValue(e.de.toString(kFormatoData));
+    if (e.ate.isValid())
+        ate->setValue(e.ate.toString(kFormatoData));
+    if (!e.vinculoGrupo.isEmpty()) {
+        chvinc->setChecked(false);
+        chvincClick();
+        editvincpre->setText(e.vinculoGrupo);
+        editvinccod->setText(e.vinculoCodigo);
+        LCODIGO->setText(vinculos::nomeCodigo(m_dm.Conexao, e.vinculoGrupo, e.vinculoCodigo).value_or(QString()));
+    }
+    if (!e.entidade.isEmpty())
+        for (int i = 0; i < CBENTIDADE->count(); ++i)
+            if (evento::codigoEntidade(CBENTIDADE->itemText(i)).toInt() == e.entidade.toInt()) {
+                CheckBox1->setChecked(false);
+                CBENTIDADE->setEnabled(true);
+                CBENTIDADE->setCurrentIndex(i);
+                break;
+            }
+}
+
+void TFrmlancRotina::guardaEscolhas(const rotina::Pedido& p)
+{
+    escolhas::Escolhas e;
+    e.de = escolhas::data(p.de);
+    e.ate = escolhas::data(p.ate);
+    if (!p.todosVinculos) {
+        e.vinculoGrupo = p.vinGrupo.trimmed();
+        e.vinculoCodigo = p.vinCodigo.trimmed();
+    }
+    if (!p.todasEntidades)
+        e.entidade = p.entidade;
+    escolhas::grava(kTela, e);
 }
 
 void TFrmlancRotina::chtodosClick() { ComboBox1->setEnabled(!chtodos->isChecked()); }
@@ -311,6 +358,8 @@ void TFrmlancRotina::btnokClick()
         travaNavegacao(false);
         fechar();
     }};
+    const rotina::Pedido escolhido = pedido();
+    guardaEscolhas(escolhido);
     rotina::Acompanhamento ac;
     ac.iniciada = [&] {
         Parar = false;
@@ -336,7 +385,7 @@ void TFrmlancRotina::btnokClick()
     ac.concluida = fechar;
     ac.mensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
     ac.confirmaEncerramento = [](const QString& pergunta) { return ui::Messages::ask(QStringLiteral("Continua?"), pergunta, true); };
-    rotina::executa(m_dm, pedido(), ac);
+    rotina::executa(m_dm, escolhido, ac);
     repaint();
 }
 

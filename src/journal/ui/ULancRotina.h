@@ -71,6 +71,8 @@ private:
     void mostraRegistro(const QString& texto, bool ja);
     bool processaPendentes();
     void travaNavegacao(bool travada);
+    void restauraEscolhas();
+    void guardaEscolhas(const rotina::Pedido& p);
 
     data::Tdm& m_dm;
     bool m_mostrada = false;

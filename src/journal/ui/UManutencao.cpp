@@ -3,6 +3,7 @@
 #include "journal/JournalFilter.h"
 #include "journal/JournalTotals.h"
 #include "journal/ManualEntry.h"
+#include "journal/TabelaManutencao.h"
 #include "UInsereManut.h"
 #include "journal/Vinculos.h"
 #include "catalogs/ui/LocalizaVinculo.h"
@@ -12,10 +13,12 @@
 #include "common/ui/MostraMensagens.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+#include "platform/report/Tabela.h"
 #include "platform/ui/Widgets.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -162,6 +165,8 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     auto* botoesFiltro = new QVBoxLayout;
     botoesFiltro->addWidget(BTFILTRA);
     botoesFiltro->addWidget(BitBtn3);
+    btnPlanilha = ui::pushButton(filtros, "btnPlanilha", QStringLiteral("Planilha (tabela)"), QStringLiteral("Grava as linhas da grade numa planilha"));
+    botoesFiltro->addWidget(btnPlanilha);
     linha2->addLayout(botoesFiltro);
     g->addLayout(linha2, 2, 0, 1, 4);
     g->setColumnStretch(3, 1);
@@ -223,6 +228,7 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
 
     connect(BTFILTRA, &QPushButton::clicked, this, &Tfrmmanutencao::BTFILTRAClick);
     connect(BitBtn3, &QPushButton::clicked, this, &Tfrmmanutencao::BitBtn3Click);
+    connect(btnPlanilha, &QPushButton::clicked, this, &Tfrmmanutencao::btnPlanilhaClick);
     connect(BTNBALCO, &QToolButton::clicked, this, &Tfrmmanutencao::BTNBALCOClick);
     connect(btnconsultaPre, &QToolButton::clicked, this, &Tfrmmanutencao::btnconsultaPreClick);
     connect(btnincluir, &QPushButton::clicked, this, &Tfrmmanutencao::btnincluirClick);
@@ -370,6 +376,33 @@ void Tfrmmanutencao::atualizaTotais()
 {
     if (!painelTotais->isHidden())
         mostraTotais(true);
+}
+
+// ----- the grid as a spreadsheet table -----
+
+bool Tfrmmanutencao::exportaPlanilha(const QString& arquivo)
+{
+    if (!m_dm.cdscondia.isActive())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = report::exportaTabela(tabelamanutencao::tabela(report::rowsOf(m_dm.cdscondia)), arquivo);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void Tfrmmanutencao::btnPlanilhaClick()
+{
+    if (!m_dm.cdscondia.isActive()) {
+        ui::Messages::warning(QStringLiteral("Atenção"), QStringLiteral("Filtre as linhas do diário antes de gravar a planilha."));
+        return;
+    }
+    QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Planilha (tabela)"), QString(), QStringLiteral("Planilha (tabela) (*.xlsx)"));
+    if (arquivo.isEmpty())
+        return;
+    if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".xlsx");
+    if (!exportaPlanilha(arquivo))
+        ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível exportar para ") + arquivo + QStringLiteral("."));
 }
 
 void Tfrmmanutencao::BitBtn3Click()

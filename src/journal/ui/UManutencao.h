@@ -43,6 +43,7 @@ public:
     ui::MaskEdit* ate;
     QPushButton* BTFILTRA;
     QPushButton* BitBtn3;
+    QPushButton* btnPlanilha;
     QLabel* painelAviso;
     ui::DBGrid* DBGrid1;
     QWidget* painelTotais;
@@ -62,6 +63,11 @@ public slots:
     void btnincluirClick();
     void btnAlterarClick();
     void btnExcluirClick();
+    void btnPlanilhaClick();
+
+public:
+    // The grid's lines (filter applied) as a spreadsheet table; false when it could not be written.
+    bool exportaPlanilha(const QString& arquivo);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -433,8 +433,8 @@ bool exportXlsx(const PageList& pages, const QString& file)
                 // texts of one row never share a cell
                 const lxw_col_t col = lxw_col_t(std::max(int(columnOf(inkOf(pages, *p, i))), last + 1));
                 last = int(col);
-                if (p->numeric)
-                    worksheet_write_number(ws, row, col, p->value, num);
+                if (p->numeric) // binary sums leave tails such as 885220.3099999998: cents only
+                    worksheet_write_number(ws, row, col, double(std::llround(p->value * 100)) / 100, num);
                 else
                     worksheet_write_string(ws, row, col, pages.textOf(*p, i).toUtf8().constData(), nullptr);
             }

@@ -14,6 +14,7 @@
 // current record is not the one being printed.
 
 #include "RowSource.h"
+#include "Tabela.h"
 
 #include <QColor>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -83,6 +85,8 @@ struct Report {
     Band pageHeader, detail, pageFooter, summary, title;
     std::vector<Group> groups;
     QString name;
+    // the printed lines as a table, for reports that have one
+    std::optional<Tabela> tabela;
 
     QSizeF pageSize() const; // mm
 };

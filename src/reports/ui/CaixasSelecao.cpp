@@ -1,5 +1,7 @@
 #include "CaixasSelecao.h"
 
+#include "catalogs/ui/CaixaVinculo.h"
+#include "common/EscolhasSalvas.h"
 #include "platform/ui/Widgets.h"
 
 #include <QGridLayout>
@@ -44,6 +46,30 @@ QGroupBox* faixa(QWidget* parent, const char* nome, const QString& titulo, QLine
     ui::installKeyNavigation(de);
     ui::installKeyNavigation(ate);
     return box;
+}
+
+void restaura(const QString& tela, ui::MaskEdit* de, ui::MaskEdit* ate, TCaixaVinculo* vinculo)
+{
+    const escolhas::Escolhas e = escolhas::le(tela);
+    if (e.de.isValid())
+        de->setValue(e.de.toString(QStringLiteral("dd/MM/yyyy")));
+    if (e.ate.isValid())
+        ate->setValue(e.ate.toString(QStringLiteral("dd/MM/yyyy")));
+    if (vinculo && !e.vinculoGrupo.isEmpty()) {
+        vinculo->escreve(vinculo->edVingrupo, e.vinculoGrupo);
+        vinculo->escreve(vinculo->edVinCodigo, e.vinculoCodigo);
+        vinculo->mostraNomes();
+    }
+}
+
+void guarda(const QString& tela, const QDate& de, const QDate& ate, const selecao::Vinculo& vinculo)
+{
+    escolhas::Escolhas e = escolhas::le(tela); // the entity, where a screen keeps one, stays
+    e.de = de;
+    e.ate = ate;
+    e.vinculoGrupo = vinculo.grupo;
+    e.vinculoCodigo = vinculo.codigo;
+    escolhas::grava(tela, e);
 }
 
 } // namespace caixas

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <optional>
 
+class TCaixaVinculo;
+
 namespace caixas {
 
 // "De" and "Até" date edits in a box titled `titulo`.
@@ -29,5 +31,12 @@ auto leEscolhas(Escolhas&& escolhas) -> std::optional<decltype(escolhas())>
         return std::nullopt;
     }
 }
+
+// The period and vínculo last confirmed on dialog `tela` (common/EscolhasSalvas),
+// put back in its edits; what was not saved or cannot be read stays as it is.
+// `vinculo` may be null.
+void restaura(const QString& tela, ui::MaskEdit* de, ui::MaskEdit* ate, TCaixaVinculo* vinculo);
+// Keeps the dates (null: none) and the vínculo as typed.
+void guarda(const QString& tela, const QDate& de, const QDate& ate, const selecao::Vinculo& vinculo);
 
 } // namespace caixas

@@ -7,6 +7,7 @@
 #include "platform/ui/Widgets.h"
 #include "reports/BalanceteReport.h"
 #include "reports/CabecalhoReport.h"
+#include "reports/ui/CaixasSelecao.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -41,6 +42,7 @@ TFrmbalancete::TFrmbalancete(data::Tdm& dm, QWidget* parent) : QDialog(parent), 
     connect(btnok, &QPushButton::clicked, this, &TFrmbalancete::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
     mostra = [this](report::Report& r) { report::preview(r, QStringLiteral("Balancete Consolidado Sintético"), this); };
+    caixas::restaura(QStringLiteral("Balancete"), DE, ATE, nullptr);
 }
 
 void TFrmbalancete::btnokClick()
@@ -55,6 +57,7 @@ void TFrmbalancete::btnokClick()
     QDate i, f;
     text::strToDate(de, i);
     text::strToDate(ate, f);
+    caixas::guarda(QStringLiteral("Balancete"), i, f, {});
     report::Report r;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -44,6 +44,7 @@ TFrmRazao::TFrmRazao(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     v->setSizeConstraint(QLayout::SetFixedSize);
+    caixas::restaura(QStringLiteral("Razao"), de, ate, vinculo);
 
     pesquisaConta = [this](QWidget* owner) -> std::optional<QString> {
         Tfrmlocalizabalco dlg(m_dm, owner);
@@ -116,6 +117,7 @@ void TFrmRazao::btnokClick()
     if (!escolhido)
         return;
     const razaoreport::Selecao& s = *escolhido;
+    caixas::guarda(QStringLiteral("Razao"), s.de, s.ate, s.vinculo);
     std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     razaoreport::abre(Query1, m_dm.Conexao, s);
     report::Report r = razaoreport::relatorio(cabecalho::le(m_dm.Conexao), Query1, s.vinculo);

@@ -36,6 +36,7 @@ TFrmrazaoSistema::TFrmrazaoSistema(data::Tdm& dm, QWidget* parent) : QDialog(par
     btncancel = ui::pushButton(this, "btncancel", QStringLiteral("Cancela"));
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     v->setSizeConstraint(QLayout::SetFixedSize);
+    caixas::restaura(QStringLiteral("RazaoSistema"), de, ate, vinculo);
 
     mostra = [this](report::Report& r, const QString& titulo) { report::preview(r, titulo, this); };
     connect(btnok, &QPushButton::clicked, this, &TFrmrazaoSistema::btnokClick);
@@ -72,6 +73,7 @@ void TFrmrazaoSistema::btnokClick()
     if (!escolhido)
         return;
     const razaosistema::Selecao& s = *escolhido;
+    caixas::guarda(QStringLiteral("RazaoSistema"), s.de, s.ate, s.vinculo);
     std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     razaosistema::abre(Query1, m_dm.Conexao, s);
     report::Report r = razaosistema::relatorio(cabecalho::le(m_dm.Conexao), Query1, s);

@@ -12,6 +12,10 @@
 
 QString TipoRelatorio;
 
+namespace {
+const QString kTela = QStringLiteral("Diario");
+} // namespace
+
 Tfrmrelatorio::Tfrmrelatorio(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmrelatorio"));
@@ -33,6 +37,7 @@ Tfrmrelatorio::Tfrmrelatorio(data::Tdm& dm, QWidget* parent) : QDialog(parent), 
     const bool porRegistro = modo() == diarioreport::Modo::RascunhoRegistro;
     periodo->setVisible(!porRegistro);
     Reg->setVisible(porRegistro);
+    caixas::restaura(kTela, de, ate, vinculo);
 }
 
 void Tfrmrelatorio::showEvent(QShowEvent* e)
@@ -64,6 +69,8 @@ void Tfrmrelatorio::btnokClick()
         return;
     const diarioreport::Selecao& s = *escolhido;
     const diarioreport::Modo m = modo();
+    if (m != diarioreport::Modo::RascunhoRegistro)
+        caixas::guarda(kTela, s.de, s.ate, s.vinculo);
     std::optional<db::Transaction> leitura(std::in_place, m_dm.Conexao, db::Modo::Leitura); // rows and header agree
     diarioreport::abre(Query1, m_dm.Conexao, m, s);
     report::Report r = diarioreport::relatorio(m, cabecalho::le(m_dm.Conexao), Query1, s.vinculo);

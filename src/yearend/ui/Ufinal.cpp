@@ -2,6 +2,7 @@
 
 #include "catalogs/Entidades.h"
 #include "catalogs/ui/pesEntidade.h"
+#include "common/EscolhasSalvas.h"
 #include "common/ui/MostraMensagens.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
@@ -204,6 +205,68 @@ TFRMFINAL::TFRMFINAL(data::Tdm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     connect(SpeedButton1, &QToolButton::clicked, this, &TFRMFINAL::SpeedButton1Click);
     connect(btnok, &QPushButton::clicked, this, &TFRMFINAL::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &TFRMFINAL::btncancelClick);
+    restauraEscolhas();
+}
+
+// ----- the date, scope, vínculo and entity of the last closing run here -----
+
+namespace {
+const QString kTela = QStringLiteral("Final");
+} // namespace
+
+void TFRMFINAL::restauraEscolhas()
+{
+    const escolhas::Escolhas e = escolhas::le(kTela);
+    if (e.ate.isValid())
+        Data->setValue(e.ate.toString(QStringLiteral("dd/MM/yyyy")));
+    QRadioButton* escopo = nullptr;
+    switch (e.escopo) {
+    case fechamento::Direta: escopo = chnaoconsolidado; break;
+    case fechamento::Indireta: escopo = chindireta; break;
+    case fechamento::Entidade:
+    case fechamento::GrupoEntidade: escopo = rbgrentidade; break;
+    default: return; // consolidated, or nothing saved
+    }
+    escopo->setChecked(true);
+    escopoClick();
+    if (e.escopo == fechamento::Indireta) {
+        (e.vinculoCodigo.isEmpty() ? chentidade : chvinculo)->setChecked(true);
+        tipoIndiretaClick();
+        GRVINCULO->escreve(GRVINCULO->edVingrupo, e.vinculoGrupo);
+        GRVINCULO->escreve(GRVINCULO->edVinCodigo, e.vinculoCodigo);
+        GRVINCULO->mostraNomes();
+    } else if (e.escopo != fechamento::Direta) {
+        (e.escopo == fechamento::Entidade ? RbEnt : RbGrupo)->setChecked(true);
+        tipoEntidadeClick();
+        editempresa->setText(e.entidade);
+        if (!e.entidade.isEmpty()) {
+            const qint64 n = e.entidade.toLongLong();
+            std::optional<QString> nome;
+            if (e.escopo == fechamento::Entidade) {
+                nome = entidades::nome(m_dm.Conexao, n);
+            } else {
+                db::Query q(m_dm.Conexao);
+                q.open(QStringLiteral("select descricao from tabempgrupo where grupo = ") + QString::number(n));
+                if (!q.eof())
+                    nome = q.text(QStringLiteral("descricao"));
+            }
+            LABELEMPRESA->setText(nome.value_or(QStringLiteral("???")));
+        }
+    }
+}
+
+void TFRMFINAL::guardaEscolhas(const fechamento::Parametros& p)
+{
+    escolhas::Escolhas e;
+    e.ate = escolhas::data(p.data);
+    e.escopo = p.escopo;
+    if (p.escopo == fechamento::Indireta) {
+        e.vinculoGrupo = p.vinGrupo.trimmed();
+        e.vinculoCodigo = p.porVinculo ? p.vinCodigo.trimmed() : QString();
+    }
+    if (p.escopo == fechamento::Entidade || p.escopo == fechamento::GrupoEntidade)
+        e.entidade = p.entidade.trimmed();
+    escolhas::grava(kTela, e);
 }
 
 int TFRMFINAL::escopo() const
@@ -356,6 +419,7 @@ void TFRMFINAL::btnokClick()
         }
         return;
     }
+    guardaEscolhas(p);
     g_codigoVinculo = fechamento::codigoVinculo(m_dm.Conexao, p.vinGrupo, p.vinCodigo, g_codigoVinculo);
 
     btnok->setEnabled(false);

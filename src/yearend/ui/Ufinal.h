@@ -71,6 +71,8 @@ private:
     // "OK" with the tick, "FALHA DO SISTEMA" with the cross.
     void situacao(int codigo);
     void mostraFaixa();
+    void restauraEscolhas();
+    void guardaEscolhas(const fechamento::Parametros& p);
     data::Tdm& m_dm;
     bool m_mostrada = false;
 };

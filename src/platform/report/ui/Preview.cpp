@@ -242,9 +242,7 @@ void PreviewWindow::exporta()
     QSettings preferencias(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Diario"), QStringLiteral("Diario"));
     const QString chave = QStringLiteral("Exportar/Pasta");
     QString filtro;
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), preferencias.value(chave).toString(),
-                                                      QStringLiteral("PDF (*.pdf);;Planilha (*.xlsx);;HTML (*.html);;Imagens PNG (*.png);;Texto (*.txt)"),
-                                                      &filtro);
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), preferencias.value(chave).toString(), filtros(), &filtro);
     if (file.isEmpty())
         return;
     preferencias.setValue(chave, QFileInfo(file).absolutePath());
@@ -263,10 +261,34 @@ QString PreviewWindow::arquivoComFormato(const QString& file, const QString& fil
     return file + QLatin1Char('.') + ending;
 }
 
+// ----- the table export, beside the page image -----
+
+const QString PreviewWindow::kFiltroTabela = QStringLiteral("Planilha (tabela) (*.xlsx)");
+
+QString PreviewWindow::filtros() const
+{
+    QStringList f{QStringLiteral("PDF (*.pdf)"), QStringLiteral("Planilha (*.xlsx)")};
+    if (m_tabela)
+        f << kFiltroTabela;
+    f << QStringLiteral("HTML (*.html)") << QStringLiteral("Imagens PNG (*.png)") << QStringLiteral("Texto (*.txt)");
+    return f.join(QStringLiteral(";;"));
+}
+
+namespace {
+bool exportaTabelaComCursor(const Tabela& t, const QString& file)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = exportaTabela(t, file);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+} // namespace
+
 QString PreviewWindow::exportaComo(const QString& file, const QString& filter)
 {
     const QString target = arquivoComFormato(file, filter);
-    if (exportTo(target))
+    const bool tabela = m_tabela && filter == kFiltroTabela;
+    if (tabela ? exportaTabelaComCursor(*m_tabela, target) : exportTo(target))
         return target;
     ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível exportar para ") + target + QStringLiteral("."));
     return QString();
@@ -293,6 +315,8 @@ void preview(Report& r, const QString& title, QWidget* parent)
     if (!layoutWithProgress(r, pages, parent))
         return;
     PreviewWindow w(std::move(pages), title, parent);
+    if (r.tabela)
+        w.ofereceTabela(*r.tabela);
     if (parent && parent->screen())
         w.setGeometry(parent->screen()->availableGeometry());
     w.showMaximized();

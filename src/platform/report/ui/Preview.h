@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
+#include <optional>
 #include <tuple>
 
 namespace report {
@@ -35,6 +36,14 @@ public:
     // its ending added to `file` when missing; failures told. Returns the file written, or empty.
     QString exportaComo(const QString& file, const QString& filter);
     static QString arquivoComFormato(const QString& file, const QString& filter);
+
+    // The report's lines as a table: offered in the export dialog as
+    // kFiltroTabela, which writes the table instead of the pages.
+    void ofereceTabela(Tabela t) { m_tabela = std::move(t); }
+    bool temTabela() const { return m_tabela.has_value(); }
+    static const QString kFiltroTabela;
+    // The export dialog's formats, ";;" between them.
+    QString filtros() const;
 
     QToolButton* btnPrimeiro;
     QToolButton* btnAnterior;
@@ -65,6 +74,7 @@ private:
     bool m_rendering = false;
     QScrollArea* m_scroll;
     QLabel* m_view;
+    std::optional<Tabela> m_tabela;
 };
 
 // Lays the report out with a progress indication and opens the preview.
