@@ -58,7 +58,14 @@ class TstCliTabela : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     demo::Paths m_paths;
-    std::unique_ptr<db::Connection> m_year;
+
+    // A figure of the year's database; the connection closes before the
+    // program runs again (an embedded database has one process at a time).
+    double sql(const QString& comando) const
+    {
+        const auto year = testing::connect(m_paths.yearDb, data::yearCredential());
+        return testing::number(*year, comando);
+    }
 
     QString arquivo(const QString& nome) const { return m_dir.filePath(nome); }
     Execucao imprime(const QStringList& comando, const QString& xlsx)
@@ -74,14 +81,15 @@ private slots:
         opt.dir = m_dir.path();
         opt.pendencias = false;
         m_paths = demo::createInstallation(opt);
-        // the year's books as the accountant makes them: opening, then the routine of the whole year
+        // the year's books as the accountant makes them: opening, the routine of the whole year, the closing
         QCOMPARE(cli({QStringLiteral("--dir"), m_dir.path(), QStringLiteral("abertura")}).codigo, 0);
         const Execucao r = cli({QStringLiteral("--dir"), m_dir.path(), QStringLiteral("rotina"), QStringLiteral("--de"), QStringLiteral("01/01/2008"),
                                 QStringLiteral("--ate"), QStringLiteral("31/12/2008")});
         QVERIFY2(r.codigo == 0, qPrintable(r.erros));
-        m_year = testing::connect(m_paths.yearDb, data::yearCredential());
+        // the closing puts the year's totals in the chart
+        const Execucao f = cli({QStringLiteral("--dir"), m_dir.path(), QStringLiteral("final"), QStringLiteral("--data"), QStringLiteral("31/12/2008")});
+        QVERIFY2(f.codigo == 0, qPrintable(f.erros));
     }
-    void cleanupTestCase() { m_year.reset(); }
 
     // The ledger's table: one header, one row per journal line of the
     // selection, amounts that add up to the journal's, dates as dates.
@@ -103,7 +111,7 @@ private slots:
         QVERIFY2(r.codigo == 0, qPrintable(r.erros));
 
         const QString de = QStringLiteral(" FROM CONDIA_TCE D JOIN CONPLA_TCE C ON C.BALCO = D.BALCO WHERE D.BALCO IS NOT NULL") + condicao;
-        const double linhas = testing::number(*m_year, QStringLiteral("SELECT COUNT(*)") + de);
+        const double linhas = sql(QStringLiteral("SELECT COUNT(*)") + de);
         QVERIFY(linhas > 0);
         const QJsonObject t = leTabela(xlsx, {QStringLiteral("Débito"), QStringLiteral("Crédito")}, {QStringLiteral("Data")},
                                        {QStringLiteral("Conta"), QStringLiteral("Histórico")});
@@ -113,8 +121,8 @@ private slots:
         QCOMPARE(t[QStringLiteral("rows")].toInt(), int(linhas));
         QCOMPARE(t[QStringLiteral("header_again")].toInt(), 0);
         const QJsonObject somas = t[QStringLiteral("sums")].toObject();
-        QCOMPARE(somas[QStringLiteral("Débito")].toDouble(), std::round(testing::number(*m_year, QStringLiteral("SELECT SUM(D.DEBIT)") + de) * 100) / 100);
-        QCOMPARE(somas[QStringLiteral("Crédito")].toDouble(), std::round(testing::number(*m_year, QStringLiteral("SELECT SUM(D.CREDI)") + de) * 100) / 100);
+        QCOMPARE(somas[QStringLiteral("Débito")].toDouble(), std::round(sql(QStringLiteral("SELECT SUM(D.DEBIT)") + de) * 100) / 100);
+        QCOMPARE(somas[QStringLiteral("Crédito")].toDouble(), std::round(sql(QStringLiteral("SELECT SUM(D.CREDI)") + de) * 100) / 100);
         for (const char* k : {"not_numbers", "not_cents", "bad_format", "not_dates", "not_texts"})
             QVERIFY2(t[QString::fromLatin1(k)].toInt() == 0, k);
         QCOMPARE(t[QStringLiteral("freeze")].toString(), QStringLiteral("A2"));
@@ -165,12 +173,44 @@ private slots:
         const QJsonObject t = leTabela(xlsx, valores, cabecalho.contains(QStringLiteral("Data")) ? QStringList{QStringLiteral("Data")} : QStringList{},
                                        {QStringLiteral("Conta")});
         QCOMPARE(textos(t[QStringLiteral("header")].toArray()), cabecalho);
-        const double linhas = testing::number(*m_year, contagem);
+        const double linhas = sql(contagem);
         QVERIFY(linhas > 0);
         QCOMPARE(t[QStringLiteral("rows")].toInt(), int(linhas));
         for (const char* k : {"not_numbers", "not_cents", "bad_format", "not_dates", "not_texts"})
             QVERIFY2(t[QString::fromLatin1(k)].toInt() == 0, k);
         QCOMPARE(t[QStringLiteral("freeze")].toString(), QStringLiteral("A2"));
+    }
+
+    // The page image keeps the pages' rows, but its amounts are numbers in
+    // cents (sums of binary fractions leave tails) and so are the balances.
+    void paginasEmCentavos()
+    {
+        {
+            // amounts as binary fractions store them: a tail on a line, and sums that grow one
+            const auto year = testing::connect(m_paths.yearDb, data::yearCredential());
+            testing::exec(*year, QStringLiteral(
+                "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, IE, IMP) "
+                "SELECT MAX(SEQUENCIA) + 1, MAX(SEQ) + 1, '2008-12-30', '11111010000', 'RATEIO', 885220.3099999998, 9, 'T' FROM CONDIA_TCE;"
+                "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, CREDI, IE, IMP) "
+                "SELECT MAX(SEQUENCIA) + 1, MAX(SEQ) + 1, '2008-12-30', '11111010000', 'RATEIO', 0.1, 9, 'T' FROM CONDIA_TCE;"
+                "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, CREDI, IE, IMP) "
+                "SELECT MAX(SEQUENCIA) + 1, MAX(SEQ) + 1, '2008-12-30', '11111010000', 'RATEIO', 0.2, 9, 'T' FROM CONDIA_TCE"));
+        }
+        const QString xlsx = arquivo(QStringLiteral("razao-paginas.xlsx"));
+        const Execucao r = cli({QStringLiteral("--dir"), m_dir.path(), QStringLiteral("imprime"), QStringLiteral("razao"), QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(r.codigo == 0, qPrintable(r.erros));
+        QProcess p;
+        p.start(python(), {QStringLiteral(LE_TABELA), xlsx, QStringLiteral("--paginas"), QStringLiteral("S A L D O")});
+        p.waitForFinished(-1);
+        const QJsonObject t = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QVERIFY(t[QStringLiteral("numbers")].toInt() > 0);
+        QCOMPARE(t[QStringLiteral("not_cents")].toInt(), 0);
+        // one balance per account with lines, each beside a number unless it is zero
+        const int contas = int(sql(QStringLiteral("SELECT COUNT(DISTINCT D.BALCO) FROM CONDIA_TCE D JOIN CONPLA_TCE C ON C.BALCO = D.BALCO")));
+        const int zeradas = int(sql(QStringLiteral("SELECT COUNT(*) FROM (SELECT D.BALCO FROM CONDIA_TCE D JOIN CONPLA_TCE C ON C.BALCO = D.BALCO "
+                                                   "GROUP BY D.BALCO HAVING ROUND(SUM(D.DEBIT), 2) = ROUND(SUM(D.CREDI), 2))")));
+        QCOMPARE(t[QStringLiteral("caption_rows")].toInt(), contas);
+        QCOMPARE(t[QStringLiteral("caption_numbers")].toInt(), contas - zeradas);
     }
 
     // A printout that has no table says so and writes nothing.
