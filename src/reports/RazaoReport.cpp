@@ -169,8 +169,9 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     r.name = QStringLiteral("Razão");
     r.paper = report::Paper::Letter;
     r.rows = report::rowsOf(q);
+    r.tabela = tabela(r.name, r.rows);
     if (r.rows->rowCount() == 0)
-        return r; // a blank page
+        return r; // a blank page; the table keeps its header
     cabecalhoPagina(r.pageHeader, cliente, selecao::titulos(v), leiaute);
     grupoConta(r, totais(*r.rows), leiaute);
     r.detail.height = 3.7;
@@ -185,7 +186,6 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     r.detail.add(partes::valor(QStringLiteral("DEBIT"), 141.3, 0));
     r.detail.add(partes::valor(QStringLiteral("CREDI"), 162.7, 0));
     partes::rodape(r, 23.5, 169.3, leiaute.alturaRodape);
-    r.tabela = tabela(r.name, r.rows);
     return r;
 }
 

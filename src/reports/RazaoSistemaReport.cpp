@@ -60,6 +60,8 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     l.alturaRodape = 6.4;
     report::Report r = razaoreport::relatorio(cliente, q, s.vinculo, l);
     r.name = QStringLiteral("Razão por Sistema");
+    if (r.tabela)
+        r.tabela->nome = r.name;
     return r;
 }
 

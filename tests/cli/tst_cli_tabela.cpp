@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("março") << QStringList{QStringLiteral("--de"), QStringLiteral("01/03/2008"), QStringLiteral("--ate"), QStringLiteral("31/03/2008")}
                                << QStringLiteral(" AND CAST(D.DATAE AS DATE) BETWEEN '2008-03-01' AND '2008-03-31'");
         QTest::newRow("caixa") << QStringList{QStringLiteral("--conta"), QStringLiteral("11111010000")} << QStringLiteral(" AND D.BALCO = '11111010000'");
+        // a selection without lines prints a blank page; its table is the header alone
+        QTest::newRow("sem linhas") << QStringList{QStringLiteral("--de"), QStringLiteral("01/01/2009"), QStringLiteral("--ate"), QStringLiteral("31/01/2009")}
+                                    << QStringLiteral(" AND CAST(D.DATAE AS DATE) BETWEEN '2009-01-01' AND '2009-01-31'");
     }
     void razao()
     {
@@ -112,7 +115,6 @@ private slots:
 
         const QString de = QStringLiteral(" FROM CONDIA_TCE D JOIN CONPLA_TCE C ON C.BALCO = D.BALCO WHERE D.BALCO IS NOT NULL") + condicao;
         const double linhas = sql(QStringLiteral("SELECT COUNT(*)") + de);
-        QVERIFY(linhas > 0);
         const QJsonObject t = leTabela(xlsx, {QStringLiteral("Débito"), QStringLiteral("Crédito")}, {QStringLiteral("Data")},
                                        {QStringLiteral("Conta"), QStringLiteral("Histórico")});
         QCOMPARE(textos(t[QStringLiteral("header")].toArray()),
