@@ -6,6 +6,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/Widgets.h"
 #include "reports/BalanceteReport.h"
+#include "reports/ui/Detalhamento.h"
 #include "reports/CabecalhoReport.h"
 
 #include <QApplication>
@@ -40,7 +41,10 @@ TFrmbalancete::TFrmbalancete(data::Tdm& dm, QWidget* parent) : QDialog(parent), 
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     connect(btnok, &QPushButton::clicked, this, &TFrmbalancete::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
-    mostra = [this](report::Report& r) { report::preview(r, QStringLiteral("Balancete Consolidado Sintético"), this); };
+    mostra = [this](report::Report& r) {
+        report::preview(r, QStringLiteral("Balancete Consolidado Sintético"), this,
+                        [this](report::PreviewWindow& w) { detalhamento::ligaBalancete(w, m_dm, m_de, m_ate); });
+    };
 }
 
 void TFrmbalancete::btnokClick()
@@ -55,6 +59,8 @@ void TFrmbalancete::btnokClick()
     QDate i, f;
     text::strToDate(de, i);
     text::strToDate(ate, f);
+    m_de = i;
+    m_ate = f;
     report::Report r;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
