@@ -52,11 +52,11 @@ void linhaDe(Saida& s, const db::Query& q, const QString& prefixo = QString())
 
 // The entry a line belongs to, as SQL expressions over CONDIA_TCE (alias L).
 const QString kChave = QStringLiteral(
-    "CAST(L.DATAE AS DATE) DIA, L.IE, L.IMP, "
-    "CASE WHEN L.IE IN (1, 2, 3) THEN L.EVENTO END EV, "
+    "CAST(L.DATAE AS DATE) DIA, CASE WHEN L.IE = 36 THEN 35 ELSE L.IE END IE, L.IMP, "
+    "CASE WHEN L.IE IN (2, 3) THEN L.EVENTO END EV, "
     "CASE WHEN L.IE IN (1, 2, 3, 35, 36) THEN L.VINGRUPO END VG, "
     "CASE WHEN L.IE IN (1, 2, 3, 35, 36) THEN L.VINCODIGO END VC, "
-    "CASE WHEN L.IE IN (1, 2, 3, 35, 36) THEN L.UG END U");
+    "CASE WHEN L.IE IN (2, 3, 35, 36) THEN L.UG END U");
 
 void lancamentos(db::Connection& c, Saida& s, const Periodo& p)
 {
@@ -68,14 +68,17 @@ void lancamentos(db::Connection& c, Saida& s, const Periodo& p)
                             "HAVING ROUND(SUM(COALESCE(L.DEBIT, 0)) - SUM(COALESCE(L.CREDI, 0)), 2) <> 0 ORDER BY 1, 2, 3, 4, 5, 6, 7"));
     db::Statement linhas(c, QStringLiteral(
         "SELECT L.SEQUENCIA, L.DATAE, L.BALCO, L.DEBIT, L.CREDI FROM CONDIA_TCE L "
-        "WHERE L.DATAE >= ? AND L.DATAE < ? AND L.IE IS NOT DISTINCT FROM ? AND L.IMP IS NOT DISTINCT FROM ? "
-        "AND (L.IE NOT IN (1, 2, 3) OR L.EVENTO IS NOT DISTINCT FROM ?) "
-        "AND (L.IE NOT IN (1, 2, 3, 35, 36) OR (L.VINGRUPO IS NOT DISTINCT FROM ? AND L.VINCODIGO IS NOT DISTINCT FROM ? AND L.UG IS NOT DISTINCT FROM ?)) "
+        "WHERE L.DATAE >= ? AND L.DATAE < ? AND (CASE WHEN L.IE = 36 THEN 35 ELSE L.IE END) IS NOT DISTINCT FROM ? AND L.IMP IS NOT DISTINCT FROM ? "
+        "AND (L.IE NOT IN (2, 3) OR L.EVENTO IS NOT DISTINCT FROM ?) "
+        "AND (L.IE NOT IN (1, 2, 3, 35, 36) OR (L.VINGRUPO IS NOT DISTINCT FROM ? AND L.VINCODIGO IS NOT DISTINCT FROM ?)) "
+        "AND (L.IE NOT IN (2, 3, 35, 36) OR L.UG IS NOT DISTINCT FROM ?) "
         "ORDER BY L.SEQUENCIA"));
     int n = 0;
     for (; !q.eof() && n < kLimite; q.next(), ++n) {
         const QDate dia = q.field(QStringLiteral("DIA")).toDate();
-        const QString ie = q.text(QStringLiteral("IE")), imp = q.text(QStringLiteral("IMP"));
+        // a closing's zeroing lines (35) and their result line (36) are one entry
+        const QString ie = q.text(QStringLiteral("IE")) == QLatin1String("35") ? QStringLiteral("35/36") : q.text(QStringLiteral("IE"));
+        const QString imp = q.text(QStringLiteral("IMP"));
         QString chave = QStringLiteral("DATA %1  IE %2  IMP %3").arg(data(dia), ie, imp);
         if (!q.field(QStringLiteral("EV")).isNull())
             chave += QStringLiteral("  EVENTO ") + q.text(QStringLiteral("EV"));
@@ -230,22 +233,25 @@ void totaisPorDia(db::Connection& c, Saida& s, const Periodo& p)
     struct Dia {
         double debito = 0, credito = 0;
     };
+    // `origem`: a statement's FROM and WHERE over CONDIA_TCE
     const auto somas = [&c](const QString& origem) {
         QMap<QDate, Dia> m;
         db::Query q(c);
-        q.open(QStringLiteral("SELECT CAST(X.DATAE AS DATE) DIA, SUM(COALESCE(X.DEBIT, 0)) D, SUM(COALESCE(X.CREDI, 0)) C FROM (") + origem
-               + QStringLiteral(") X WHERE X.DATAE IS NOT NULL GROUP BY 1"));
+        q.open(QStringLiteral("SELECT CAST(CONDIA_TCE.DATAE AS DATE) DIA, SUM(COALESCE(CONDIA_TCE.DEBIT, 0)) D, SUM(COALESCE(CONDIA_TCE.CREDI, 0)) C ")
+               + origem + QStringLiteral(" GROUP BY 1"));
         for (; !q.eof(); q.next())
-            m.insert(q.field(QStringLiteral("DIA")).toDate(), {q.field(QStringLiteral("D")).toDouble(), q.field(QStringLiteral("C")).toDouble()});
+            if (!q.field(QStringLiteral("DIA")).isNull())
+                m.insert(q.field(QStringLiteral("DIA")).toDate(), {q.field(QStringLiteral("D")).toDouble(), q.field(QStringLiteral("C")).toDouble()});
         return m;
     };
     diarioreport::Selecao sel;
     sel.de = p.de;
     sel.ate = p.ate;
-    // the Diário's own rows: what its day totals add up
-    const QMap<QDate, Dia> livro = somas(diarioreport::comando(diarioreport::Modo::Diario, sel));
-    const QMap<QDate, Dia> diario = somas(QStringLiteral("SELECT L.DATAE, L.DEBIT, L.CREDI FROM CONDIA_TCE L WHERE L.DATAE IS NOT NULL")
-                                          + condicaoPeriodo(p, QStringLiteral("L.DATAE")));
+    // the Diário's own rows (its statement from FROM on): what its day totals add up
+    const QString comando = diarioreport::comando(diarioreport::Modo::Diario, sel);
+    const QMap<QDate, Dia> livro = somas(comando.mid(comando.indexOf(QLatin1String(" from "), 0, Qt::CaseInsensitive)));
+    const QMap<QDate, Dia> diario = somas(QStringLiteral("FROM CONDIA_TCE WHERE CONDIA_TCE.DATAE IS NOT NULL")
+                                          + condicaoPeriodo(p, QStringLiteral("CONDIA_TCE.DATAE")));
     db::Statement fora(c, QStringLiteral("SELECT FIRST 50 L.SEQUENCIA, L.DATAE, L.BALCO, L.DEBIT, L.CREDI FROM CONDIA_TCE L "
                                          "WHERE L.DATAE >= ? AND L.DATAE < ? AND NOT EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = L.BALCO) "
                                          "AND (COALESCE(L.DEBIT, 0) <> 0 OR COALESCE(L.CREDI, 0) <> 0) ORDER BY L.SEQUENCIA"));
@@ -276,9 +282,10 @@ void totaisPorDia(db::Connection& c, Saida& s, const Periodo& p)
 
 QString chaveDoLancamento() { return kChave; }
 
-int nivel(const QString& balco)
+int nivel(const QString& conta)
 {
-    int k = int(balco.trimmed().size());
+    const QString balco = conta.trimmed();
+    int k = int(balco.size());
     while (k > 0 && balco[k - 1] == QLatin1Char('0'))
         --k;
     if (k <= 1)

@@ -19,8 +19,9 @@ struct Periodo {
 };
 
 // An entry's lines share date, IE and IMP and, by kind:
-//   routine (IE 3) and opening (IE 1, 2): the event, the vínculo and the entity;
-//   closing (IE 35, 36): the vínculo and the entity;
+//   opening balances (IE 1): the vínculo (its one credit closes the vínculo's accounts);
+//   opening and routine events (IE 2, 3): the event, the vínculo and the entity;
+//   closing (IE 35 with its IE 36 line): the vínculo and the entity;
 //   any other kind (manual, incorporation): date, IE and IMP only.
 QString chaveDoLancamento();
 
