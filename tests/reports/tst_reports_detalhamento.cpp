@@ -89,7 +89,7 @@ private slots:
         QList<int> dialogos;         // 1 trial balance, 2 Razão, 3 maintenance, 4 edit dialog
         ui::ModalScript roteiro([&](QDialog& d) {
             auto* preview = qobject_cast<report::PreviewWindow*>(&d);
-            if (preview && d.windowTitle() == QLatin1String("Balancete Consolidado Sintético")) {
+            if (preview && d.windowTitle() == QStringLiteral("Balancete Consolidado Sintético")) {
                 dialogos << 1;
                 // the first level-3 title with movement, on a later page when there is one
                 preview->setZoom(report::PreviewWindow::Zoom::PageWidth);
@@ -113,11 +113,16 @@ private slots:
                 const report::PageList& pl = preview->pages();
                 for (const report::Page& p : pl.pages)
                     linhasRazao += int(p.links.size());
-                if (!pl.pages.empty() && !pl.pages[0].links.empty()) {
-                    captura(d, "2-razao");
-                    chaveLinha = pl.pages[0].links[0].key;
-                    duploClique(*preview, pl.pages[0].links[0], 100);
-                }
+                // a routine line: opening lines are changed on their own screen
+                for (int p = 0; p < pl.count() && chaveLinha.isEmpty(); ++p)
+                    for (const report::Link& l : pl.pages[size_t(p)].links)
+                        if (numero(QStringLiteral("SELECT IE FROM CONDIA_TCE WHERE SEQUENCIA = %1").arg(l.key.section(QLatin1Char(';'), 0, 0))) == 3) {
+                            preview->showPage(p);
+                            captura(d, "2-razao");
+                            chaveLinha = l.key;
+                            duploClique(*preview, l, 100);
+                            break;
+                        }
                 return int(QDialog::Accepted);
             }
             if (d.objectName() == QLatin1String("ManutencaoNaLinha")) {
