@@ -83,7 +83,7 @@ void TfrmConferenciaLivros::btnConferirClick()
         cabeca->setText(0, r.tabela[i].cabecalho.value(0) + QStringLiteral(" - ")
                                + (!falha.isEmpty()         ? QStringLiteral("FALHA: ") + falha
                                   : linhas.isEmpty() ? QStringLiteral("OK")
-                                                     : QStringLiteral("%1 ACHADO(S)").arg(linhas.size())));
+                                                     : QStringLiteral("%1 LINHA(S)").arg(linhas.size())));
         QFont negrito = cabeca->font(0);
         negrito.setBold(true);
         cabeca->setFont(0, negrito);
