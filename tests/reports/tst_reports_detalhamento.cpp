@@ -179,13 +179,28 @@ private slots:
         QVERIFY(achado->parent()->text(0).startsWith(QStringLiteral("LANÇAMENTOS QUE NÃO FECHAM")));
         captura(tela, "5-conferencia");
         qint64 naTela = 0;
+        int linhas = 0;
         ui::ModalScript roteiro([&](QDialog& d) {
-            if (d.objectName() == QLatin1String("ManutencaoNaLinha"))
+            if (d.objectName() == QLatin1String("ManutencaoNaLinha")) {
                 naTela = qint64(m_dm->cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).asFloat());
+                linhas = m_dm->cdscondia.recordCount();
+            }
             return int(QDialog::Rejected);
         });
         QVERIFY(tela.abreAchado(achado));
         QCOMPARE(naTela, seq);
+        const QString dia = QStringLiteral("SELECT CAST(DATAE AS DATE) FROM CONDIA_TCE WHERE SEQUENCIA = %1").arg(seq);
+        QCOMPARE(linhas, int(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE CAST(DATAE AS DATE) = (%1) "
+                                                   "AND BALCO = (SELECT BALCO FROM CONDIA_TCE WHERE SEQUENCIA = %2)").arg(dia).arg(seq))));
+        // the entry's heading: the lines of its day, standing on the entry's first line
+        QTreeWidgetItem* cabeca = nullptr;
+        for (int c = 0; c < achado->parent()->childCount() && !cabeca; ++c)
+            if (achado->parent()->child(c)->text(0).contains(QStringLiteral("DIFERENÇA -0,01")))
+                cabeca = achado->parent()->child(c);
+        QVERIFY(cabeca);
+        QVERIFY(tela.abreAchado(cabeca));
+        QCOMPARE(linhas, int(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE CAST(DATAE AS DATE) = (%1)").arg(dia))));
+        QVERIFY(naTela != 0 && naTela <= seq);
         m_dm->Conexao.execute(QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI - 0.01 WHERE SEQUENCIA = %1").arg(seq));
     }
 };

@@ -92,8 +92,10 @@ void TfrmConferenciaLivros::btnConferirClick()
         for (int k = 0; k < linhas.size(); ++k) {
             auto* item = new QTreeWidgetItem(cabeca, {linhas[k]});
             const verificacoes::Registros reg = registros.value(k);
-            if (!reg.vazio())
+            if (!reg.vazio()) {
                 item->setData(0, Qt::UserRole, reg.de);
+                item->setData(0, Qt::UserRole + 1, reg.ate != reg.de); // an entry's heading: its day, every account
+            }
         }
         if (!linhas.isEmpty())
             for (const QString& s : r.tabela[i].solucao)
@@ -116,6 +118,7 @@ bool TfrmConferenciaLivros::abreAchado(QTreeWidgetItem* item)
     const auto l = conferencialivros::linha(m_dm.Conexao, seq);
     if (!l)
         return false;
-    Tfrmmanutencao::abreNaLinha(m_dm, l->balco, l->data, l->sequencia, this);
+    const bool doDia = item->data(0, Qt::UserRole + 1).toBool() && l->data.isValid();
+    Tfrmmanutencao::abreNaLinha(m_dm, doDia ? QString() : l->balco, l->data, l->sequencia, this);
     return true;
 }

@@ -27,7 +27,8 @@ public:
 
 public slots:
     void btnConferirClick();
-    // Opens the maintenance screen on the line of `item`; false when it names none.
+    // Opens the maintenance screen on the line of `item` (on the day of an
+    // entry's heading, at its first line); false when it names none.
     bool abreAchado(QTreeWidgetItem* item);
 
 private:
