@@ -24,6 +24,7 @@
 #include "yearend/ui/URestosManutencao.h"
 #include "Aguarde.h"
 #include "yearend/ui/Uchecagem.h"
+#include "yearend/ui/UConferenciaLivros.h"
 #include "reports/ui/UrazaoSistema.h"
 #include "principal.h"
 
@@ -84,4 +85,5 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     // the older journal: its checks and its ledger by system
     principal.registraTela(Tela::Checagem, [&dm](QWidget* parent) { return new TfrmChecagem(dm, parent); });
     principal.registraTela(Tela::RazaoSistema, [&dm](QWidget* parent) { return new TFrmrazaoSistema(dm, parent); });
+    principal.registraTela(Tela::ConferenciaLivros, [&dm](QWidget* parent) { return new TfrmConferenciaLivros(dm, parent); });
 }

@@ -62,6 +62,7 @@ bool ehModal(Tela t)
     case Tela::RazaoSistema:
     case Tela::Balancete:
     case Tela::ParamImp:
+    case Tela::ConferenciaLivros:
         return true;
     default:
         return false;
@@ -230,6 +231,7 @@ const EntradaMenu kEntradas[] = {
     {Tela::Incorpora, "Lançamento &Rotina    ", "Incorpora Patrimônio", true, "Lançamento Rotina", "Incorpora Patrimônio"},
     {Tela::Final, "Lançamento &Final    ", "Final", false, "Lançamento Final", "Final"},
     {Tela::Checagem, "Lançamento &Final    ", "Checagem", true, "Lançamento Final", "Checagem"},
+    {Tela::ConferenciaLivros, "Lançamento &Final    ", "Conferência dos Livros", false, "Lançamento Final", "Conferência dos Livros"},
     {Tela::RascunhoPeriodo, "I&mpressão     /Rascunho", "Por Periodo", false, "Impressão/Rascunho", "Por Periodo"},
     {Tela::RascunhoRegistro, "I&mpressão     /Rascunho", "Por Registro", false, "Impressão/Rascunho", "Por Registro"},
     {Tela::Diario, "I&mpressão     ", "Diário", false, "Impressão", "Diário"},

@@ -79,6 +79,14 @@ QString descricao(const QString& balco, const QString& titco)
     return balco.left(1) + QLatin1Char('.') + balco.mid(1, 1) + QLatin1Char(' ') + titco;
 }
 
+QString prefixo(const QString& balco)
+{
+    QString p = balco.trimmed().left(3);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('0')))
+        p.chop(1);
+    return p;
+}
+
 QString periodo(const QString& de, const QString& ate) { return QStringLiteral("PERIODO:") + de + QStringLiteral(" A ") + ate; }
 
 Balancete carrega(db::Connection& c, const QDate& de, const QDate& ate, const QString& periodo)
@@ -154,7 +162,8 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
 
     const QStringList campos{QStringLiteral("GR"), QStringLiteral("BALCO2"), QStringLiteral("SALDOANTERIOR"), QStringLiteral("DEBIT"),
                              QStringLiteral("CREDI"), QStringLiteral("SALDOATUAL"), QStringLiteral("TSALDOANTERIOR"), QStringLiteral("TDEBIT"),
-                             QStringLiteral("TCREDI"), QStringLiteral("TSALDOATUAL"), QStringLiteral("BALCO"), QStringLiteral("TITCO")};
+                             QStringLiteral("TCREDI"), QStringLiteral("TSALDOATUAL"), QStringLiteral("BALCO"), QStringLiteral("TITCO"),
+                             QStringLiteral("CONTA")};
     std::vector<std::vector<QVariant>> linhas;
     linhas.reserve(b.linhas.size());
     for (const Linha& l : b.linhas) {
@@ -166,6 +175,8 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
         // the grand total rides on every row for the summary band
         v.insert(v.end(), {b.total.saldoAnterior, b.total.debit, b.total.credi, b.total.saldoAtual});
         v.insert(v.end(), {l.balco, l.titco});
+        // a line with movement leads to the lines behind its figures
+        v.push_back(l.valores ? l.balco : QString());
         linhas.push_back(std::move(v));
     }
     r.rows = std::make_shared<report::TableRows>(campos, std::move(linhas));
@@ -212,6 +223,7 @@ report::Report relatorio(const Balancete& b, const cabecalho::Cliente& cliente)
     r.groups.push_back(std::move(classe));
 
     r.detail.height = 3.7;
+    r.detail.link = [](const report::Row& row) { return row.asString(QStringLiteral("CONTA")); };
     Item desc = report::textItem(QString(), 8.5, 0, 75.1, roman8);
     desc.kind = Item::Memo;
     desc.field = QStringLiteral("BALCO2");

@@ -46,6 +46,10 @@ extern const char* const kComandoTitulos;
 // "1.1.1 TITLE" for a level-3 code, "1.0 TITLE" / "2.1 TITLE" otherwise.
 QString descricao(const QString& balco, const QString& titco);
 QString periodo(const QString& de, const QString& ate);
+// The codes whose movements a title line sums start with this: the title's
+// code up to its last non-zero digit among the first three ("111" for
+// 11100000000, "1" for 10000000000).
+QString prefixo(const QString& balco);
 
 // Reads the chart's title accounts and totals one fetch of BALANCETE_TCE
 // over each account's level-1, level-2 and level-3 titles, all in one

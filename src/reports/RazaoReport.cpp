@@ -17,6 +17,8 @@ QString condicoes(const Selecao& s)
     QStringList c;
     if (!s.conta.isEmpty())
         c << QStringLiteral("condia_tce.balco=") + db::quoted(s.conta);
+    if (!s.prefixo.isEmpty())
+        c << QStringLiteral("condia_tce.balco starting with ") + db::quoted(s.prefixo);
     return selecao::eCondicoes(c + selecao::condicoesPeriodo(s.de, s.ate, s.vinculo));
 }
 
@@ -53,6 +55,22 @@ ContaTipada verificaConta(db::Connection& c, const QString& balco)
     t.titco = q.text(QStringLiteral("TITCO"));
     t.titulo = ehTitulo(balco);
     return t;
+}
+
+QString Chave::texto() const
+{
+    return QStringLiteral("%1;%2;%3").arg(sequencia).arg(data.toString(Qt::ISODate), balco);
+}
+
+std::optional<Chave> Chave::de(const QString& texto)
+{
+    const QStringList p = texto.split(QLatin1Char(';'));
+    if (p.size() != 3)
+        return std::nullopt;
+    Chave k{p[0].toLongLong(), QDate::fromString(p[1], Qt::ISODate), p[2]};
+    if (k.sequencia == 0 || !k.data.isValid())
+        return std::nullopt;
+    return k;
 }
 
 void abre(db::ClientDataSet& q, db::Connection& c, const Selecao& s)
@@ -175,6 +193,11 @@ report::Report relatorio(const cabecalho::Cliente& cliente, db::ClientDataSet& q
     cabecalhoPagina(r.pageHeader, cliente, selecao::titulos(v), leiaute);
     grupoConta(r, totais(*r.rows), leiaute);
     r.detail.height = 3.7;
+    r.detail.link = [](const report::Row& row) {
+        return Chave{qint64(row.asFloat(QStringLiteral("SEQUENCIA"))), row.value(QStringLiteral("DATAE")).toDateTime().date(),
+                     row.asString(QStringLiteral("BALCO")).trimmed()}
+            .texto();
+    };
     Item data = report::textItem(QString(), 24.6, 0, 18.0, partes::roman20());
     data.kind = Item::Field;
     data.value = partes::data;

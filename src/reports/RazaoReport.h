@@ -8,10 +8,13 @@
 #include "reports/CabecalhoReport.h"
 #include "reports/SelecaoRelatorio.h"
 
+#include <optional>
+
 namespace razaoreport {
 
 struct Selecao {
     QString conta;               // BALCO digits; empty: every account
+    QString prefixo;             // the accounts whose code starts with it (under a title); empty: no condition
     QDate de, ate;               // null: no bound
     selecao::Vinculo vinculo;
 };
@@ -40,6 +43,15 @@ inline bool ehTitulo(const QString& balco) { return balco.mid(4, 2) == QLatin1St
 inline const QString kContaTitulo = QStringLiteral("Selecione uma conta, esse código é de um titulo!");
 
 void abre(db::ClientDataSet& q, db::Connection& c, const Selecao& s);
+
+// The key a printed line of the ledger leads to: its record, date and account.
+struct Chave {
+    qint64 sequencia = 0;
+    QDate data;
+    QString balco;
+    QString texto() const;
+    static std::optional<Chave> de(const QString& texto);
+};
 
 // Where the ledger's page header and footer sit (mm); the ledger by system
 // prints the same ledger with its own title and positions.

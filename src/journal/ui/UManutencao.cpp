@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QFileDialog>
+#include <QDialog>
+#include <QDate>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -235,6 +237,39 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     connect(btnAlterar, &QPushButton::clicked, this, &Tfrmmanutencao::btnAlterarClick);
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrmmanutencao::btnExcluirClick);
     connect(DBGrid1, &ui::DBGrid::recordActivated, btnAlterar, &QPushButton::click);
+    // the line reached from a report or a finding is one key from its edit dialog
+    connect(DBGrid1, &ui::DBGrid::enterPressed, btnAlterar, &QPushButton::click);
+}
+
+bool Tfrmmanutencao::mostraLinha(const QString& balco, const QDate& data, qint64 sequencia)
+{
+    ComboFiltro->setCurrentIndex(0);
+    CbEntidade->setCurrentIndex(0);
+    for (QLineEdit* e : {EDVINGRUPO, EDVINCODIGO, EDFONGRUPO, EDFONCODIGO})
+        e->clear();
+    EDITBALCO->setValue(balco);
+    const QString dia = data.toString(QStringLiteral("dd/MM/yyyy"));
+    de->setValue(dia);
+    ate->setValue(dia);
+    BTFILTRAClick();
+    const bool achou = m_dm.cdscondia.isActive() && m_dm.cdscondia.locate(QStringLiteral("SEQUENCIA"), double(sequencia));
+    DBGrid1->setFocus();
+    return achou;
+}
+
+void Tfrmmanutencao::abreNaLinha(data::Tdm& dm, const QString& balco, const QDate& data, qint64 sequencia, QWidget* parent)
+{
+    QDialog janela(parent);
+    janela.setObjectName(QStringLiteral("ManutencaoNaLinha"));
+    janela.setWindowTitle(QStringLiteral("Manutenção do Diário"));
+    auto* v = new QVBoxLayout(&janela);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* tela = new Tfrmmanutencao(dm, &janela);
+    v->addWidget(tela);
+    janela.resize(tela->size());
+    janela.show(); // the screen sets itself up when first shown, before the filter
+    tela->mostraLinha(balco, data, sequencia);
+    ui::Modal::exec(janela);
 }
 
 Tfrmmanutencao* Tfrmmanutencao::criaSemMostrar(data::Tdm& dm, QWidget* dono)

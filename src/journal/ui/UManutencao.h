@@ -7,6 +7,7 @@
 #include "platform/ui/MaskEdit.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -54,6 +55,13 @@ public:
     QPushButton* btncancel;
     // Mode of the edit dialog: "INCLUSAO" or "ALTERACAO".
     QString modo;
+
+    // The lines of account `balco` dated `data` (either may be empty),
+    // standing on the line `sequencia` (the other filters cleared), as a
+    // finding or a ledger line leads here. False when that line is not among them.
+    bool mostraLinha(const QString& balco, const QDate& data, qint64 sequencia);
+    // The screen in a modal window of its own over `parent`, on that line.
+    static void abreNaLinha(data::Tdm& dm, const QString& balco, const QDate& data, qint64 sequencia, QWidget* parent);
 
 public slots:
     void BTFILTRAClick();

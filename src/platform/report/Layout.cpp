@@ -66,6 +66,16 @@ QString PageList::textOf(const Placed& p, int index) const
     return p.pageNumber ? pageText(t, index + 1, count()) : t;
 }
 
+QString PageList::linkAt(int index, double yMm) const
+{
+    if (index < 0 || index >= count())
+        return QString();
+    for (const Link& l : pages[size_t(index)].links)
+        if (yMm >= l.top && yMm < l.bottom)
+            return l.key;
+    return QString();
+}
+
 namespace {
 // Characters to the inch of a printer-era face name ("Roman 20cpi"), 0 when none.
 int cpiOf(const QString& name)
@@ -473,6 +483,9 @@ private:
                 return printSplit(b, *memo);
         }
         place(b, m_y);
+        if (b.link && !m_out.pages.empty())
+            if (QString key = b.link(row()); !key.isEmpty())
+                m_out.pages.back().links.push_back({float(m_y), float(m_y + h), std::move(key)});
         m_y += h;
         m_pageFresh = false;
     }

@@ -37,8 +37,15 @@ struct Placed {
     double value = 0;
 };
 
+// A band of a page that leads somewhere: its vertical extent and its key.
+struct Link {
+    float top = 0, bottom = 0; // mm
+    QString key;
+};
+
 struct Page {
     std::vector<Placed> items;
+    std::vector<Link> links;     // in printing order
     QString text;                // every item's text, one after the other
     void setText(Placed& p, const QString& t)
     {
@@ -57,6 +64,8 @@ struct PageList {
     int count() const { return int(pages.size()); }
     // The text of an item as printed on page `index` (page numbers resolved).
     QString textOf(const Placed& p, int index) const;
+    // The key of the band printed at `yMm` on page `index`; empty when none.
+    QString linkAt(int index, double yMm) const;
 };
 
 // How much a printer-era "N cpi" face is widened (above 1) or narrowed from a

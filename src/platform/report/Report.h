@@ -64,6 +64,9 @@ struct Band {
     std::vector<Item> items;
     // false skips the band for the record being printed
     std::function<bool(const Row&)> beforePrint;
+    // the key a click on the printed band leads to (an account, a line);
+    // empty: the band leads nowhere
+    std::function<QString(const Row&)> link;
     bool isEmpty() const { return items.empty() && height <= 0; }
     Item& add(Item it) { items.push_back(std::move(it)); return items.back(); }
 };

@@ -6,6 +6,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/Widgets.h"
 #include "reports/BalanceteReport.h"
+#include "reports/ui/Detalhamento.h"
 #include "reports/CabecalhoReport.h"
 #include "reports/ui/CaixasSelecao.h"
 
@@ -41,8 +42,11 @@ TFrmbalancete::TFrmbalancete(data::Tdm& dm, QWidget* parent) : QDialog(parent), 
     v->addLayout(ui::buttonRow({btnok, btncancel}, true));
     connect(btnok, &QPushButton::clicked, this, &TFrmbalancete::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
-    mostra = [this](report::Report& r) { report::preview(r, QStringLiteral("Balancete Consolidado Sintético"), this); };
     caixas::restaura(QStringLiteral("Balancete"), DE, ATE, nullptr);
+    mostra = [this](report::Report& r) {
+        report::preview(r, QStringLiteral("Balancete Consolidado Sintético"), this,
+                        [this](report::PreviewWindow& w) { detalhamento::ligaBalancete(w, m_dm, m_de, m_ate); });
+    };
 }
 
 void TFrmbalancete::btnokClick()
@@ -58,6 +62,8 @@ void TFrmbalancete::btnokClick()
     text::strToDate(de, i);
     text::strToDate(ate, f);
     caixas::guarda(QStringLiteral("Balancete"), i, f, {});
+    m_de = i;
+    m_ate = f;
     report::Report r;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/MaskEdit.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QPushButton>
 #include <functional>
@@ -27,4 +28,5 @@ public slots:
 
 private:
     data::Tdm& m_dm;
+    QDate m_de, m_ate; // the period shown, for the way down to the Razão
 };

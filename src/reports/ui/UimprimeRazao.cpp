@@ -8,6 +8,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
 #include "reports/ui/CaixasSelecao.h"
+#include "reports/ui/Detalhamento.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -52,7 +53,9 @@ TFrmRazao::TFrmRazao(data::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
             return std::nullopt;
         return dlg.Query1.fieldByName(QStringLiteral("BALCO")).asString();
     };
-    mostra = [this](report::Report& r, const QString& titulo) { report::preview(r, titulo, this); };
+    mostra = [this](report::Report& r, const QString& titulo) {
+        report::preview(r, titulo, this, [this](report::PreviewWindow& w) { detalhamento::ligaRazao(w, m_dm); });
+    };
     connect(btnconsulta, &QToolButton::clicked, this, &TFrmRazao::btnconsultaClick);
     connect(btnok, &QPushButton::clicked, this, &TFrmRazao::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -77,11 +78,17 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
     resize(1000, 750);
     m_scroll->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
     render();
 }
 
 bool PreviewWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == m_view && e->type() == QEvent::MouseButtonDblClick && m_pages.count() > 0 && pixelsPerMm() > 0) {
+        const QPointF px = static_cast<QMouseEvent*>(e)->position();
+        emit pageDoubleClicked(m_page, px / pixelsPerMm());
+        return true;
+    }
     // the fitting zooms follow the size of the visible area
     if (o == m_scroll->viewport() && e->type() == QEvent::Resize && m_zoom != Zoom::Percent80 && !m_rendering)
         QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
@@ -309,7 +316,7 @@ bool layoutWithProgress(Report& r, PageList& out, QWidget* parent)
     return !cancelled;
 }
 
-void preview(Report& r, const QString& title, QWidget* parent)
+void preview(Report& r, const QString& title, QWidget* parent, const std::function<void(PreviewWindow&)>& prepara)
 {
     PageList pages;
     if (!layoutWithProgress(r, pages, parent))
@@ -317,6 +324,8 @@ void preview(Report& r, const QString& title, QWidget* parent)
     PreviewWindow w(std::move(pages), title, parent);
     if (r.tabela)
         w.ofereceTabela(*r.tabela);
+    if (prepara)
+        prepara(w);
     if (parent && parent->screen())
         w.setGeometry(parent->screen()->availableGeometry());
     w.showMaximized();

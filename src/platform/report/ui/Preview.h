@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <optional>
+#include <functional>
 #include <tuple>
 
 namespace report {
@@ -55,6 +56,14 @@ public:
     QLineEdit* busca;
     QToolButton* btnImprimir;
     QToolButton* btnExportar;
+    // The page as drawn, and its scale: a point of it at (x, y) pixels is
+    // (x, y) / pixelsPerMm() millimetres on the page.
+    QLabel* pageView() const { return m_view; }
+    double pixelsPerMm() const { return std::get<1>(m_rendered); }
+
+signals:
+    // A double-click on the page shown: its index and the point in mm.
+    void pageDoubleClicked(int page, QPointF mm);
 
 public slots:
     void imprime();
@@ -78,7 +87,8 @@ private:
 };
 
 // Lays the report out with a progress indication and opens the preview.
-void preview(Report& r, const QString& title, QWidget* parent);
+// `prepara` sees the window before it opens (to connect its signals).
+void preview(Report& r, const QString& title, QWidget* parent, const std::function<void(PreviewWindow&)>& prepara = {});
 // Lays out with a cancellable progress dialog; false when cancelled.
 bool layoutWithProgress(Report& r, PageList& out, QWidget* parent);
 
