@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QSizeF>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -50,13 +51,60 @@ struct Page {
 
 struct PageList {
     QSizeF pageSize;             // mm
-    std::vector<Page> pages;
+    std::vector<Page> pages;     // pages first, first + 1, ...
     std::vector<FontSpec> fonts;
     std::vector<QImage> images;
+    // Pages before this one were written and let go (a streamed printout).
+    int first = 0;
     int fontIndex(const FontSpec& f);
-    int count() const { return int(pages.size()); }
+    int imageIndex(const QImage& img);
+    // Pages laid out so far, let go ones included.
+    int count() const { return first + int(pages.size()); }
+    const Page& page(int index) const { return pages[size_t(index - first)]; }
     // The text of an item as printed on page `index` (page numbers resolved).
     QString textOf(const Placed& p, int index) const;
+};
+
+class Engine;
+
+// The layout of a report page by page: each page is laid out when someone
+// needs it, so a long book shows or writes its first page at once. The
+// report and its rows must outlive the paginador.
+class Paginador {
+public:
+    explicit Paginador(Report& r);
+    // A list laid out beforehand, already complete.
+    explicit Paginador(PageList complete);
+    Paginador(Paginador&&) noexcept;
+    Paginador& operator=(Paginador&&) noexcept;
+    ~Paginador();
+
+    // Lays out until page `index` is complete; false when the report ends before it.
+    bool ate(int index);
+    // Lays out one more page; false when the report is over.
+    bool avanca();
+    // Lays out what is left.
+    void termina();
+    bool terminou() const;
+    // Pages laid out and complete so far.
+    int prontas() const;
+    // Stops here: what is laid out becomes the whole report.
+    void interrompe();
+    bool interrompido() const { return m_interrompido; }
+    // Some page shows the number of pages ("Página 1 de 9"): nothing can be
+    // written for good before the layout ends.
+    bool mostraTotal() const { return m_mostraTotal; }
+    const PageList& lista() const;
+    // Lets go of the pages before `index` (already written).
+    void solta(int index);
+    // The whole report as one list.
+    PageList tudo();
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    PageList m_pronta;           // a list given complete
+    bool m_interrompido = false;
+    bool m_mostraTotal = false;
 };
 
 // How much a printer-era "N cpi" face is widened (above 1) or narrowed from a
@@ -67,7 +115,7 @@ QFont qtFont(const FontSpec& f);
 // `font`, narrowed when needed so that `text` wrapped in `box` (device
 // pixels of `device`) takes no more lines than the box holds.
 QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPaintDevice* device);
-// Lays the report out; `progress` gets the page count now and then and
+// Lays the report out whole; `progress` gets the page count now and then and
 // returns false to stop.
 PageList layout(Report& r, const std::function<bool(int pages)>& progress = {});
 
