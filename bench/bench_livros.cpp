@@ -46,7 +46,7 @@ double barePdf(const report::PageList& pages, const QString& file)
     for (int i = 0; i < pages.count(); ++i) {
         if (i)
             w.newPage();
-        for (const report::Placed& it : pages.pages[size_t(i)].items) {
+        for (const report::Placed& it : pages.items(i)) {
             const QRectF r(it.rect.left() * k, it.rect.top() * k, it.rect.width() * k, it.rect.height() * k);
             if (it.kind == report::Placed::Line) {
                 painter.drawLine(r.topLeft(), r.topRight());

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < pages.count(); ++i) {
                 if (i)
                     w.newPage();
-                for (const report::Placed& it : pages.pages[size_t(i)].items) {
+                for (const report::Placed& it : pages.items(i)) {
                     if (it.kind == report::Placed::Line)
                         painter.drawLine(QPointF(it.rect.left() * k, it.rect.top() * k), QPointF(it.rect.right() * k, it.rect.top() * k));
                     else if (it.kind == report::Placed::Text)

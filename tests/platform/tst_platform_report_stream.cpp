@@ -61,7 +61,7 @@ report::Report relatorio(db::ClientDataSet& ds, const QString& formato)
 int paginaCom(const report::PageList& pl, const QString& text)
 {
     for (int i = 0; i < pl.count(); ++i)
-        for (const report::Placed& p : pl.page(i).items)
+        for (const report::Placed& p : pl.items(i))
             if (p.kind == report::Placed::Text && pl.textOf(p, i) == text)
                 return i;
     return -1;
@@ -278,7 +278,7 @@ private slots:
         ui::MessageRecorder rec;
         QVERIFY(!w.localiza(QStringLiteral("LINHA %1").arg(kLinhas)));
         QCOMPARE(rec.boxes.size(), 1);
-        QVERIFY(w.localiza(whole.textOf(whole.page(3).items.back(), 3)));
+        QVERIFY(w.localiza(whole.textOf(whole.items(3).back(), 3)));
         QCOMPARE(w.currentPage(), 3);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("parte.txt"));

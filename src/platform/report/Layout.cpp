@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QHash>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include <QRegularExpression>
@@ -70,10 +71,165 @@ int PageList::fontIndex(const FontSpec& f)
     return int(fonts.size()) - 1;
 }
 
+namespace {
+// Shared strings a list keeps at most: a long book's unique texts stay on their pages.
+constexpr size_t kMaxShared = 65536;
+// A shape's texts are tried against the shared ones this many times before
+// those that seldom repeat (histories, figures) stay on their pages.
+constexpr int kTries = 64;
+
+template <class T>
+void appendBytes(QByteArray& key, const T& v)
+{
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+} // namespace
+
+int PageList::shapeIndex(const Placed& p)
+{
+    QByteArray key;
+    key.reserve(32);
+    appendBytes(key, p.kind);
+    appendBytes(key, p.align);
+    appendBytes(key, p.line);
+    appendBytes(key, quint8((p.wrap ? 1 : 0) | (p.numeric ? 2 : 0) | (p.pageNumber ? 4 : 0)));
+    appendBytes(key, p.font);
+    appendBytes(key, p.image);
+    appendBytes(key, p.rect.x);
+    appendBytes(key, p.rect.w);
+    appendBytes(key, p.rect.h);
+    const auto it = m_shapeIndex.constFind(key);
+    if (it != m_shapeIndex.constEnd())
+        return it.value();
+    if (shapes.size() > 0xFFFF)
+        throw std::length_error("too many item shapes in a report");
+    Placed shape;
+    shape.kind = p.kind;
+    shape.align = p.align;
+    shape.line = p.line;
+    shape.wrap = p.wrap;
+    shape.numeric = p.numeric;
+    shape.pageNumber = p.pageNumber;
+    shape.font = p.font;
+    shape.image = p.image;
+    shape.rect = p.rect;
+    shape.rect.y = 0;
+    shapes.push_back(shape);
+    m_repeats.emplace_back();
+    m_shapeIndex.insert(key, int(shapes.size()) - 1);
+    return int(shapes.size()) - 1;
+}
+
+int PageList::sharedIndex(const QString& t, int shape)
+{
+    Repeats& r = m_repeats[size_t(shape)];
+    if (r.tries >= kTries && r.hits * 2 < r.tries)
+        return -1;
+    ++r.tries;
+    const auto it = m_stringIndex.constFind(t);
+    if (it != m_stringIndex.constEnd()) {
+        ++r.hits;
+        return it.value();
+    }
+    if (strings.size() >= kMaxShared)
+        return -1;
+    strings.push_back(t);
+    m_stringIndex.insert(t, int(strings.size()) - 1);
+    return int(strings.size()) - 1;
+}
+
+void PageList::add(const Placed& p, const QString& text)
+{
+    Page& pg = pages.back();
+    Page::Entry e;
+    e.shape = quint16(shapeIndex(p));
+    e.top = quint16(std::clamp(std::lround(p.rect.top() * 100), 0L, 65535L));
+    const int shared = text.isEmpty() ? -1 : sharedIndex(text, e.shape);
+    if (shared >= 0) {
+        e.text = Page::kShared | quint32(shared);
+    } else {
+        const QByteArray u = text.toUtf8();
+        pg.text += u;
+        e.text = quint32(u.size());
+    }
+    if (p.numeric)
+        pg.values.push_back(p.value);
+    pg.entries.push_back(e);
+}
+
+void PageList::closePage()
+{
+    if (pages.empty())
+        return;
+    Page& pg = pages.back();
+    pg.entries.shrink_to_fit();
+    pg.values.shrink_to_fit();
+    pg.text.squeeze();
+}
+
+std::vector<Placed> PageList::items(int index) const
+{
+    const Page& pg = page(index);
+    std::vector<Placed> out;
+    out.reserve(pg.entries.size());
+    quint32 offset = 0;
+    size_t value = 0;
+    for (const Page::Entry& e : pg.entries) {
+        Placed p = shapes[e.shape];
+        p.rect.y = float(e.top / 100.0);
+        if (e.text & Page::kShared) {
+            p.shared = true;
+            p.textOffset = e.text & ~Page::kShared;
+            p.textLength = quint32(strings[p.textOffset].size());
+        } else {
+            p.textOffset = offset;
+            p.textLength = e.text;
+            offset += e.text;
+        }
+        if (p.numeric && value < pg.values.size())
+            p.value = pg.values[value++];
+        out.push_back(p);
+    }
+    return out;
+}
+
+QString PageList::rawText(const Placed& p, int index) const
+{
+    if (p.shared)
+        return strings[p.textOffset];
+    return QString::fromUtf8(page(index).text.constData() + p.textOffset, qsizetype(p.textLength));
+}
+
 QString PageList::textOf(const Placed& p, int index) const
 {
-    const QString t = page(index).text.mid(qsizetype(p.textOffset), qsizetype(p.textLength));
+    const QString t = rawText(p, index);
     return p.pageNumber ? pageText(t, index + 1, count()) : t;
+}
+
+QString PageList::allText(int index) const
+{
+    QStringList out;
+    for (const Placed& p : items(index))
+        if (p.kind == Placed::Text)
+            out << textOf(p, index);
+    return out.join(QLatin1Char('\n'));
+}
+
+qint64 PageList::bytes() const
+{
+    qint64 n = qint64(pages.capacity() * sizeof(Page));
+    for (const Page& pg : pages)
+        n += qint64(pg.entries.capacity() * sizeof(Page::Entry) + pg.values.capacity() * sizeof(double)) + pg.text.capacity();
+    return n;
+}
+
+qint64 PageList::sharedBytes() const
+{
+    // a hash node holds a key and a value beside the vector's copy
+    qint64 n = qint64(shapes.capacity() * sizeof(Placed)) + m_shapeIndex.size() * (32 + qint64(sizeof(QByteArray)) + 2 * qint64(sizeof(int)));
+    for (const QString& t : strings)
+        n += 2 * (qint64(sizeof(QString)) + 2 * t.capacity() + 16) + qint64(sizeof(int)) + 8;
+    return n;
 }
 
 namespace {
@@ -202,6 +358,7 @@ public:
                         print(m_r.groups[g].footer);
             print(m_r.summary);
             finishPage();
+            m_out.closePage();
             m_fase = Fase::Pronto;
             return false;
         case Fase::Pronto:
@@ -427,9 +584,7 @@ private:
                 break;
             }
             }
-            Page& page = m_out.pages.back();
-            page.setText(p, text);
-            page.items.push_back(p);
+            m_out.add(p, text);
         }
     }
 
@@ -519,6 +674,7 @@ private:
     void newPage()
     {
         finishPage();
+        m_out.closePage();
         m_out.pages.emplace_back();
         m_y = m_r.marginTop;
         if (!m_r.pageHeader.isEmpty()) {

@@ -30,10 +30,10 @@ Qt::Alignment qtAlign(quint8 a)
 }
 
 // Rows of a page: items grouped by their top (within 1 mm), left to right.
-std::vector<std::vector<const Placed*>> rowsOf(const Page& page)
+std::vector<std::vector<const Placed*>> rowsOf(const std::vector<Placed>& items)
 {
     std::vector<const Placed*> texts;
-    for (const Placed& p : page.items)
+    for (const Placed& p : items)
         if (p.kind == Placed::Text)
             texts.push_back(&p);
     std::stable_sort(texts.begin(), texts.end(), [](const Placed* a, const Placed* b) { return a->rect.top() < b->rect.top(); });
@@ -84,7 +84,8 @@ QRectF inkOf(const PageList& pages, const Placed& p, int page)
 // The inked spans of the texts of rows holding several texts, rounded to 0.1 mm.
 void addSpans(const PageList& pages, int index, std::set<std::pair<double, double>>& spans)
 {
-    for (const auto& line : rowsOf(pages.page(index))) {
+    const std::vector<Placed> items = pages.items(index);
+    for (const auto& line : rowsOf(items)) {
         if (line.size() < 2)
             continue;
         for (const Placed* p : line) {
@@ -164,13 +165,13 @@ QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPa
 
 void paintPage(QPainter& p, const PageList& pages, int index, double k, const QString& highlight)
 {
-    const Page& page = pages.page(index);
+    const std::vector<Placed> items = pages.items(index);
     p.save();
     std::vector<QFont> fonts;
     fonts.reserve(pages.fonts.size());
     for (const FontSpec& f : pages.fonts)
         fonts.push_back(qtFont(f));
-    for (const Placed& it : page.items) {
+    for (const Placed& it : items) {
         const QRectF r(it.rect.left() * k, it.rect.top() * k, it.rect.width() * k, it.rect.height() * k);
         const QSizeF rs = r.size();
         switch (it.kind) {
@@ -350,7 +351,8 @@ QString pageAsText(const PageList& pages, int index)
 {
     QStringList lines;
     const int colunasDaPagina = std::max(1, int(std::lround(pages.pageSize.width() / kCelula)));
-    for (const auto& row : rowsOf(pages.page(index))) {
+    const std::vector<Placed> items = pages.items(index);
+    for (const auto& row : rowsOf(items)) {
         std::vector<Celulas> itens;
         itens.reserve(row.size());
         for (const Placed* p : row) {
@@ -440,7 +442,8 @@ bool exportHtml(PageSource source, const QString& file)
         s << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << (i + 1) << "</title></head><body>\n";
         s << "<div style=\"position:relative;width:" << pages.pageSize.width() << "mm;height:" << pages.pageSize.height()
           << "mm;border:1px solid #ccc\">\n";
-        for (const Placed& p : pages.page(i).items) {            if (p.kind == Placed::Image) {
+        for (const Placed& p : pages.items(i)) {
+            if (p.kind == Placed::Image) {
                 // inline, so the page carries its logo wherever it is copied
                 QByteArray png;
                 QBuffer buf(&png);
@@ -509,7 +512,8 @@ bool exportXlsx(PageSource source, const QString& file)
     quint32 row = 0;
     for (int i = 0; const PageList* list = source.at(i); ++i) {
         addSpans(*list, i, spans);
-        for (const auto& line : rowsOf(list->page(i))) {
+        const std::vector<Placed> items = list->items(i);
+        for (const auto& line : rowsOf(items)) {
             for (const Placed* p : line)
                 cells.push_back({row, inkOf(*list, *p, i).left(), p->numeric, p->value,
                                  p->numeric ? QString() : list->textOf(*p, i)});

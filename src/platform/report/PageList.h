@@ -3,14 +3,16 @@
 
 #include "Report.h"
 
+#include <QByteArray>
 #include <QFont>
+#include <QHash>
 #include <QSizeF>
 #include <memory>
 #include <vector>
 
 namespace report {
 
-// Compact: a long report holds millions of these.
+// A box in millimetres.
 struct Box {
     float x = 0, y = 0, w = 0, h = 0; // mm
     Box() = default;
@@ -23,6 +25,8 @@ struct Box {
     double bottom() const { return double(y) + h; }
 };
 
+// An item as placed on a page. Pages keep them compact (see Page); a page's
+// items are read whole with PageList::items.
 struct Placed {
     enum Kind : quint8 { Text, Line, Image } kind = Text;
     quint8 align = 0;            // Align
@@ -30,23 +34,30 @@ struct Placed {
     bool wrap = false;
     bool numeric = false;        // a number: exports keep it as one
     bool pageNumber = false;     // the text is a format resolved at output
+    bool shared = false;         // the text is PageList::strings[textOffset]
     quint16 font = 0;            // index into PageList::fonts
     qint32 image = -1;           // index into PageList::images
-    quint32 textOffset = 0;      // the text, in Page::text
+    quint32 textOffset = 0;      // the text: UTF-8 bytes in Page::text, or a shared string
     quint32 textLength = 0;
     Box rect;
     double value = 0;
 };
 
+// A page holds, per item, its shape (kind, font, alignment, x, width and
+// height, shared by every item placed alike: a detail band's field has one),
+// its top and its text, written one after the other; texts that repeat
+// (labels, account titles) are shared by the whole list, the others kept as
+// UTF-8; the figures of numeric items in their own row.
 struct Page {
-    std::vector<Placed> items;
-    QString text;                // every item's text, one after the other
-    void setText(Placed& p, const QString& t)
-    {
-        p.textOffset = quint32(text.size());
-        p.textLength = quint32(t.size());
-        text += t;
-    }
+    struct Entry {
+        quint16 shape = 0;       // index into PageList::shapes
+        quint16 top = 0;         // 1/100 mm
+        quint32 text = 0;        // the inline text's length, or kShared | a shared string's index
+    };
+    static constexpr quint32 kShared = 0x80000000u;
+    std::vector<Entry> entries;
+    QByteArray text;             // the inline texts, one after the other
+    std::vector<double> values;  // the numeric items' figures, in order
 };
 
 struct PageList {
@@ -54,6 +65,8 @@ struct PageList {
     std::vector<Page> pages;     // pages first, first + 1, ...
     std::vector<FontSpec> fonts;
     std::vector<QImage> images;
+    std::vector<Placed> shapes;  // what items placed alike share (no text, no top, no value)
+    std::vector<QString> strings; // texts that repeat
     // Pages before this one were written and let go (a streamed printout).
     int first = 0;
     int fontIndex(const FontSpec& f);
@@ -61,8 +74,31 @@ struct PageList {
     // Pages laid out so far, let go ones included.
     int count() const { return first + int(pages.size()); }
     const Page& page(int index) const { return pages[size_t(index - first)]; }
+    // The items of page `index`, in the order placed.
+    std::vector<Placed> items(int index) const;
+    // Places `p` with its text on the last page.
+    void add(const Placed& p, const QString& text);
     // The text of an item as printed on page `index` (page numbers resolved).
     QString textOf(const Placed& p, int index) const;
+    // The text as placed on page `index`: a page number's format unresolved.
+    QString rawText(const Placed& p, int index) const;
+    // Every text of page `index`, one a line.
+    QString allText(int index) const;
+    // Frees the room the last page has over what it holds.
+    void closePage();
+    // Bytes the pages kept take (their items and texts), and the shared shapes and strings.
+    qint64 bytes() const;
+    qint64 sharedBytes() const;
+
+private:
+    int shapeIndex(const Placed& p);
+    int sharedIndex(const QString& t, int shape);
+    QHash<QByteArray, int> m_shapeIndex;
+    QHash<QString, int> m_stringIndex;
+    struct Repeats {
+        int tries = 0, hits = 0;
+    };
+    std::vector<Repeats> m_repeats; // per shape: how often its texts repeat
 };
 
 class Engine;

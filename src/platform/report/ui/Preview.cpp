@@ -169,7 +169,7 @@ int PreviewWindow::find(const QString& text)
         return -1;
     auto holds = [&](int i) {
         const PageList& pages = m_pag.lista();
-        for (const Placed& p : pages.page(i).items)
+        for (const Placed& p : pages.items(i))
             if (p.kind == Placed::Text && pages.textOf(p, i).contains(text, Qt::CaseInsensitive))
                 return true;
         return false;
@@ -208,7 +208,7 @@ bool PreviewWindow::localiza(const QString& text)
         return false;
     }
     showPage(found);
-    for (const Placed& p : pages().page(found).items)
+    for (const Placed& p : pages().items(found))
         if (p.kind == Placed::Text && pages().textOf(p, found).contains(text, Qt::CaseInsensitive)) {
             const double k = std::get<1>(m_rendered);
             m_scroll->ensureVisible(int(p.rect.left() * k), int((p.rect.top() + p.rect.height() / 2) * k), 40,
