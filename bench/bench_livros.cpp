@@ -161,22 +161,25 @@ int main(int argc, char** argv)
             return memoria(dir, tamanho);
         bench::year(dir, tamanho);
         qputenv("DIARIO_DIR", dir.toLocal8Bit());
-        data::Tdm dm;
-        db::Connection& c = dm.Conexao;
-        const cabecalho::Cliente cliente = cabecalho::le(dm.Conexao);
-        out << "journal lines: " << c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong() << "\n";
-        out.flush();
-        QTemporaryDir tmp;
+        {
+            // closed before the streamed runs open the same database in their own processes
+            data::Tdm dm;
+            db::Connection& c = dm.Conexao;
+            const cabecalho::Cliente cliente = cabecalho::le(dm.Conexao);
+            out << "journal lines: " << c.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toLongLong() << "\n";
+            out.flush();
+            QTemporaryDir tmp;
 
-        const diarioreport::Selecao todos;
-        mostra(mede(QStringLiteral("diario"), c, diarioreport::comando(diarioreport::Modo::Diario, todos), tmp,
-                    [&](db::ClientDataSet& q) { diarioreport::abre(q, c, diarioreport::Modo::Diario, todos); },
-                    [&](db::ClientDataSet& q) { return diarioreport::relatorio(diarioreport::Modo::Diario, cliente, q, todos.vinculo); }));
-        const razaoreport::Selecao tudo;
-        mostra(mede(QStringLiteral("razao"), c, razaoreport::comando(tudo), tmp,
-                    [&](db::ClientDataSet& q) { razaoreport::abre(q, c, tudo); },
-                    [&](db::ClientDataSet& q) { return razaoreport::relatorio(cliente, q, tudo.vinculo); }));
-        out << QStringLiteral("peak resident %1 MB (target < 1024 MB)\n").arg(bench::residentKb("VmHWM:") / 1024);
+            const diarioreport::Selecao todos;
+            mostra(mede(QStringLiteral("diario"), c, diarioreport::comando(diarioreport::Modo::Diario, todos), tmp,
+                        [&](db::ClientDataSet& q) { diarioreport::abre(q, c, diarioreport::Modo::Diario, todos); },
+                        [&](db::ClientDataSet& q) { return diarioreport::relatorio(diarioreport::Modo::Diario, cliente, q, todos.vinculo); }));
+            const razaoreport::Selecao tudo;
+            mostra(mede(QStringLiteral("razao"), c, razaoreport::comando(tudo), tmp,
+                        [&](db::ClientDataSet& q) { razaoreport::abre(q, c, tudo); },
+                        [&](db::ClientDataSet& q) { return razaoreport::relatorio(cliente, q, tudo.vinculo); }));
+            out << QStringLiteral("peak resident %1 MB (target < 1024 MB)\n").arg(bench::residentKb("VmHWM:") / 1024);
+        }
         out << "journal streamed to PDF, each size in a process of its own (the growth while writing must not grow with the pages):\n";
         out.flush();
         for (const auto& [d, n] : {std::pair{dir, tamanho}, std::pair{dir + QStringLiteral("-2x"), 2 * tamanho}}) {
