@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < pages.count(); ++i) {
                 if (i)
                     w.newPage();
-                for (const report::Placed& it : pages.pages[size_t(i)].items) {
+                for (const report::Placed& it : pages.items(i)) {
                     if (it.kind == report::Placed::Line)
                         painter.drawLine(QPointF(it.rect.left() * k, it.rect.top() * k), QPointF(it.rect.right() * k, it.rect.top() * k));
                     else if (it.kind == report::Placed::Text)
@@ -122,6 +122,11 @@ int main(int argc, char** argv)
                    .arg(pages.count()).arg(laid, 0, 'f', 2).arg(written, 0, 'f', 2).arg(ours, 0, 'f', 2).arg(qRound(pages.count() / ours))
                    .arg(bare, 0, 'f', 2).arg(ours / bare, 0, 'f', 2);
         out << QStringLiteral("page list: about %1 MB (target < 500 MB); peak resident %2 MB\n").arg(listKb / 1024).arg(bench::residentKb("VmHWM:") / 1024);
+        const double porPagina = double(pages.bytes() + pages.sharedBytes()) / std::max(1, pages.count());
+        out << QStringLiteral("page list bytes per page: %1 (items and texts %2, shared shapes and strings %3; resident growth %4) (target <= 10240)\n")
+                   .arg(qRound(porPagina)).arg(qRound(double(pages.bytes()) / std::max(1, pages.count())))
+                   .arg(qRound(double(pages.sharedBytes()) / std::max(1, pages.count())))
+                   .arg(qRound(listKb * 1024.0 / std::max(1, pages.count())));
     } catch (const db::DbError& e) {
         out << "Erro: " << e.text() << "\n";
         return 1;

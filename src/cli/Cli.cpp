@@ -165,26 +165,26 @@ int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::fun
         if (ok)
             ctx.mensagem(QStringLiteral("%1 página(s) gravada(s) em %2").arg(doc.pageCount()).arg(saida.caminho));
     } else {
-        const report::PageList pages = report::layout(r, [&](int n) { return ctx.progresso(QStringLiteral("Páginas"), n); });
-        if (Contexto::pararPedido()) {
-            ctx.mensagem(QStringLiteral("Interrompido."));
-            return kFalha;
-        }
+        // each page is written as soon as it is laid out, and let go
+        report::Paginador pages(r);
+        const report::PageSource paginas(pages);
+        const report::PageSource fonte([&](int i) { return ctx.progresso(QStringLiteral("Páginas"), i + 1) ? paginas.at(i) : nullptr; },
+                                       [&](int i) { paginas.written(i); });
         QString destino = saida.caminho;
         switch (saida.formato) {
         case Saida::Formato::Pdf:
-            ok = report::exportPdf(pages, destino, [&](int page, int) { return ctx.progresso(QStringLiteral("Gravando página"), page); });
+            ok = report::exportPdf(fonte, destino);
             break;
         case Saida::Formato::Xlsx:
-            ok = report::exportXlsx(pages, destino);
+            ok = report::exportXlsx(fonte, destino);
             break;
         case Saida::Formato::Html:
             ok = QDir().mkpath(saida.caminho);
             destino = QDir(saida.caminho).filePath(QStringLiteral("relatorio.html"));
-            ok = ok && report::exportHtml(pages, destino);
+            ok = ok && report::exportHtml(fonte, destino);
             break;
         case Saida::Formato::Texto:
-            ok = report::exportText(pages, destino);
+            ok = report::exportText(fonte, destino);
             break;
         case Saida::Formato::Matricial:
         case Saida::Formato::Tabela:
@@ -195,7 +195,7 @@ int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::fun
             return kFalha;
         }
         if (ok)
-            ctx.mensagem(QStringLiteral("%1 página(s) gravada(s) em %2").arg(pages.count()).arg(destino));
+            ctx.mensagem(QStringLiteral("%1 página(s) gravada(s) em %2").arg(pages.lista().count()).arg(destino));
     }
     if (!ok) {
         ctx.mensagem(QStringLiteral("Não foi possível gravar %1.").arg(saida.caminho));

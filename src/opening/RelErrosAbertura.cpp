@@ -169,17 +169,18 @@ void junta(report::PageList& a, report::PageList b)
     std::vector<int> fontes, imagens;
     for (const report::FontSpec& f : b.fonts)
         fontes.push_back(a.fontIndex(f));
-    for (QImage& img : b.images) {
-        imagens.push_back(int(a.images.size()));
-        a.images.push_back(std::move(img));
-    }
-    for (report::Page& p : b.pages) {
-        for (report::Placed& it : p.items) {
+    for (const QImage& img : b.images)
+        imagens.push_back(a.imageIndex(img));
+    for (int i = b.first; i < b.count(); ++i) {
+        a.pages.emplace_back();
+        for (report::Placed it : b.items(i)) {
+            const QString texto = b.rawText(it, i);
             it.font = quint16(fontes.empty() ? 0 : fontes[it.font]);
             if (it.image >= 0)
                 it.image = imagens[size_t(it.image)];
+            a.add(it, texto);
         }
-        a.pages.push_back(std::move(p));
+        a.closePage();
     }
     if (a.pageSize.isEmpty())
         a.pageSize = b.pageSize;

@@ -57,7 +57,7 @@ private slots:
         // the printout holds the memo's text under its heading
         QString texto;
         const ui::ModalScript previa([&](QDialog& d) {
-            texto = dynamic_cast<report::PreviewWindow&>(d).pages().pages.front().text;
+            texto = dynamic_cast<report::PreviewWindow&>(d).pages().allText(0);
             return int(QDialog::Accepted);
         });
         tela.btnimprimeClick();

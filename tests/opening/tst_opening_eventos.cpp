@@ -566,7 +566,7 @@ private slots:
         const report::PageList pl = report::layout(r);
         QStringList textos;
         for (int i = 0; i < pl.count(); ++i)
-            for (const report::Placed& it : pl.pages[size_t(i)].items)
+            for (const report::Placed& it : pl.items(i))
                 if (it.kind == report::Placed::Text)
                     textos << pl.textOf(it, i);
         QVERIFY(textos.contains(QStringLiteral("EVENTOS DE LANÇAMENTO")));

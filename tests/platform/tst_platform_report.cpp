@@ -46,7 +46,7 @@ Item field(const char* name, double x, const QString& format = {})
 QStringList textsOf(const report::PageList& pl, int page)
 {
     QStringList out;
-    for (const auto& p : pl.pages[size_t(page)].items)
+    for (const auto& p : pl.items(page))
         if (p.kind == report::Placed::Text)
             out << pl.textOf(p, page);
     return out;
@@ -259,8 +259,8 @@ private slots:
         r.summary.add(sum);
         const report::PageList pl = report::layout(r);
         QCOMPARE(textsOf(pl, 0), (QStringList{"111", "10,50", "112", "3,00", "13,50"}));
-        QVERIFY(pl.pages[0].items[1].numeric);
-        QCOMPARE(pl.pages[0].items[1].value, 10.5);
+        QVERIFY(pl.items(0)[1].numeric);
+        QCOMPARE(pl.items(0)[1].value, 10.5);
     }
 
     void stretchingMemoPushesDetails()
@@ -282,7 +282,7 @@ private slots:
         const report::PageList pl = report::layout(r);
         auto topOf = [&](const QString& t) {
             for (int pg = 0; pg < pl.count(); ++pg)
-                for (const auto& p : pl.pages[size_t(pg)].items)
+                for (const auto& p : pl.items(pg))
                     if (pl.textOf(p, pg) == t)
                         return std::make_pair(pg, p.rect.top());
             return std::make_pair(-1, 0.0);
@@ -322,7 +322,7 @@ private slots:
         report::Report r = relhistoricos::relatorio(*m_dm, q);
         const report::PageList pl = report::layout(r);
         int count = 0;
-        for (const auto& p : pl.pages[0].items)
+        for (const auto& p : pl.items(0))
             count += p.kind == report::Placed::Image ? 1 : 0;
         QCOMPARE(count, images);
     }
@@ -723,7 +723,7 @@ private slots:
         // the lowest history of page 2, searched from page 1
         QString baixo;
         double top = 0;
-        for (const auto& p : w.pages().pages[1].items) {
+        for (const auto& p : w.pages().items(1)) {
             const QString t = w.pages().textOf(p, 1);
             if (t.startsWith(QLatin1String("HISTORICO ")) && p.rect.top() > top) {
                 top = p.rect.top();
@@ -756,7 +756,7 @@ private slots:
         QVERIFY(pl.count() >= 2);
         QString printed;
         for (int pg = 0; pg < pl.count(); ++pg)
-            for (const auto& p : pl.pages[size_t(pg)].items) {
+            for (const auto& p : pl.items(pg)) {
                 const QString t = pl.textOf(p, pg);
                 if (t.startsWith(QLatin1String("palavra"))) {
                     QVERIFY2(p.rect.bottom() <= bottom + 0.01, qPrintable(QStringLiteral("page %1 bottom %2").arg(pg + 1).arg(p.rect.bottom())));
@@ -792,11 +792,11 @@ private slots:
         report::Report r = relhistoricos::relatorio(*m_dm, q);
         const report::PageList pl = report::layout(r);
         double pagBottom = -1;
-        for (const auto& p : pl.pages[0].items)
+        for (const auto& p : pl.items(0))
             if (p.kind == report::Placed::Text && pl.textOf(p, 0) == QLatin1String("pag 01"))
                 pagBottom = p.rect.bottom();
         QVERIFY(pagBottom > 0);
-        for (const auto& p : pl.pages[0].items)
+        for (const auto& p : pl.items(0))
             if (p.kind == report::Placed::Line && p.rect.top() < 35)
                 QVERIFY2(p.rect.top() >= pagBottom, qPrintable(QStringLiteral("rule at %1, page number down to %2").arg(p.rect.top()).arg(pagBottom)));
     }

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QtTest>
+#include <optional>
 
 using diarioreport::Modo;
 
@@ -20,8 +21,9 @@ namespace {
 // One page's texts in printing order (top to bottom, left to right).
 QStringList textsOf(const report::PageList& pl, int page)
 {
+    const std::vector<report::Placed> placed = pl.items(page);
     std::vector<const report::Placed*> items;
-    for (const auto& p : pl.pages[size_t(page)].items)
+    for (const auto& p : placed)
         if (p.kind == report::Placed::Text)
             items.push_back(&p);
     std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) {
@@ -51,19 +53,19 @@ QStringList linhas(const report::PageList& pl)
     return out;
 }
 
-const report::Placed* find(const report::PageList& pl, int page, const QString& text)
+std::optional<report::Placed> find(const report::PageList& pl, int page, const QString& text)
 {
-    for (const auto& p : pl.pages[size_t(page)].items)
+    for (const auto& p : pl.items(page))
         if (p.kind == report::Placed::Text && pl.textOf(p, page) == text)
-            return &p;
-    return nullptr;
+            return p;
+    return std::nullopt;
 }
 
 int naoVazios(const report::PageList& pl)
 {
     int n = 0;
     for (int i = 0; i < pl.count(); ++i)
-        for (const auto& p : pl.pages[size_t(i)].items)
+        for (const auto& p : pl.items(i))
             n += p.kind == report::Placed::Text && !pl.textOf(p, i).isEmpty() ? 1 : 0;
     return n;
 }
@@ -257,7 +259,7 @@ private slots:
         QCOMPARE(linhas(pl), printed);
         // both title lines sit at 42.3 mm under the client name
         QStringList got;
-        for (const auto& p : pl.pages[0].items)
+        for (const auto& p : pl.items(0))
             if (p.kind == report::Placed::Text && std::abs(p.rect.x - (6.35 + 42.3)) < 0.01 && p.rect.y > 6.35 + 20 && p.rect.y < 6.35 + 25)
                 got << pl.textOf(p, 0);
         QCOMPARE(got, titles);
@@ -300,7 +302,7 @@ private slots:
         for (Modo m : {Modo::Diario, Modo::RascunhoPeriodo}) {
             const report::PageList pl = diario(m, {});
             int count = 0;
-            for (const auto& p : pl.pages[0].items)
+            for (const auto& p : pl.items(0))
                 count += p.kind == report::Placed::Image ? 1 : 0;
             QCOMPARE(count, images);
         }
@@ -317,8 +319,8 @@ private slots:
         const QStringList caixa = textsOf(pl, 0);
         const int saldo = int(caixa.indexOf(QStringLiteral("S A L D O . . . . . . . . .")));
         QCOMPARE(caixa.mid(saldo + 1), (QStringList{"750,00", "D"}));
-        const report::Placed* v = find(pl, 0, QStringLiteral("750,00"));
-        const report::Placed* cap = find(pl, 0, QStringLiteral("DÉBITO"));
+        const std::optional<report::Placed> v = find(pl, 0, QStringLiteral("750,00"));
+        const std::optional<report::Placed> cap = find(pl, 0, QStringLiteral("DÉBITO"));
         QCOMPARE(qRound(v->rect.right() * 10), qRound(cap->rect.right() * 10));
         // BANCOS: 330,50 against 80,50
         const QStringList bancos = textsOf(pl, 1);
@@ -356,7 +358,7 @@ private slots:
         const QStringList t = textsOf(pl, 0);
         const int at = int(t.indexOf(QStringLiteral("S A L D O . . . . . . . . .")));
         if (QByteArray(QTest::currentDataTag()) == "empty selection" || QByteArray(QTest::currentDataTag()) == "apostrophe") {
-            QVERIFY(pl.pages[0].items.empty()); // a blank report
+            QVERIFY(pl.items(0).empty()); // a blank report
             return;
         }
         QVERIFY(at > 0);
@@ -471,7 +473,7 @@ private slots:
             "(0, 8, '2008-04-01', '11111010000', 'PAGAMENTO REFERENTE À AQUISIÇÃO DE MATERIAIS DE CONSTRUÇÃO PARA A REFORMA DA ESCOLA', 1, 1, '5');"));
         for (const report::PageList& pl : {diario(Modo::Diario, {}), razao({})})
             for (int i = 0; i < pl.count(); ++i)
-                for (const auto& p : pl.pages[size_t(i)].items) {
+                for (const auto& p : pl.items(i)) {
                     if (p.kind != report::Placed::Text || !p.wrap)
                         continue;
                     const QString t = pl.textOf(p, i);

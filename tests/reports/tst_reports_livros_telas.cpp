@@ -32,7 +32,7 @@ QStringList textos(const report::PageList& pl)
 {
     QStringList out;
     for (int i = 0; i < pl.count(); ++i)
-        for (const auto& p : pl.pages[size_t(i)].items)
+        for (const auto& p : pl.items(i))
             if (p.kind == report::Placed::Text)
                 out << pl.textOf(p, i);
     return out;

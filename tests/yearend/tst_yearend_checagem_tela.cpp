@@ -22,7 +22,7 @@ QStringList textos(report::Report& r)
     const report::PageList pages = report::layout(r);
     QStringList t;
     for (int i = 0; i < pages.count(); ++i)
-        for (const report::Placed& p : pages.pages[size_t(i)].items)
+        for (const report::Placed& p : pages.items(i))
             if (p.kind == report::Placed::Text)
                 t << pages.textOf(p, i);
     return t;

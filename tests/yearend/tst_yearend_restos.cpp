@@ -357,7 +357,7 @@ private slots:
         QString texto;
         const ui::ModalScript previa([&](QDialog& d) {
             auto& w = dynamic_cast<report::PreviewWindow&>(d);
-            texto = w.pages().pages.front().text;
+            texto = w.pages().allText(0);
             return int(QDialog::Accepted);
         });
         tela.btnimprimeClick();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QHash>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include <QRegularExpression>
@@ -49,6 +50,16 @@ QString pageText(const QString& format, int page, int count)
     return out;
 }
 
+int PageList::imageIndex(const QImage& img)
+{
+    // a logo on every page is one image
+    for (int i = 0; i < int(images.size()); ++i)
+        if (images[size_t(i)].cacheKey() == img.cacheKey())
+            return i;
+    images.push_back(img);
+    return int(images.size()) - 1;
+}
+
 int PageList::fontIndex(const FontSpec& f)
 {
     for (int i = 0; i < int(fonts.size()); ++i) {
@@ -60,20 +71,175 @@ int PageList::fontIndex(const FontSpec& f)
     return int(fonts.size()) - 1;
 }
 
+namespace {
+// Shared strings a list keeps at most: a long book's unique texts stay on their pages.
+constexpr size_t kMaxShared = 65536;
+// A shape's texts are tried against the shared ones this many times before
+// those that seldom repeat (histories, figures) stay on their pages.
+constexpr int kTries = 64;
+
+template <class T>
+void appendBytes(QByteArray& key, const T& v)
+{
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+} // namespace
+
+int PageList::shapeIndex(const Placed& p)
+{
+    QByteArray key;
+    key.reserve(32);
+    appendBytes(key, p.kind);
+    appendBytes(key, p.align);
+    appendBytes(key, p.line);
+    appendBytes(key, quint8((p.wrap ? 1 : 0) | (p.numeric ? 2 : 0) | (p.pageNumber ? 4 : 0)));
+    appendBytes(key, p.font);
+    appendBytes(key, p.image);
+    appendBytes(key, p.rect.x);
+    appendBytes(key, p.rect.w);
+    appendBytes(key, p.rect.h);
+    const auto it = m_shapeIndex.constFind(key);
+    if (it != m_shapeIndex.constEnd())
+        return it.value();
+    if (shapes.size() > 0xFFFF)
+        throw std::length_error("too many item shapes in a report");
+    Placed shape;
+    shape.kind = p.kind;
+    shape.align = p.align;
+    shape.line = p.line;
+    shape.wrap = p.wrap;
+    shape.numeric = p.numeric;
+    shape.pageNumber = p.pageNumber;
+    shape.font = p.font;
+    shape.image = p.image;
+    shape.rect = p.rect;
+    shape.rect.y = 0;
+    shapes.push_back(shape);
+    m_repeats.emplace_back();
+    m_shapeIndex.insert(key, int(shapes.size()) - 1);
+    return int(shapes.size()) - 1;
+}
+
+int PageList::sharedIndex(const QString& t, int shape)
+{
+    Repeats& r = m_repeats[size_t(shape)];
+    if (r.tries >= kTries && r.hits * 2 < r.tries)
+        return -1;
+    ++r.tries;
+    const auto it = m_stringIndex.constFind(t);
+    if (it != m_stringIndex.constEnd()) {
+        ++r.hits;
+        return it.value();
+    }
+    if (strings.size() >= kMaxShared)
+        return -1;
+    strings.push_back(t);
+    m_stringIndex.insert(t, int(strings.size()) - 1);
+    return int(strings.size()) - 1;
+}
+
+void PageList::add(const Placed& p, const QString& text)
+{
+    Page& pg = pages.back();
+    Page::Entry e;
+    e.shape = quint16(shapeIndex(p));
+    e.top = quint16(std::clamp(std::lround(p.rect.top() * 100), 0L, 65535L));
+    const int shared = text.isEmpty() ? -1 : sharedIndex(text, e.shape);
+    if (shared >= 0) {
+        e.text = Page::kShared | quint32(shared);
+    } else {
+        const QByteArray u = text.toUtf8();
+        pg.text += u;
+        e.text = quint32(u.size());
+    }
+    if (p.numeric)
+        pg.values.push_back(p.value);
+    pg.entries.push_back(e);
+}
+
+void PageList::closePage()
+{
+    if (pages.empty())
+        return;
+    Page& pg = pages.back();
+    pg.entries.shrink_to_fit();
+    pg.values.shrink_to_fit();
+    pg.text.squeeze();
+}
+
+std::vector<Placed> PageList::items(int index) const
+{
+    const Page& pg = page(index);
+    std::vector<Placed> out;
+    out.reserve(pg.entries.size());
+    quint32 offset = 0;
+    size_t value = 0;
+    for (const Page::Entry& e : pg.entries) {
+        Placed p = shapes[e.shape];
+        p.rect.y = float(e.top / 100.0);
+        if (e.text & Page::kShared) {
+            p.shared = true;
+            p.textOffset = e.text & ~Page::kShared;
+            p.textLength = quint32(strings[p.textOffset].size());
+        } else {
+            p.textOffset = offset;
+            p.textLength = e.text;
+            offset += e.text;
+        }
+        if (p.numeric && value < pg.values.size())
+            p.value = pg.values[value++];
+        out.push_back(p);
+    }
+    return out;
+}
+
+QString PageList::rawText(const Placed& p, int index) const
+{
+    if (p.shared)
+        return strings[p.textOffset];
+    return QString::fromUtf8(page(index).text.constData() + p.textOffset, qsizetype(p.textLength));
+}
+
 QString PageList::textOf(const Placed& p, int index) const
 {
-    const QString t = pages[size_t(index)].text.mid(qsizetype(p.textOffset), qsizetype(p.textLength));
+    const QString t = rawText(p, index);
     return p.pageNumber ? pageText(t, index + 1, count()) : t;
 }
 
 QString PageList::linkAt(int index, double yMm) const
 {
-    if (index < 0 || index >= count())
+    if (index < first || index >= count())
         return QString();
-    for (const Link& l : pages[size_t(index)].links)
+    for (const Link& l : page(index).links)
         if (yMm >= l.top && yMm < l.bottom)
             return l.key;
     return QString();
+}
+
+QString PageList::allText(int index) const
+{
+    QStringList out;
+    for (const Placed& p : items(index))
+        if (p.kind == Placed::Text)
+            out << textOf(p, index);
+    return out.join(QLatin1Char('\n'));
+}
+
+qint64 PageList::bytes() const
+{
+    qint64 n = qint64(pages.capacity() * sizeof(Page));
+    for (const Page& pg : pages)
+        n += qint64(pg.entries.capacity() * sizeof(Page::Entry) + pg.values.capacity() * sizeof(double)) + pg.text.capacity();
+    return n;
+}
+
+qint64 PageList::sharedBytes() const
+{
+    // a hash node holds a key and a value beside the vector's copy
+    qint64 n = qint64(shapes.capacity() * sizeof(Placed)) + m_shapeIndex.size() * (32 + qint64(sizeof(QByteArray)) + 2 * qint64(sizeof(int)));
+    for (const QString& t : strings)
+        n += 2 * (qint64(sizeof(QString)) + 2 * t.capacity() + 16) + qint64(sizeof(int)) + 8;
+    return n;
 }
 
 namespace {
@@ -156,104 +322,127 @@ private:
     QHash<QString, double> m_lines;
 };
 
+} // namespace
+
 class Engine {
 public:
-    Engine(Report& r, const std::function<bool(int)>& progress) : m_r(r), m_progress(progress)
+    explicit Engine(Report& r) : m_r(r)
     {
         m_out.pageSize = r.pageSize();
         m_bottom = m_out.pageSize.height() - r.marginBottom - r.pageFooter.height;
     }
 
-    PageList run()
+    bool done() const { return m_fase == Fase::Pronto; }
+    PageList& out() { return m_out; }
+    const PageList& out() const { return m_out; }
+    // Pages no longer open to more items.
+    int complete() const { return done() ? m_out.count() : std::max(0, m_out.count() - 1); }
+
+    // One record (or the opening, or the closing); false once the report is over.
+    bool step()
     {
-        newPage();
-        if (!m_r.title.isEmpty())
-            print(m_r.title);
-        std::vector<QString> keys(m_r.groups.size());
-        m_headed.assign(m_r.groups.size(), false);
-        m_bodyStarted = false;
-        bool first = true;
-        bool stopped = false;
-        auto records = [&](auto&& each) {
-            if (!m_r.rows) {
-                each();
-                return;
+        switch (m_fase) {
+        case Fase::Inicio:
+            newPage();
+            if (!m_r.title.isEmpty())
+                print(m_r.title);
+            m_keys.assign(m_r.groups.size(), QString());
+            m_headed.assign(m_r.groups.size(), false);
+            m_bodyStarted = false;
+            m_total = m_r.rows ? m_r.rows->rowCount() : 1;
+            m_row = m_r.rows ? 0 : -1;
+            m_fase = m_total > 0 ? Fase::Registros : Fase::Fim;
+            return true;
+        case Fase::Registros:
+            record();
+            if (!m_r.rows || ++m_row >= m_total) {
+                if (m_r.rows)
+                    m_row = m_total - 1; // footers and summary see the last record
+                m_fase = Fase::Fim;
             }
-            const int n = m_r.rows->rowCount();
-            for (m_row = 0; m_row < n; ++m_row) {
-                each();
-                if (stopped)
-                    return;
-            }
-            m_row = n - 1; // footers and summary see the last record
-        };
-        records([&] {
-            // group breaks, outermost first
-            size_t broken = m_r.groups.size();
-            for (size_t g = 0; g < m_r.groups.size(); ++g) {
-                const QString k = keyOf(m_r.groups[g]);
-                if (first || k != keys[g]) {
-                    broken = g;
-                    break;
-                }
-            }
-            if (broken < m_r.groups.size()) {
-                if (!first) {
-                    // footers close their group: they see its last record
-                    const int next = m_row--;
-                    for (size_t g = m_r.groups.size(); g-- > broken;)
-                        if (m_headed[g])
-                            print(m_r.groups[g].footer);
-                    m_row = next;
-                }
-                for (size_t g = broken; g < m_r.groups.size(); ++g) {
-                    keys[g] = keyOf(m_r.groups[g]);
-                    resetSums(m_r.groups[g].footer);
-                    m_headed[g] = false;
-                }
-            }
-            first = false;
-            if (!m_r.detail.beforePrint || m_r.detail.beforePrint(row())) {
-                // a group's heading waits for its first printed record, so a group
-                // whose records are all left out leaves no heading alone on a page
-                for (size_t g = 0; g < m_r.groups.size(); ++g) {
+            return true;
+        case Fase::Fim:
+            if (!m_first)
+                for (size_t g = m_r.groups.size(); g-- > 0;)
                     if (m_headed[g])
-                        continue;
-                    Group& grp = m_r.groups[g];
-                    if (grp.newPage && m_bodyStarted && !m_pageFresh)
-                        newPage();
-                    if (grp.keepTogether && !m_pageFresh) {
-                        // the whole group on a new page when it fits on one; a
-                        // longer one at least starts with its first record
-                        const double grupo = alturaDoGrupo(g);
-                        const double pagina = m_bottom - m_r.marginTop - heightOf(m_r.pageHeader);
-                        if ((m_y + grupo > m_bottom + 1e-6 && grupo <= pagina)
-                            || m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
-                            newPage();
-                    }
-                    print(grp.header);
-                    m_headed[g] = true;
-                    m_bodyStarted = true;
-                }
-                print(m_r.detail);
-                m_bodyStarted = true;
-                accumulate();
-            }
-            if (m_progress && m_out.count() != m_reported && m_out.count() % 50 == 0) {
-                m_reported = m_out.count();
-                stopped = !m_progress(m_out.count());
-            }
-        });
-        if (!first)
-            for (size_t g = m_r.groups.size(); g-- > 0;)
-                if (m_headed[g])
-                    print(m_r.groups[g].footer);
-        print(m_r.summary);
-        finishPage();
-        return std::move(m_out);
+                        print(m_r.groups[g].footer);
+            print(m_r.summary);
+            finishPage();
+            m_out.closePage();
+            m_fase = Fase::Pronto;
+            return false;
+        case Fase::Pronto:
+            break;
+        }
+        return false;
+    }
+
+    // Stops at a page's end: what is laid out is the report.
+    void stop()
+    {
+        if (m_fase == Fase::Pronto)
+            return;
+        if (m_out.count() > complete() && !m_out.pages.empty())
+            m_out.pages.pop_back(); // the page being filled
+        m_fase = Fase::Pronto;
     }
 
 private:
+    void record()
+    {
+        // group breaks, outermost first
+        size_t broken = m_r.groups.size();
+        for (size_t g = 0; g < m_r.groups.size(); ++g) {
+            const QString k = keyOf(m_r.groups[g]);
+            if (m_first || k != m_keys[g]) {
+                broken = g;
+                break;
+            }
+        }
+        if (broken < m_r.groups.size()) {
+            if (!m_first) {
+                // footers close their group: they see its last record
+                const int next = m_row--;
+                for (size_t g = m_r.groups.size(); g-- > broken;)
+                    if (m_headed[g])
+                        print(m_r.groups[g].footer);
+                m_row = next;
+            }
+            for (size_t g = broken; g < m_r.groups.size(); ++g) {
+                m_keys[g] = keyOf(m_r.groups[g]);
+                resetSums(m_r.groups[g].footer);
+                m_headed[g] = false;
+            }
+        }
+        m_first = false;
+        if (!m_r.detail.beforePrint || m_r.detail.beforePrint(row())) {
+            // a group's heading waits for its first printed record, so a group
+            // whose records are all left out leaves no heading alone on a page
+            for (size_t g = 0; g < m_r.groups.size(); ++g) {
+                if (m_headed[g])
+                    continue;
+                Group& grp = m_r.groups[g];
+                if (grp.newPage && m_bodyStarted && !m_pageFresh)
+                    newPage();
+                if (grp.keepTogether && !m_pageFresh) {
+                    // the whole group on a new page when it fits on one; a
+                    // longer one at least starts with its first record
+                    const double grupo = alturaDoGrupo(g);
+                    const double pagina = m_bottom - m_r.marginTop - heightOf(m_r.pageHeader);
+                    if ((m_y + grupo > m_bottom + 1e-6 && grupo <= pagina)
+                        || m_y + heightOf(grp.header) + heightOf(m_r.detail) > m_bottom)
+                        newPage();
+                }
+                print(grp.header);
+                m_headed[g] = true;
+                m_bodyStarted = true;
+            }
+            print(m_r.detail);
+            m_bodyStarted = true;
+            accumulate();
+        }
+    }
+
     // The height of group `g` from the current record on: its header, one
     // detail a record up to its break, and its footer.
     double alturaDoGrupo(size_t g)
@@ -372,8 +561,7 @@ private:
                 if (it.image.isNull())
                     continue;
                 p.kind = Placed::Image;
-                m_out.images.push_back(it.image);
-                p.image = int(m_out.images.size()) - 1;
+                p.image = m_out.imageIndex(it.image);
                 p.rect = QRectF(x, y, it.rect.width(), it.rect.height());
                 break;
             case Item::PageNumber:
@@ -406,9 +594,7 @@ private:
                 break;
             }
             }
-            Page& page = m_out.pages.back();
-            page.setText(p, text);
-            page.items.push_back(p);
+            m_out.add(p, text);
         }
     }
 
@@ -501,6 +687,7 @@ private:
     void newPage()
     {
         finishPage();
+        m_out.closePage();
         m_out.pages.emplace_back();
         m_y = m_r.marginTop;
         if (!m_r.pageHeader.isEmpty()) {
@@ -510,8 +697,8 @@ private:
         m_pageFresh = true;
     }
 
+    enum class Fase { Inicio, Registros, Fim, Pronto } m_fase = Fase::Inicio;
     Report& m_r;
-    std::function<bool(int)> m_progress;
     PageList m_out;
     Measure m_measure;
     int m_row = -1;              // the record being printed
@@ -519,7 +706,9 @@ private:
     double m_bottom = 0;
     bool m_pageFresh = false;
     bool m_sumsReady = false;
-    int m_reported = 0;
+    int m_total = 0;             // records to print
+    bool m_first = true;         // no record printed yet
+    std::vector<QString> m_keys; // the groups' current keys
     QHash<const Item*, double> m_sums;
     std::vector<bool> m_headed;  // the group's heading is printed
     bool m_bodyStarted = false;
@@ -531,11 +720,104 @@ private:
     } m_part;
 };
 
-} // namespace
-
 PageList layout(Report& r, const std::function<bool(int)>& progress)
 {
-    return Engine(r, progress).run();
+    Paginador p(r);
+    int reported = 0;
+    while (p.avanca())
+        if (progress && p.prontas() / 50 > reported) {
+            reported = p.prontas() / 50;
+            if (!progress(p.prontas())) {
+                p.interrompe();
+                break;
+            }
+        }
+    return p.tudo();
+}
+
+namespace {
+// A page-number format with a second number: the page count.
+bool showsCount(const QString& format)
+{
+    static const QRegularExpression twoNumbers(QStringLiteral("0+[^0]+0+"));
+    return format.contains(twoNumbers);
+}
+
+bool bandShowsCount(const Band& b)
+{
+    for (const Item& it : b.items)
+        if (it.kind == Item::PageNumber && showsCount(it.text))
+            return true;
+    return false;
+}
+} // namespace
+
+Paginador::Paginador(Report& r) : m_engine(std::make_unique<Engine>(r))
+{
+    m_mostraTotal = bandShowsCount(r.pageHeader) || bandShowsCount(r.pageFooter) || bandShowsCount(r.title)
+                    || bandShowsCount(r.detail) || bandShowsCount(r.summary);
+    for (const Group& g : r.groups)
+        m_mostraTotal = m_mostraTotal || bandShowsCount(g.header) || bandShowsCount(g.footer);
+}
+
+Paginador::Paginador(PageList complete) : m_pronta(std::move(complete)) {}
+Paginador::Paginador(Paginador&&) noexcept = default;
+Paginador& Paginador::operator=(Paginador&&) noexcept = default;
+Paginador::~Paginador() = default;
+
+bool Paginador::ate(int index)
+{
+    while (prontas() <= index)
+        if (!avanca())
+            return prontas() > index;
+    return true;
+}
+
+bool Paginador::avanca()
+{
+    if (!m_engine || m_engine->done())
+        return false;
+    const int before = m_engine->complete();
+    while (m_engine->step())
+        if (m_engine->complete() > before)
+            return true;
+    return true; // the last page is complete now
+}
+
+void Paginador::termina()
+{
+    while (avanca()) {
+    }
+}
+
+bool Paginador::terminou() const { return !m_engine || m_engine->done(); }
+
+int Paginador::prontas() const { return m_engine ? m_engine->complete() : m_pronta.count(); }
+
+void Paginador::interrompe()
+{
+    if (m_engine && !m_engine->done()) {
+        m_engine->stop();
+        m_interrompido = true;
+    }
+}
+
+const PageList& Paginador::lista() const { return m_engine ? m_engine->out() : m_pronta; }
+
+void Paginador::solta(int index)
+{
+    PageList& l = m_engine ? m_engine->out() : m_pronta;
+    const int n = std::clamp(index - l.first, 0, int(l.pages.size()));
+    if (n == 0)
+        return;
+    l.pages.erase(l.pages.begin(), l.pages.begin() + n);
+    l.first += n;
+}
+
+PageList Paginador::tudo()
+{
+    termina();
+    return std::move(m_engine ? m_engine->out() : m_pronta);
 }
 
 } // namespace report

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <xlsxwriter.h>
 
@@ -29,10 +30,10 @@ Qt::Alignment qtAlign(quint8 a)
 }
 
 // Rows of a page: items grouped by their top (within 1 mm), left to right.
-std::vector<std::vector<const Placed*>> rowsOf(const Page& page)
+std::vector<std::vector<const Placed*>> rowsOf(const std::vector<Placed>& items)
 {
     std::vector<const Placed*> texts;
-    for (const Placed& p : page.items)
+    for (const Placed& p : items)
         if (p.kind == Placed::Text)
             texts.push_back(&p);
     std::stable_sort(texts.begin(), texts.end(), [](const Placed* a, const Placed* b) { return a->rect.top() < b->rect.top(); });
@@ -80,21 +81,24 @@ QRectF inkOf(const PageList& pages, const Placed& p, int page)
 // a wide one (a book's title, an account's name over its figures) joins a
 // column only when it overlaps no more than one and never folds columns
 // together.
-std::vector<double> xlsxColumns(const PageList& pages)
+// The inked spans of the texts of rows holding several texts, rounded to 0.1 mm.
+void addSpans(const PageList& pages, int index, std::set<std::pair<double, double>>& spans)
 {
-    std::vector<std::pair<double, double>> spans;
-    for (int i = 0; i < pages.count(); ++i)
-        for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
-            if (line.size() < 2)
-                continue;
-            for (const Placed* p : line) {
-                const QRectF b = inkOf(pages, *p, i);
-                if (b.width() > 0.1)
-                    spans.emplace_back(std::round(b.left() * 10) / 10, std::round(b.right() * 10) / 10);
-            }
+    const std::vector<Placed> items = pages.items(index);
+    for (const auto& line : rowsOf(items)) {
+        if (line.size() < 2)
+            continue;
+        for (const Placed* p : line) {
+            const QRectF b = inkOf(pages, *p, index);
+            if (b.width() > 0.1)
+                spans.emplace(std::round(b.left() * 10) / 10, std::round(b.right() * 10) / 10);
         }
-    std::sort(spans.begin(), spans.end());
-    spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+    }
+}
+
+std::vector<double> xlsxColumns(const std::set<std::pair<double, double>>& found)
+{
+    std::vector<std::pair<double, double>> spans(found.begin(), found.end());
     std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
     std::vector<std::pair<double, double>> columns;
     for (const auto& [l, r] : spans) {
@@ -123,6 +127,23 @@ std::vector<double> xlsxColumns(const PageList& pages)
 
 } // namespace
 
+PageSource::PageSource(const PageList& pages)
+    : m_at([&pages](int index) { return index < pages.count() ? &pages : nullptr; })
+{
+}
+
+PageSource::PageSource(Paginador& p, bool letGo)
+    : m_at([&p](int index) -> const PageList* {
+          // a page showing the page count waits for the count
+          if (p.mostraTotal())
+              p.termina();
+          return p.ate(index) ? &p.lista() : nullptr;
+      })
+{
+    if (letGo)
+        m_written = [&p](int index) { p.solta(index + 1); };
+}
+
 QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPaintDevice* device)
 {
     // Hinted glyphs are wider at some screen scales than on paper: a history
@@ -144,13 +165,13 @@ QFont fittingFont(const QFont& font, const QString& text, const QRectF& box, QPa
 
 void paintPage(QPainter& p, const PageList& pages, int index, double k, const QString& highlight)
 {
-    const Page& page = pages.pages[size_t(index)];
+    const std::vector<Placed> items = pages.items(index);
     p.save();
     std::vector<QFont> fonts;
     fonts.reserve(pages.fonts.size());
     for (const FontSpec& f : pages.fonts)
         fonts.push_back(qtFont(f));
-    for (const Placed& it : page.items) {
+    for (const Placed& it : items) {
         const QRectF r(it.rect.left() * k, it.rect.top() * k, it.rect.width() * k, it.rect.height() * k);
         const QSizeF rs = r.size();
         switch (it.kind) {
@@ -197,37 +218,84 @@ void paintPage(QPainter& p, const PageList& pages, int index, double k, const QS
     p.restore();
 }
 
-void paintAll(QPagedPaintDevice& device, const PageList& pages, int from, int to, const Progress& progress)
+bool paintAll(QPagedPaintDevice& device, PageSource pages, int from, int to, const Progress& progress)
 {
-    device.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter));
-    device.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&device);
-    const double k = device.logicalDpiX() / 25.4;
     const int first = from > 0 ? from - 1 : 0;
-    const int last = to > 0 ? std::min(to, pages.count()) : pages.count();
-    for (int i = first; i < last; ++i) {
-        if (i > first)
+    QPainter p;
+    for (int i = first; to <= 0 || i < to; ++i) {
+        const PageList* list = pages.at(i);
+        if (!list)
+            break;
+        if (i == first) {
+            device.setPageSize(QPageSize(list->pageSize, QPageSize::Millimeter));
+            device.setPageMargins(QMarginsF(0, 0, 0, 0));
+            if (!p.begin(&device))
+                return false;
+        } else {
             device.newPage();
-        paintPage(p, pages, i, k);
-        if (progress && !progress(i - first + 1, last - first))
+        }
+        paintPage(p, *list, i, device.logicalDpiX() / 25.4);
+        pages.written(i);
+        if (progress && !progress(i - first + 1, (to > 0 ? to : list->count()) - first))
             break;
     }
+    return p.isActive() ? p.end() : true;
 }
 
-bool exportPdf(const PageList& pages, const QString& file, const Progress& progress)
+namespace {
+// A PDF file written through Qt's painter, one call a page.
+class QtPdf {
+public:
+    explicit QtPdf(const QString& file) : m_writer(file)
+    {
+        m_writer.setResolution(300);
+        m_writer.setCreator(QStringLiteral("Diário / Razão"));
+    }
+    bool page(const PageList& pages, int index)
+    {
+        if (!m_painter.isActive()) {
+            m_writer.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter));
+            m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            if (!m_painter.begin(&m_writer))
+                return false;
+        } else if (!m_writer.newPage()) {
+            return false;
+        }
+        paintPage(m_painter, pages, index, m_writer.logicalDpiX() / 25.4);
+        return true;
+    }
+    bool close() { return !m_painter.isActive() || m_painter.end(); }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+};
+} // namespace
+
+bool exportPdf(PageSource source, const QString& file, const Progress& progress)
 {
-    QPdfWriter w(file);
-    w.setResolution(300);
-    w.setCreator(QStringLiteral("Diário / Razão"));
-    paintAll(w, pages, 0, 0, progress);
-    return QFileInfo(file).size() > 0;
+    bool ok = true;
+    {
+        QtPdf pdf(file);
+        for (int i = 0; const PageList* list = source.at(i); ++i) {
+            ok = pdf.page(*list, i);
+            if (!ok)
+                break;
+            source.written(i);
+            if (progress && !progress(i + 1, list->count()))
+                break; // stopped: what is written stays
+        }
+        ok = pdf.close() && ok;
+    }
+    return ok && QFileInfo(file).size() > 0;
 }
 
-bool exportPng(const PageList& pages, const QString& file, int dpi)
+bool exportPng(PageSource source, const QString& file, int dpi)
 {
     const QFileInfo fi(file);
     const double k = dpi / 25.4;
-    for (int i = 0; i < pages.count(); ++i) {
+    for (int i = 0; const PageList* list = source.at(i); ++i) {
+        const PageList& pages = *list;
         QImage img(int(pages.pageSize.width() * k), int(pages.pageSize.height() * k), QImage::Format_RGB32);
         img.setDotsPerMeterX(int(k * 1000));
         img.setDotsPerMeterY(int(k * 1000));
@@ -238,6 +306,7 @@ bool exportPng(const PageList& pages, const QString& file, int dpi)
         const QString name = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_%1.png").arg(i + 1, 3, 10, QLatin1Char('0'));
         if (!img.save(name))
             return false;
+        source.written(i);
     }
     return true;
 }
@@ -282,7 +351,8 @@ QString pageAsText(const PageList& pages, int index)
 {
     QStringList lines;
     const int colunasDaPagina = std::max(1, int(std::lround(pages.pageSize.width() / kCelula)));
-    for (const auto& row : rowsOf(pages.pages[size_t(index)])) {
+    const std::vector<Placed> items = pages.items(index);
+    for (const auto& row : rowsOf(items)) {
         std::vector<Celulas> itens;
         itens.reserve(row.size());
         for (const Placed* p : row) {
@@ -342,33 +412,37 @@ QString pageAsText(const PageList& pages, int index)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool exportText(const PageList& pages, const QString& file)
+bool exportText(PageSource source, const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    for (int i = 0; i < pages.count(); ++i) {
+    for (int i = 0; const PageList* pages = source.at(i); ++i) {
         if (i > 0)
             f.write("\f\n");
-        f.write(pageAsText(pages, i).toUtf8());
+        f.write(pageAsText(*pages, i).toUtf8());
         f.write("\n");
+        source.written(i);
     }
     return f.flush() && f.error() == QFileDevice::NoError;
 }
 
-bool exportHtml(const PageList& pages, const QString& file)
+bool exportHtml(PageSource source, const QString& file)
 {
     const QFileInfo fi(file);
     auto nameOf = [&](int i) { return fi.completeBaseName() + (i == 0 ? QString() : QStringLiteral("_%1").arg(i + 1)) + QStringLiteral(".html"); };
-    for (int i = 0; i < pages.count(); ++i) {
-        QFile f(fi.absolutePath() + QLatin1Char('/') + nameOf(i));
+    auto pathOf = [&](int i) { return fi.absolutePath() + QLatin1Char('/') + nameOf(i); };
+    int count = 0;
+    for (int i = 0; const PageList* list = source.at(i); ++i, ++count) {
+        const PageList& pages = *list;
+        QFile f(pathOf(i));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         QTextStream s(&f);
         s << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << (i + 1) << "</title></head><body>\n";
         s << "<div style=\"position:relative;width:" << pages.pageSize.width() << "mm;height:" << pages.pageSize.height()
           << "mm;border:1px solid #ccc\">\n";
-        for (const Placed& p : pages.pages[size_t(i)].items) {
+        for (const Placed& p : pages.items(i)) {
             if (p.kind == Placed::Image) {
                 // inline, so the page carries its logo wherever it is copied
                 QByteArray png;
@@ -396,12 +470,24 @@ bool exportHtml(const PageList& pages, const QString& file)
                 s << "\">" << pages.textOf(p, i).toHtmlEscaped() << "</div>\n";
             }
         }
-        s << "</div>\n<p>";
+        s << "</div>\n";
+        s.flush();
+        if (s.status() != QTextStream::Ok || f.error() != QFileDevice::NoError)
+            return false;
+        source.written(i);
+    }
+    // the links to the last page wait for the count
+    for (int i = 0; i < count; ++i) {
+        QFile f(pathOf(i));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        QTextStream s(&f);
+        s << "<p>";
         if (i > 0)
             s << "<a href=\"" << nameOf(0) << "\">&lt;&lt;</a> <a href=\"" << nameOf(i - 1) << "\">&lt;</a> ";
-        s << "Página " << (i + 1) << " de " << pages.count();
-        if (i + 1 < pages.count())
-            s << " <a href=\"" << nameOf(i + 1) << "\">&gt;</a> <a href=\"" << nameOf(pages.count() - 1) << "\">&gt;&gt;</a>";
+        s << "Página " << (i + 1) << " de " << count;
+        if (i + 1 < count)
+            s << " <a href=\"" << nameOf(i + 1) << "\">&gt;</a> <a href=\"" << nameOf(count - 1) << "\">&gt;&gt;</a>";
         s << "</p></body></html>\n";
         s.flush();
         if (s.status() != QTextStream::Ok || f.error() != QFileDevice::NoError)
@@ -410,8 +496,31 @@ bool exportHtml(const PageList& pages, const QString& file)
     return true;
 }
 
-bool exportXlsx(const PageList& pages, const QString& file)
+bool exportXlsx(PageSource source, const QString& file)
 {
+    // The columns come from every page, so the cells wait, as plain values
+    // (far smaller than the pages), until the last page is read.
+    struct Cell {
+        quint32 row;
+        double inkLeft;
+        bool numeric;
+        double value;
+        QString text;
+    };
+    std::vector<Cell> cells;
+    std::set<std::pair<double, double>> spans;
+    quint32 row = 0;
+    for (int i = 0; const PageList* list = source.at(i); ++i) {
+        addSpans(*list, i, spans);
+        const std::vector<Placed> items = list->items(i);
+        for (const auto& line : rowsOf(items)) {
+            for (const Placed* p : line)
+                cells.push_back({row, inkOf(*list, *p, i).left(), p->numeric, p->value,
+                                 p->numeric ? QString() : list->textOf(*p, i)});
+            ++row;
+        }
+        source.written(i);
+    }
     const QByteArray path = QFile::encodeName(file);
     lxw_workbook* wb = workbook_new(path.constData());
     if (!wb)
@@ -419,27 +528,26 @@ bool exportXlsx(const PageList& pages, const QString& file)
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* num = workbook_add_format(wb);
     format_set_num_format(num, "#,##0.00");
-    const std::vector<double> columns = xlsxColumns(pages);
-    auto columnOf = [&](const QRectF& ink) {
+    const std::vector<double> columns = xlsxColumns(spans);
+    auto columnOf = [&](double inkLeft) {
         // the column whose start is nearest left of the text's start
-        const auto it = std::upper_bound(columns.begin(), columns.end(), ink.left() + 0.5);
+        const auto it = std::upper_bound(columns.begin(), columns.end(), inkLeft + 0.5);
         return lxw_col_t(it == columns.begin() ? 0 : int(it - columns.begin()) - 1);
     };
-    lxw_row_t row = 0;
-    for (int i = 0; i < pages.count(); ++i) {
-        for (const auto& line : rowsOf(pages.pages[size_t(i)])) {
-            int last = -1;
-            for (const Placed* p : line) {
-                // texts of one row never share a cell
-                const lxw_col_t col = lxw_col_t(std::max(int(columnOf(inkOf(pages, *p, i))), last + 1));
-                last = int(col);
-                if (p->numeric) // binary sums leave tails such as 885220.3099999998: cents only
-                    worksheet_write_number(ws, row, col, double(std::llround(p->value * 100)) / 100, num);
-                else
-                    worksheet_write_string(ws, row, col, pages.textOf(*p, i).toUtf8().constData(), nullptr);
-            }
-            ++row;
-        }
+    int last = -1;
+    quint32 lastRow = 0;
+    for (const Cell& c : cells) {
+        if (c.row != lastRow)
+            last = -1;
+        lastRow = c.row;
+        // texts of one row never share a cell
+        const lxw_col_t col = lxw_col_t(std::max(int(columnOf(c.inkLeft)), last + 1));
+        last = int(col);
+        if (c.numeric)
+            // binary sums leave tails such as 885220.3099999998: cents only
+            worksheet_write_number(ws, c.row, col, double(std::llround(c.value * 100)) / 100, num);
+        else
+            worksheet_write_string(ws, c.row, col, c.text.toUtf8().constData(), nullptr);
     }
     return workbook_close(wb) == LXW_NO_ERROR;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QSettings>
 #include <QHBoxLayout>
@@ -33,8 +34,14 @@ QToolButton* tool(QWidget* parent, const QString& text, const QString& hint)
 }
 } // namespace
 
-PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* parent) : QDialog(parent), m_pages(std::move(pages))
+PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* parent)
+    : PreviewWindow(Paginador(std::move(pages)), title, parent)
 {
+}
+
+PreviewWindow::PreviewWindow(Paginador pages, const QString& title, QWidget* parent) : QDialog(parent), m_pag(std::move(pages))
+{
+    m_pag.ate(0);
     setObjectName(QStringLiteral("Preview"));
     setWindowTitle(title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -45,8 +52,8 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     btnPrimeiro = tool(this, QStringLiteral("|<"), QStringLiteral("Primeira página"));
     btnAnterior = tool(this, QStringLiteral("<"), QStringLiteral("Página anterior"));
     pagina = new QSpinBox(this);
-    pagina->setRange(1, std::max(1, m_pages.count()));
-    total = new QLabel(QStringLiteral("de %1").arg(m_pages.count()), this);
+    pagina->setRange(1, std::max(1, m_pag.prontas()));
+    total = new QLabel(this);
     btnProximo = tool(this, QStringLiteral(">"), QStringLiteral("Próxima página"));
     btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
     zoom = new QComboBox(this);
@@ -55,7 +62,8 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     busca = new QLineEdit(this);
     busca->setPlaceholderText(QStringLiteral("Localizar texto"));
     auto* fechar = tool(this, QStringLiteral("Fechar"), QStringLiteral("Fechar"));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportar, btnPrimeiro, btnAnterior, pagina, total, btnProximo, btnUltimo, zoom, busca, fechar})
+    btnCancelar = tool(this, QStringLiteral("Cancelar"), QStringLiteral("Parar de preparar as páginas"));
+    for (QWidget* w : std::initializer_list<QWidget*>{btnImprimir, btnExportar, btnPrimeiro, btnAnterior, pagina, total, btnProximo, btnUltimo, zoom, busca, btnCancelar, fechar})
         bar->addWidget(w);
     bar->addStretch(1);
     v->addLayout(bar);
@@ -69,22 +77,67 @@ PreviewWindow::PreviewWindow(PageList pages, const QString& title, QWidget* pare
     connect(btnPrimeiro, &QToolButton::clicked, this, [this] { showPage(0); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(btnUltimo, &QToolButton::clicked, this, [this] { showPage(m_pages.count() - 1); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pag.termina();
+        QApplication::restoreOverrideCursor();
+        showPage(m_pag.prontas() - 1);
+    });
     connect(pagina, &QSpinBox::valueChanged, this, [this](int n) { showPage(n - 1); });
     connect(zoom, &QComboBox::currentIndexChanged, this, [this](int i) { setZoom(Zoom(i)); });
     connect(busca, &QLineEdit::returnPressed, this, [this] { localiza(busca->text()); });
     connect(btnImprimir, &QToolButton::clicked, this, &PreviewWindow::imprime);
     connect(btnExportar, &QToolButton::clicked, this, &PreviewWindow::exporta);
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+    connect(btnCancelar, &QToolButton::clicked, this, &PreviewWindow::cancelLayout);
+    // the rest is laid out in short turns between the user's clicks
+    m_laying.setInterval(0);
+    connect(&m_laying, &QTimer::timeout, this, &PreviewWindow::layOutSome);
     resize(1000, 750);
     m_scroll->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
+    showCount();
+    if (!m_pag.terminou())
+        m_laying.start();
     render();
+}
+
+void PreviewWindow::layOutSome()
+{
+    QElapsedTimer turn;
+    turn.start();
+    while (turn.elapsed() < 40 && m_pag.avanca()) {
+    }
+    showCount();
+}
+
+void PreviewWindow::cancelLayout()
+{
+    m_pag.interrompe();
+    showCount();
+    showPage(m_page);
+}
+
+void PreviewWindow::showCount()
+{
+    const bool done = m_pag.terminou();
+    if (done) {
+        m_laying.stop();
+        if (m_pag.mostraTotal())
+            m_rendered = {-1, 0.0, QString()}; // "de N" on the page shown is final now
+    }
+    btnCancelar->setVisible(!done);
+    const int n = m_pag.prontas();
+    // a page not laid out yet can be asked for: it is waited for
+    pagina->setMaximum(done ? std::max(1, n) : 9999999);
+    total->setText(done ? QStringLiteral("de %1").arg(n) : QStringLiteral("de %1...").arg(n));
+    if (done && isVisible())
+        render();
 }
 
 bool PreviewWindow::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == m_view && e->type() == QEvent::MouseButtonDblClick && m_pages.count() > 0 && pixelsPerMm() > 0) {
+    if (o == m_view && e->type() == QEvent::MouseButtonDblClick && m_pag.prontas() > 0 && pixelsPerMm() > 0) {
         const QPointF px = static_cast<QMouseEvent*>(e)->position();
         emit pageDoubleClicked(m_page, px / pixelsPerMm());
         return true;
@@ -97,10 +150,16 @@ bool PreviewWindow::eventFilter(QObject* o, QEvent* e)
 
 void PreviewWindow::showPage(int index)
 {
-    if (m_pages.count() == 0)
+    if (index >= m_pag.prontas()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pag.ate(index);
+        QApplication::restoreOverrideCursor();
+        showCount();
+    }
+    if (m_pag.prontas() == 0)
         return;
     const int before = m_page;
-    m_page = std::clamp(index, 0, m_pages.count() - 1);
+    m_page = std::clamp(index, 0, m_pag.prontas() - 1);
     // a new page is read from its top
     if (m_page != before)
         m_scroll->verticalScrollBar()->setValue(0);
@@ -113,17 +172,28 @@ void PreviewWindow::showPage(int index)
 
 int PreviewWindow::find(const QString& text)
 {
-    if (text.isEmpty() || m_pages.count() == 0)
+    if (text.isEmpty() || m_pag.prontas() == 0)
         return -1;
-    const int n = m_pages.count();
-    const int start = std::clamp(m_page, 0, n - 1);
-    for (int k = 0; k < n; ++k) {
-        const int i = (start + k) % n;
-        for (const Placed& p : m_pages.pages[size_t(i)].items)
-            if (p.kind == Placed::Text && m_pages.textOf(p, i).contains(text, Qt::CaseInsensitive))
-                return i;
-    }
-    return -1;
+    auto holds = [&](int i) {
+        const PageList& pages = m_pag.lista();
+        for (const Placed& p : pages.items(i))
+            if (p.kind == Placed::Text && pages.textOf(p, i).contains(text, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    const int start = std::clamp(m_page, 0, m_pag.prontas() - 1);
+    // onwards, laying out the pages not there yet, then from the first
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int found = -1;
+    for (int i = start; found < 0 && m_pag.ate(i); ++i)
+        if (holds(i))
+            found = i;
+    for (int i = 0; found < 0 && i < start; ++i)
+        if (holds(i))
+            found = i;
+    QApplication::restoreOverrideCursor();
+    showCount();
+    return found;
 }
 
 bool PreviewWindow::localiza(const QString& text)
@@ -134,7 +204,8 @@ bool PreviewWindow::localiza(const QString& text)
     const bool again = m_highlight == text && m_matchPage == m_page;
     m_highlight = text;
     const int saved = m_page;
-    m_page = again ? (m_page + 1) % std::max(1, m_pages.count()) : m_page;
+    if (again)
+        m_page = m_pag.ate(m_page + 1) ? m_page + 1 : 0;
     const int found = find(text);
     m_page = saved;
     m_matchPage = found;
@@ -144,8 +215,8 @@ bool PreviewWindow::localiza(const QString& text)
         return false;
     }
     showPage(found);
-    for (const Placed& p : m_pages.pages[size_t(found)].items)
-        if (p.kind == Placed::Text && m_pages.textOf(p, found).contains(text, Qt::CaseInsensitive)) {
+    for (const Placed& p : pages().items(found))
+        if (p.kind == Placed::Text && pages().textOf(p, found).contains(text, Qt::CaseInsensitive)) {
             const double k = std::get<1>(m_rendered);
             m_scroll->ensureVisible(int(p.rect.left() * k), int((p.rect.top() + p.rect.height() / 2) * k), 40,
                                     m_scroll->viewport()->height() / 3);
@@ -167,12 +238,12 @@ void PreviewWindow::setZoom(Zoom z)
 
 void PreviewWindow::render()
 {
-    if (m_pages.count() == 0) {
+    if (m_pag.prontas() == 0) {
         m_view->setText(QStringLiteral("Nenhuma página"));
         m_view->adjustSize();
         return;
     }
-    const QSizeF mm = m_pages.pageSize;
+    const QSizeF mm = pages().pageSize;
     const double screenPerMm = logicalDpiX() / 25.4;
     double k = 0.8 * screenPerMm;
     const QSize area = m_scroll->viewport()->size() - QSize(20, 20);
@@ -190,11 +261,10 @@ void PreviewWindow::render()
     img.setDotsPerMeterY(int(k * 1000));
     img.fill(Qt::white);
     QPainter p(&img);
-    paintPage(p, m_pages, m_page, k, m_highlight);
+    paintPage(p, pages(), m_page, k, m_highlight);
     p.end();
     m_view->setPixmap(QPixmap::fromImage(img));
     m_view->adjustSize();
-    total->setText(QStringLiteral("de %1").arg(m_pages.count()));
     m_rendering = false;
 }
 
@@ -202,14 +272,15 @@ void PreviewWindow::imprime()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dlg(&printer, this);
-    dlg.setMinMax(1, std::max(1, m_pages.count()));
+    dlg.setMinMax(1, m_pag.terminou() ? std::max(1, m_pag.prontas()) : 9999999);
     if (ui::Modal::exec(dlg) != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
+    QProgressDialog progress(QStringLiteral("Imprimindo..."), QStringLiteral("Cancelar"), 0, m_pag.prontas(), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    paintAll(printer, m_pages, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, [&](int page, int count) {
+    // the preview keeps its pages: they are not let go once printed
+    paintAll(printer, PageSource(m_pag, false), range ? printer.fromPage() : 0, range ? printer.toPage() : 0, [&](int page, int count) {
         progress.setMaximum(count);
         progress.setValue(page);
         return !progress.wasCanceled();
@@ -222,23 +293,26 @@ bool PreviewWindow::exportTo(const QString& file)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     if (suffix == QLatin1String("pdf")) {
-        QProgressDialog progress(QStringLiteral("Exportando..."), QStringLiteral("Cancelar"), 0, m_pages.count(), this);
+        QProgressDialog progress(QStringLiteral("Exportando..."), QStringLiteral("Cancelar"), 0, m_pag.prontas(), this);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
-        ok = exportPdf(m_pages, file, [&](int page, int) {
-            if (page % 20 == 0)
+        ok = exportPdf(PageSource(m_pag, false), file, [&](int page, int count) {
+            if (page % 20 == 0) {
+                progress.setMaximum(count);
                 progress.setValue(page);
+            }
             return !progress.wasCanceled();
         });
     }
     else if (suffix == QLatin1String("png"))
-        ok = exportPng(m_pages, file);
+        ok = exportPng(PageSource(m_pag, false), file);
     else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        ok = exportHtml(m_pages, file);
+        ok = exportHtml(PageSource(m_pag, false), file);
     else if (suffix == QLatin1String("xlsx"))
-        ok = exportXlsx(m_pages, file);
+        ok = exportXlsx(PageSource(m_pag, false), file);
     else
-        ok = exportText(m_pages, file);
+        ok = exportText(PageSource(m_pag, false), file);
+    showCount();
     QApplication::restoreOverrideCursor();
     return ok;
 }
@@ -301,27 +375,9 @@ QString PreviewWindow::exportaComo(const QString& file, const QString& filter)
     return QString();
 }
 
-bool layoutWithProgress(Report& r, PageList& out, QWidget* parent)
-{
-    QProgressDialog progress(QStringLiteral("Preparando o relatório..."), QStringLiteral("Cancelar"), 0, 0, parent);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    bool cancelled = false;
-    out = layout(r, [&](int pages) {
-        progress.setLabelText(QStringLiteral("Preparando o relatório... %1 páginas").arg(pages));
-        QApplication::processEvents();
-        cancelled = progress.wasCanceled();
-        return !cancelled;
-    });
-    return !cancelled;
-}
-
 void preview(Report& r, const QString& title, QWidget* parent, const std::function<void(PreviewWindow&)>& prepara)
 {
-    PageList pages;
-    if (!layoutWithProgress(r, pages, parent))
-        return;
-    PreviewWindow w(std::move(pages), title, parent);
+    PreviewWindow w(Paginador(r), title, parent);
     if (r.tabela)
         w.ofereceTabela(*r.tabela);
     if (prepara)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <optional>
 #include <functional>
@@ -21,8 +22,17 @@ class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewWindow(PageList pages, const QString& title, QWidget* parent = nullptr);
-    const PageList& pages() const { return m_pages; }
+    // Opens on the first page and goes on laying out the rest while shown.
+    explicit PreviewWindow(Paginador pages, const QString& title, QWidget* parent = nullptr);
+    // The pages laid out so far (the last one may be still open).
+    const PageList& pages() const { return m_pag.lista(); }
+    // The pages that can be shown.
+    int pagesReady() const { return m_pag.prontas(); }
+    bool laidOut() const { return m_pag.terminou(); }
+    // Stops the layout: the pages laid out are the report.
+    void cancelLayout();
     int currentPage() const { return m_page; }
+    // Waits for the page when it is not laid out yet.
     void showPage(int index);
     // Next page (from the current one on, then from the first) whose text contains `text`; -1 when none.
     int find(const QString& text);
@@ -56,6 +66,7 @@ public:
     QLineEdit* busca;
     QToolButton* btnImprimir;
     QToolButton* btnExportar;
+    QToolButton* btnCancelar;    // stops the layout, shown while it runs
     // The page as drawn, and its scale: a point of it at (x, y) pixels is
     // (x, y) / pixelsPerMm() millimetres on the page.
     QLabel* pageView() const { return m_view; }
@@ -74,7 +85,10 @@ protected:
 
 private:
     void render();
-    PageList m_pages;
+    void layOutSome();
+    void showCount();
+    Paginador m_pag;
+    QTimer m_laying;
     int m_page = 0;
     Zoom m_zoom = Zoom::Percent80;
     QString m_highlight;
@@ -86,10 +100,8 @@ private:
     std::optional<Tabela> m_tabela;
 };
 
-// Lays the report out with a progress indication and opens the preview.
+// Opens the preview as soon as the first page is laid out.
 // `prepara` sees the window before it opens (to connect its signals).
 void preview(Report& r, const QString& title, QWidget* parent, const std::function<void(PreviewWindow&)>& prepara = {});
-// Lays out with a cancellable progress dialog; false when cancelled.
-bool layoutWithProgress(Report& r, PageList& out, QWidget* parent);
 
 } // namespace report
