@@ -91,11 +91,12 @@ private slots:
             auto* preview = qobject_cast<report::PreviewWindow*>(&d);
             if (preview && d.windowTitle() == QStringLiteral("Balancete Consolidado Sintético")) {
                 dialogos << 1;
+                preview->btnUltimo->click(); // the preview lays out while shown: every page now
                 // the first level-3 title with movement, on a later page when there is one
                 preview->setZoom(report::PreviewWindow::Zoom::PageWidth);
                 const report::PageList& pl = preview->pages();
                 for (int p = 0; p < pl.count() && prefixo.isEmpty(); ++p)
-                    for (const report::Link& l : pl.pages[size_t(p)].links)
+                    for (const report::Link& l : pl.page(p).links)
                         if (l.key.size() == 11 && l.key.mid(2, 1) != QLatin1String("0") && l.key.mid(3).count(QLatin1Char('0')) == 8) {
                             preview->showPage(p);
                             paginaBalancete = p;
@@ -110,12 +111,13 @@ private slots:
             }
             if (preview) {
                 dialogos << 2;
+                preview->btnUltimo->click();
                 const report::PageList& pl = preview->pages();
                 for (const report::Page& p : pl.pages)
                     linhasRazao += int(p.links.size());
                 // a routine line: opening lines are changed on their own screen
                 for (int p = 0; p < pl.count() && chaveLinha.isEmpty(); ++p)
-                    for (const report::Link& l : pl.pages[size_t(p)].links)
+                    for (const report::Link& l : pl.page(p).links)
                         if (numero(QStringLiteral("SELECT IE FROM CONDIA_TCE WHERE SEQUENCIA = %1").arg(l.key.section(QLatin1Char(';'), 0, 0))) == 3) {
                             preview->showPage(p);
                             captura(d, "2-razao");
