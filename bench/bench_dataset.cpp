@@ -46,9 +46,9 @@ int main(int argc, char** argv)
         ds.open();
         const double opened = t.elapsed() / 1000.0;
         const long rss = bench::residentKb("VmRSS:");
-        out << QStringLiteral("open: bare fetch %1 s (%2 rows/s), dataset with index %3 s, ratio %4 (target <= 2)\n")
+        out << QStringLiteral("open: bare fetch %1 s (%2 rows/s), dataset with index %3 s, ratio %4 (target <= 1.5)\n")
                    .arg(bare, 0, 'f', 2).arg(qRound(lines / bare)).arg(opened, 0, 'f', 2).arg(opened / bare, 0, 'f', 2);
-        out << QStringLiteral("memory: resident %1 MB (dataset %2 MB; target < 800 MB)\n").arg(rss / 1024).arg((rss - before) / 1024);
+        out << QStringLiteral("memory: resident %1 MB (dataset %2 MB; target < 300 MB)\n").arg(rss / 1024).arg((rss - before) / 1024);
         out.flush();
 
         // applyUpdates of 100,000 appended lines against INSERT ... SELECT
