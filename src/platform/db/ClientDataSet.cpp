@@ -1290,7 +1290,7 @@ bool ClientDataSet::insertBlock(const int* rows)
             for (int i = 0; i < n; ++i) {
                 const QString p = QStringLiteral("A%1").arg(r * n + i);
                 params << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(p, tableName, m_insertFields[size_t(i)]->name());
-                values << p;
+                values << QStringLiteral(":\"%1\"").arg(p); // quoted: the named-parameter rewrite leaves it alone
             }
             inserts << head + values.join(QLatin1Char(',')) + QStringLiteral(");");
         }
