@@ -102,6 +102,49 @@ private slots:
         QCOMPARE(n, 6);
     }
 
+    // Rows read from the journal keep their own values: text shared with the
+    // row above, short text, empty text and null kept apart, a column null in
+    // the first rows; an edit changes its row alone and cancelling restores it.
+    void storedRowsKeepTheirValues()
+    {
+        testing::exec(*m_c, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (1, 1, 'PAGAMENTO DE PESSOAL', 'Ç', '100', NULL);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (2, 2, 'PAGAMENTO DE PESSOAL', NULL, '10', NULL);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (3, 3, 'PAGAMENTO DE PESSOAL', '', NULL, NULL);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (4, 4, '', 'A', 'Ñã', 5.5);"));
+        const QStringList columns{QStringLiteral("DISCRI"), QStringLiteral("TIPO"), QStringLiteral("IMP"), QStringLiteral("DEBIT")};
+        auto rowText = [&](auto value) {
+            QStringList cells;
+            for (const QString& c : columns) {
+                const QVariant v = value(c);
+                cells << (v.isNull() ? QStringLiteral("null") : QLatin1Char('[') + v.toString() + QLatin1Char(']'));
+            }
+            return cells.join(QLatin1Char(' '));
+        };
+        QStringList inDb;
+        db::Query q(*m_c);
+        for (q.open(QStringLiteral("SELECT * FROM CONDIA_TCE ORDER BY SEQ")); !q.eof(); q.next())
+            inDb << rowText([&](const QString& c) { return q.field(c); });
+        auto ds = journal();
+        auto inGrid = [&] {
+            QStringList rows;
+            for (ds->first(); !ds->eof(); ds->next())
+                rows << rowText([&](const QString& c) { return ds->fieldByName(c).value(); });
+            return rows;
+        };
+        QCOMPARE(inGrid(), inDb);
+        ds->setRecNo(2);
+        ds->edit();
+        ds->fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("PAGO"));
+        ds->fieldByName(QStringLiteral("TIPO")).setValue(QStringLiteral("É"));
+        ds->post();
+        QStringList edited = inDb;
+        edited[1] = QStringLiteral("[PAGO] [É] [10] null");
+        QCOMPARE(inGrid(), edited);
+        ds->cancelUpdates();
+        QCOMPARE(inGrid(), inDb);
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("filter");

@@ -112,14 +112,9 @@ struct ClientDataSet::Column {
     }
 
     void setNull(size_t r) { m_present[r >> 6] &= ~(quint64(1) << (r & 63)); }
-    void setInteger(size_t r, qint64 v) { at(m_i, r) = v; mark(r); }
-    void setReal(size_t r, double v) { at(m_d, r) = v; mark(r); }
-    void setText(size_t r, const char* p, size_t n)
-    {
-        const quint32 slot = slotFor(r, p, n);
-        at(m_s, r) = slot;
-        mark(r);
-    }
+    void setInteger(size_t r, qint64 v) { put(m_i, r, v); }
+    void setReal(size_t r, double v) { put(m_d, r, v); }
+    void setText(size_t r, const char* p, size_t n) { put(m_s, r, slotFor(r, p, n)); }
 
     // A new row at the end, null or with its value (the fetch).
     size_t appendNull()
@@ -140,11 +135,8 @@ struct ClientDataSet::Column {
             setInteger(to, m_i[from]);
         else if (type == FieldType::Float)
             setReal(to, m_d[from]);
-        else {
-            const quint32 slot = m_s[from];
-            at(m_s, to) = slot;
-            mark(to);
-        }
+        else
+            put(m_s, to, m_s[from]);
     }
     int compare(size_t a, size_t b) const
     {
@@ -162,27 +154,33 @@ struct ClientDataSet::Column {
             return c;
         return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
     }
+    // Forgets every row and gives the memory back.
     void clear()
     {
         m_rows = 0;
-        m_present.clear();
-        m_i.clear();
-        m_d.clear();
-        m_s.clear();
-        m_arena.clear();
+        m_present = {};
+        m_i = {};
+        m_d = {};
+        m_s = {};
+        m_arena = {};
     }
 
 private:
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "a slot's last byte tells inline text from an arena offset");
     static constexpr unsigned char kInline = 0x80;
 
-    // The cell of row `r`, the vector grown to it (rows after the last value hold none).
+    // Row `r` takes `x`, the vector grown to it (rows after the last value hold none).
     template <class T>
-    static T& at(std::vector<T>& v, size_t r)
+    void put(std::vector<T>& v, size_t r, T x)
     {
-        if (v.size() <= r)
-            v.resize(r + 1);
-        return v[r];
+        if (r < v.size()) {
+            v[r] = x;
+        } else {
+            if (r > v.size())
+                v.resize(r);
+            v.push_back(x);
+        }
+        mark(r);
     }
     void mark(size_t r) { m_present[r >> 6] |= quint64(1) << (r & 63); }
 
