@@ -143,6 +143,11 @@ private slots:
         QCOMPARE(inGrid(), edited);
         ds->cancelUpdates();
         QCOMPARE(inGrid(), inDb);
+        // null first, then by bytes, a prefix before the longer text
+        ds->setIndexFieldNames(QStringLiteral("IMP;SEQ"));
+        QCOMPARE(inGrid(), (QStringList{inDb[2], inDb[1], inDb[0], inDb[3]}));
+        ds->setIndexFieldNames(QStringLiteral("TIPO;SEQ"));
+        QCOMPARE(inGrid(), (QStringList{inDb[1], inDb[2], inDb[3], inDb[0]}));
     }
 
     void filters_data()

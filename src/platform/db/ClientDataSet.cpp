@@ -5,6 +5,7 @@
 #include "platform/text/Formats.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -147,6 +148,11 @@ struct ClientDataSet::Column {
             return m_i[a] < m_i[b] ? -1 : m_i[a] > m_i[b] ? 1 : 0;
         if (type == FieldType::Float)
             return m_d[a] < m_d[b] ? -1 : m_d[a] > m_d[b] ? 1 : 0;
+        if (m_s[a] & m_s[b] & (quint32(kInline) << 24)) {
+            // both inline: bytes first, zero-padded, then the length byte, compared as one number
+            const quint32 x = qFromBigEndian(m_s[a]), y = qFromBigEndian(m_s[b]);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
         const std::string_view x = text(a), y = text(b);
         const size_t n = std::min(x.size(), y.size());
         const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
@@ -1305,11 +1311,7 @@ bool ClientDataSet::insertBlock(const int* rows)
     sent.reserve(size_t(m_blockRows));
     for (int r = 0; r < m_blockRows; ++r) {
         const int row = rows[r];
-        SentRow before{row, m_status[size_t(row)], m_original[size_t(row)], {}};
-        for (auto& f : m_fields)
-            if (f->m_col >= 0 && f->m_spec.inKey)
-                before.keys.emplace_back(f->m_index, cell(row, *f));
-        sent.push_back(std::move(before));
+        sent.push_back(SentRow{row, m_status[size_t(row)], m_original[size_t(row)], {}}); // no keys: nothing is read back
         for (int i = 0; i < n; ++i)
             bindCell(*m_block, r * n + i, row, *m_insertFields[size_t(i)]);
     }
@@ -1355,7 +1357,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
             return true;
         const UpdateKind kind = s == Inserted ? UpdateKind::Insert : s == Modified ? UpdateKind::Modify : UpdateKind::Delete;
         SentRow before{row, s, m_original[size_t(row)], {}};
-        if (kind == UpdateKind::Insert)
+        if (kind == UpdateKind::Insert && refreshKeysOnInsert) // keys read back are undone by a rollback
             for (auto& f : m_fields)
                 if (f->m_col >= 0 && f->m_spec.inKey)
                     before.keys.emplace_back(f->m_index, cell(row, *f));
