@@ -12,6 +12,8 @@ namespace db { class Connection; }
 
 namespace bench {
 long residentKb(const char* key);
+// Processor seconds of the whole process, the embedded server's threads included.
+double processorSeconds();
 // Seconds to fetch every row of `sql` through the bare client library, no
 // conversions; the row count in `rows` when given.
 double bareFetch(db::Connection& c, const QString& sql, int* rows = nullptr);

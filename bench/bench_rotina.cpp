@@ -19,17 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
-#include <ctime>
 
 namespace {
-
-// Processor seconds of the whole process, the embedded server's threads included.
-double processador()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Tempo {
     double parede = 0, cpu = 0;
@@ -60,7 +51,7 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
                           "FROM EVENTO JOIN GRUPO ON GRUPO.EVENTO = EVENTO.EVENTO WHERE EVENTO.LANCAMENTO = 'D' ORDER BY EVENTO.EVENTO, GRUPO.GRUPO"));
     QElapsedTimer t;
     t.start();
-    const double cpu0 = processador();
+    const double cpu0 = bench::processorSeconds();
     ano.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE<>33 AND DATAE>='%1' AND DATAE<='%2' ")
                     .arg(text::sqlDateMDY(escopo.de), text::sqlDateMDY(escopo.ate)));
     for (; !g.eof(); g.next()) {
@@ -88,7 +79,7 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
                              g.text(QStringLiteral("GRUPO")), opcionais.join(QStringLiteral(", ")), sql));
         ano.commit();
     }
-    return {t.elapsed() / 1000.0, processador() - cpu0};
+    return {t.elapsed() / 1000.0, bench::processorSeconds() - cpu0};
 }
 
 // One size: its installation, the server-side statements, then the generation.
@@ -115,16 +106,17 @@ bool mede(QTextStream& out, const QString& dir, int tamanho)
     const long antes = bench::residentKb("VmRSS:");
     const Tempo base = servidor(dm.Conexao, dm.Conexao_TABELA_EVENTOS, escopo);
     const long linhasServidor = dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")).toLongLong();
-    out << QStringLiteral("server-side DELETE + INSERT ... SELECT: %1 lines in %2 s (%3 lines/s), processor %4 s\n")
-               .arg(linhasServidor).arg(base.parede, 0, 'f', 2).arg(qRound(linhasServidor / base.parede)).arg(base.cpu, 0, 'f', 2);
+    out << QStringLiteral("server-side DELETE + INSERT ... SELECT: %1 lines in %2 s (%3 lines/s), processor %4 s; peak memory so far %5 MB\n")
+               .arg(linhasServidor).arg(base.parede, 0, 'f', 2).arg(qRound(linhasServidor / base.parede)).arg(base.cpu, 0, 'f', 2)
+               .arg(bench::residentKb("VmHWM:") / 1024);
     out.flush();
     const QString doServidor = resumo(dm.Conexao);
 
     QElapsedTimer t;
     t.start();
-    const double cpu0 = processador();
+    const double cpu0 = bench::processorSeconds();
     const rotina::Resultado r = rotina::executa(dm, pedido);
-    const Tempo gen{t.elapsed() / 1000.0, processador() - cpu0};
+    const Tempo gen{t.elapsed() / 1000.0, bench::processorSeconds() - cpu0};
     out << QStringLiteral("generation: %1 lines, %2 groups in %3 s (%4 lines/s), processor %5 s; messages: %6\n")
                .arg(r.linhas).arg(r.grupos).arg(gen.parede, 0, 'f', 2).arg(qRound(r.linhas / gen.parede)).arg(gen.cpu, 0, 'f', 2)
                .arg(r.mensagens.textos().join(QStringLiteral(" / ")));

@@ -102,6 +102,54 @@ private slots:
         QCOMPARE(n, 6);
     }
 
+    // Rows read from the journal keep their own values: text shared with the
+    // row above, short text, empty text and null kept apart, a column null in
+    // the first rows; an edit changes its row alone and cancelling restores it.
+    void storedRowsKeepTheirValues()
+    {
+        testing::exec(*m_c, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (1, 1, 'PAGAMENTO DE PESSOAL', 'Ç', '100', NULL);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (2, 2, 'PAGAMENTO DE PESSOAL', NULL, '10', NULL);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (3, 3, 'PAGAMENTO DE PESSOAL', '', NULL, NULL);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DISCRI, TIPO, IMP, DEBIT) VALUES (4, 4, '', 'A', 'Ñã', 5.5);"));
+        const QStringList columns{QStringLiteral("DISCRI"), QStringLiteral("TIPO"), QStringLiteral("IMP"), QStringLiteral("DEBIT")};
+        auto rowText = [&](auto value) {
+            QStringList cells;
+            for (const QString& c : columns) {
+                const QVariant v = value(c);
+                cells << (v.isNull() ? QStringLiteral("null") : QLatin1Char('[') + v.toString() + QLatin1Char(']'));
+            }
+            return cells.join(QLatin1Char(' '));
+        };
+        QStringList inDb;
+        db::Query q(*m_c);
+        for (q.open(QStringLiteral("SELECT * FROM CONDIA_TCE ORDER BY SEQ")); !q.eof(); q.next())
+            inDb << rowText([&](const QString& c) { return q.field(c); });
+        auto ds = journal();
+        auto inGrid = [&] {
+            QStringList rows;
+            for (ds->first(); !ds->eof(); ds->next())
+                rows << rowText([&](const QString& c) { return ds->fieldByName(c).value(); });
+            return rows;
+        };
+        QCOMPARE(inGrid(), inDb);
+        ds->setRecNo(2);
+        ds->edit();
+        ds->fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("PAGO"));
+        ds->fieldByName(QStringLiteral("TIPO")).setValue(QStringLiteral("É"));
+        ds->post();
+        QStringList edited = inDb;
+        edited[1] = QStringLiteral("[PAGO] [É] [10] null");
+        QCOMPARE(inGrid(), edited);
+        ds->cancelUpdates();
+        QCOMPARE(inGrid(), inDb);
+        // null first, then by bytes, a prefix before the longer text
+        ds->setIndexFieldNames(QStringLiteral("IMP;SEQ"));
+        QCOMPARE(inGrid(), (QStringList{inDb[2], inDb[1], inDb[0], inDb[3]}));
+        ds->setIndexFieldNames(QStringLiteral("TIPO;SEQ"));
+        QCOMPARE(inGrid(), (QStringList{inDb[1], inDb[2], inDb[3], inDb[0]}));
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("filter");
@@ -271,6 +319,131 @@ private slots:
         QCOMPARE(m_c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1 + written);
         // the failed row stays in the log, with the rows not tried
         QCOMPARE(ds.changeCount(), 3 - written);
+    }
+
+    // Batches larger than one statement's worth of rows: each row arrives
+    // whole, a refused row is told and stays in the log, and a rollback by
+    // the caller puts every written row back in the log.
+    void largeBatches_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("taken"); // HISTO already in the table; 0: none
+        QTest::addColumn<int>("maxErrors");
+        QTest::addColumn<bool>("rollback");
+        QTest::addColumn<int>("written");
+        QTest::newRow("one row") << 1 << 0 << -1 << false << 1;
+        QTest::newRow("150 rows") << 150 << 0 << -1 << false << 150;
+        QTest::newRow("150 rows, the 97th refused") << 150 << 97 << -1 << false << 149;
+        QTest::newRow("150 rows, the 97th refused, stop there") << 150 << 97 << 0 << false << 96;
+        QTest::newRow("150 rows, the caller rolls back") << 150 << 0 << -1 << true << 0;
+    }
+    void largeBatches()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, taken);
+        QFETCH(int, maxErrors);
+        QFETCH(bool, rollback);
+        QFETCH(int, written);
+        auto text = [](int h) { return h % 5 == 0 ? QString() : QStringLiteral("Hist. nº %1 D'ÁGUA “%2”").arg(h).arg(QString(h % 40, QLatin1Char('x'))); };
+        if (taken)
+            testing::exec(*m_c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (%1, 'EXISTENTE');").arg(taken));
+        db::ClientDataSet ds(QStringLiteral("cdsconhis"));
+        ds.connection = m_c.get();
+        ds.commandText = QStringLiteral("select * from CONHIS where HISTO < 0");
+        ds.tableName = QStringLiteral("CONHIS");
+        ds.open();
+        for (int h = 1; h <= rows; ++h) {
+            ds.append();
+            ds.fieldByName(QStringLiteral("HISTO")).setValue(h);
+            ds.fieldByName(QStringLiteral("DISCRI")).setValue(text(h));
+            ds.post();
+        }
+        QStringList refused;
+        ds.onReconcileError = [&](db::ClientDataSet& d, const QString&, db::UpdateKind) {
+            refused << d.fieldByName(QStringLiteral("HISTO")).asString();
+            return db::ReconcileAction::Skip;
+        };
+        {
+            db::Transaction caller(*m_c);
+            QCOMPARE(ds.applyUpdates(maxErrors), taken ? 1 : 0);
+            if (rollback)
+                m_c->rollback();
+            else
+                caller.commit();
+        }
+        QCOMPARE(refused, taken ? QStringList{QString::number(taken)} : QStringList{});
+        QCOMPARE(ds.changeCount(), rows - written);
+        QCOMPARE(ds.uncommittedCount(), 0);
+        QStringList expected, stored;
+        for (int h = 1; h <= rows; ++h)
+            if (h == taken)
+                expected << QStringLiteral("%1=EXISTENTE").arg(h);
+            else if (!rollback && (!taken || h < taken || maxErrors < 0))
+                expected << QStringLiteral("%1=%2").arg(h).arg(text(h));
+        db::Query q(*m_c);
+        for (q.open(QStringLiteral("SELECT HISTO, DISCRI FROM CONHIS ORDER BY HISTO")); !q.eof(); q.next())
+            stored << q.text(QStringLiteral("HISTO")) + QLatin1Char('=') + q.text(QStringLiteral("DISCRI"));
+        QCOMPARE(stored, expected);
+        if (rollback) { // the log sends them again
+            QCOMPARE(ds.applyUpdates(-1), 0);
+            QCOMPARE(m_c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), rows);
+        }
+    }
+
+    // Appended journal lines, numbered by the server and not read back (as
+    // the journal writer sends them): every type arrives as it was set.
+    void largeBatchOfEveryType()
+    {
+        const int rows = 150;
+        db::ClientDataSet ds(QStringLiteral("CDSCONDIA"));
+        ds.connection = m_c.get();
+        ds.commandText = QStringLiteral("SELECT * FROM CONDIA_TCE WHERE SEQUENCIA IS NULL");
+        ds.tableName = QStringLiteral("CONDIA_TCE");
+        ds.refreshKeysOnInsert = false;
+        ds.open();
+        const QDateTime start(QDate(2008, 1, 1), QTime(0, 0));
+        for (int i = 1; i <= rows; ++i) {
+            ds.append();
+            ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0);
+            ds.fieldByName(QStringLiteral("SEQ")).setValue(i);
+            ds.fieldByName(QStringLiteral("BALCO")).setValue(QStringLiteral("1111101%1").arg(i, 4, 10, QLatin1Char('0')));
+            ds.fieldByName(QStringLiteral("DATAE")).setValue(start.addSecs(i * 3601));
+            if (i % 2)
+                ds.fieldByName(QStringLiteral("DEBIT")).setValue(i * 1.25);
+            if (i % 3)
+                ds.fieldByName(QStringLiteral("DISCRI")).setValue(QStringLiteral("PAGTO. D'ÁGUA Nº %1 – AÇÃO").arg(i));
+            ds.fieldByName(QStringLiteral("IE")).setValue(i % 7);
+            ds.fieldByName(QStringLiteral("GRUPO")).setValue(i / 4.0);
+            ds.post();
+        }
+        QCOMPARE(ds.applyUpdates(-1), 0);
+        QStringList expected, stored;
+        for (int i = 1; i <= rows; ++i)
+            expected << QStringLiteral("%1|1111101%2|%3|%4|%5|%6|%7")
+                            .arg(i)
+                            .arg(i, 4, 10, QLatin1Char('0'))
+                            .arg(start.addSecs(i * 3601).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                            .arg(i % 2 ? QString::number(i * 1.25) : QStringLiteral("null"))
+                            .arg(i % 3 ? QStringLiteral("PAGTO. D'ÁGUA Nº %1 – AÇÃO").arg(i) : QStringLiteral("null"))
+                            .arg(i % 7)
+                            .arg(QString::number(std::round(i / 4.0 * 100) / 100));
+        db::Query q(*m_c);
+        for (q.open(QStringLiteral("SELECT SEQ, BALCO, DATAE, DEBIT, DISCRI, IE, GRUPO FROM CONDIA_TCE ORDER BY SEQ")); !q.eof(); q.next()) {
+            auto orNull = [&](const char* c) {
+                const QVariant v = q.field(QLatin1String(c));
+                return v.isNull() ? QStringLiteral("null") : v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString();
+            };
+            stored << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                          .arg(q.field(QStringLiteral("SEQ")).toInt())
+                          .arg(q.text(QStringLiteral("BALCO")))
+                          .arg(q.field(QStringLiteral("DATAE")).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                          .arg(orNull("DEBIT"), orNull("DISCRI"))
+                          .arg(q.field(QStringLiteral("IE")).toInt())
+                          .arg(QString::number(q.field(QStringLiteral("GRUPO")).toDouble()));
+        }
+        QCOMPARE(stored, expected);
+        // numbered by the server, one number each
+        QCOMPARE(m_c->scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIA) FROM CONDIA_TCE WHERE SEQUENCIA > 0")).toInt(), rows);
     }
 
     void textThatDoesNotFitIsRefused_data()

@@ -5,8 +5,10 @@
 #include "platform/text/Formats.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace db {
 
@@ -83,70 +85,146 @@ QStringList splitFields(const QString& list)
 
 // ------------------------------------------------------------------ storage
 
+// One column's cells. A bit a row says whether it holds a value; values are
+// stored only up to the last row that had one, so a column null so far costs
+// that bit alone. Text is kept as UTF-8: up to three bytes inside the row's
+// slot, longer in an append-only arena whose entries never change, so rows
+// share them (a copied row, or a value equal to the row above's).
 struct ClientDataSet::Column {
     FieldType type = FieldType::String;
-    std::vector<qint64> i;      // Integer, DateTime (Julian ms), Boolean
-    std::vector<double> d;      // Float
-    std::vector<quint32> off;   // String, Memo, Blob: bytes in `arena`
-    std::vector<quint32> len;
-    std::vector<char> arena;
-    std::vector<quint8> null;
 
     bool numeric() const { return type == FieldType::Integer || type == FieldType::DateTime || type == FieldType::Boolean; }
     bool bytes() const { return type == FieldType::String || type == FieldType::Memo || type == FieldType::Blob; }
 
-    void grow()
+    size_t rows() const { return m_rows; }
+    bool isNull(size_t r) const { return !((m_present[r >> 6] >> (r & 63)) & 1u); }
+    // Values of rows that are not null.
+    qint64 integer(size_t r) const { return m_i[r]; }
+    double real(size_t r) const { return m_d[r]; }
+    std::string_view text(size_t r) const
     {
-        null.push_back(1);
+        const auto* p = reinterpret_cast<const unsigned char*>(&m_s[r]);
+        if (p[3] & kInline)
+            return {reinterpret_cast<const char*>(p), size_t(p[3] & 3u)};
+        const auto* e = reinterpret_cast<const unsigned char*>(m_arena.data()) + m_s[r];
+        if (e[0] < 0x80)
+            return {reinterpret_cast<const char*>(e + 1), e[0]};
+        return {reinterpret_cast<const char*>(e + 4), (size_t(e[0] & 0x7fu) << 24) | (size_t(e[1]) << 16) | (size_t(e[2]) << 8) | e[3]};
+    }
+
+    void setNull(size_t r) { m_present[r >> 6] &= ~(quint64(1) << (r & 63)); }
+    void setInteger(size_t r, qint64 v) { put(m_i, r, v); }
+    void setReal(size_t r, double v) { put(m_d, r, v); }
+    void setText(size_t r, const char* p, size_t n) { put(m_s, r, slotFor(r, p, n)); }
+
+    // A new row at the end, null or with its value (the fetch).
+    size_t appendNull()
+    {
+        if ((m_rows & 63) == 0)
+            m_present.push_back(0);
+        return m_rows++;
+    }
+    void appendInteger(qint64 v) { setInteger(appendNull(), v); }
+    void appendReal(double v) { setReal(appendNull(), v); }
+    void appendText(const char* p, size_t n) { setText(appendNull(), p, n); }
+
+    void copy(size_t from, size_t to)
+    {
+        if (isNull(from))
+            return setNull(to);
         if (numeric())
-            i.push_back(0);
+            setInteger(to, m_i[from]);
         else if (type == FieldType::Float)
-            d.push_back(0);
-        else {
-            off.push_back(0);
-            len.push_back(0);
-        }
+            setReal(to, m_d[from]);
+        else
+            put(m_s, to, m_s[from]);
     }
-    void setBytes(int row, const char* p, int n)
+    int compare(size_t a, size_t b) const
     {
-        if (quint32(n) <= len[row]) {
-            if (n)
-                std::memcpy(arena.data() + off[row], p, size_t(n));
-        } else {
-            off[row] = quint32(arena.size());
-            arena.insert(arena.end(), p, p + n);
-        }
-        len[row] = quint32(n);
-        null[row] = 0;
-    }
-    void copy(int from, int to)
-    {
-        null[to] = null[from];
+        const bool na = isNull(a), nb = isNull(b);
+        if (na || nb)
+            return int(!na) - int(!nb);
         if (numeric())
-            i[to] = i[from];
-        else if (type == FieldType::Float)
-            d[to] = d[from];
-        else if (!null[from]) {
-            const QByteArray b(arena.data() + off[from], int(len[from]));
-            setBytes(to, b.constData(), int(b.size()));
-        } else {
-            len[to] = 0;
-        }
-    }
-    int compare(int a, int b) const
-    {
-        if (null[a] || null[b])
-            return int(!null[a]) - int(!null[b]);
-        if (numeric())
-            return i[a] < i[b] ? -1 : i[a] > i[b] ? 1 : 0;
+            return m_i[a] < m_i[b] ? -1 : m_i[a] > m_i[b] ? 1 : 0;
         if (type == FieldType::Float)
-            return d[a] < d[b] ? -1 : d[a] > d[b] ? 1 : 0;
-        const int n = int(std::min(len[a], len[b]));
-        const int c = n ? std::memcmp(arena.data() + off[a], arena.data() + off[b], size_t(n)) : 0;
+            return m_d[a] < m_d[b] ? -1 : m_d[a] > m_d[b] ? 1 : 0;
+        if (m_s[a] & m_s[b] & (quint32(kInline) << 24)) {
+            // both inline: bytes first, zero-padded, then the length byte, compared as one number
+            const quint32 x = qFromBigEndian(m_s[a]), y = qFromBigEndian(m_s[b]);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const std::string_view x = text(a), y = text(b);
+        const size_t n = std::min(x.size(), y.size());
+        const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
         if (c)
             return c;
-        return len[a] < len[b] ? -1 : len[a] > len[b] ? 1 : 0;
+        return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
     }
+    // Forgets every row and gives the memory back.
+    void clear()
+    {
+        m_rows = 0;
+        m_present = {};
+        m_i = {};
+        m_d = {};
+        m_s = {};
+        m_arena = {};
+    }
+
+private:
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "a slot's last byte tells inline text from an arena offset");
+    static constexpr unsigned char kInline = 0x80;
+
+    // Row `r` takes `x`, the vector grown to it (rows after the last value hold none).
+    template <class T>
+    void put(std::vector<T>& v, size_t r, T x)
+    {
+        if (r < v.size()) {
+            v[r] = x;
+        } else {
+            if (r > v.size())
+                v.resize(r);
+            v.push_back(x);
+        }
+        mark(r);
+    }
+    void mark(size_t r) { m_present[r >> 6] |= quint64(1) << (r & 63); }
+
+    quint32 slotFor(size_t r, const char* p, size_t n)
+    {
+        quint32 slot = 0;
+        if (n <= 3) {
+            unsigned char b[4] = {0, 0, 0, static_cast<unsigned char>(kInline | n)};
+            if (n)
+                std::memcpy(b, p, n);
+            std::memcpy(&slot, b, 4);
+            return slot;
+        }
+        // the row above often holds the same text: a journal's titles and histories
+        if (r > 0 && r - 1 < m_s.size() && !isNull(r - 1)) {
+            const std::string_view above = text(r - 1);
+            if (above.size() == n && std::memcmp(above.data(), p, n) == 0)
+                return m_s[r - 1];
+        }
+        const size_t off = m_arena.size();
+        if (off + n + 4 > 0x7fffffffu || n > 0x7fffffffu)
+            throw DbError(QStringLiteral("O conjunto de dados excede o tamanho de texto que a memória comporta."));
+        if (n < 0x80) {
+            m_arena.push_back(char(n));
+        } else {
+            const char len[4] = {char(0x80 | (n >> 24)), char(n >> 16), char(n >> 8), char(n)};
+            m_arena.insert(m_arena.end(), len, len + 4);
+        }
+        m_arena.insert(m_arena.end(), p, p + n);
+        return quint32(off);
+    }
+
+    size_t m_rows = 0;
+    std::vector<quint64> m_present; // a bit a row
+    std::vector<qint64> m_i;         // Integer, DateTime (Julian ms), Boolean
+    std::vector<double> m_d;         // Float
+    std::vector<quint32> m_s;        // String, Memo, Blob: inline text or an arena offset
+    std::vector<char> m_arena;
 };
 
 // -------------------------------------------------------------------- Field
@@ -307,20 +385,27 @@ int ClientDataSet::activeRow() const
     return (m_cursor >= 0 && m_cursor < int(m_view.size())) ? m_view[size_t(m_cursor)] : -1;
 }
 
-bool ClientDataSet::cellIsNull(int row, const Field& f) const { return m_cols[size_t(f.m_col)]->null[size_t(row)] != 0; }
+bool ClientDataSet::cellIsNull(int row, const Field& f) const { return m_cols[size_t(f.m_col)]->isNull(size_t(row)); }
 
 QVariant ClientDataSet::cell(int row, const Field& f) const
 {
     const Column& c = *m_cols[size_t(f.m_col)];
-    if (c.null[size_t(row)])
+    const size_t r = size_t(row);
+    if (c.isNull(r))
         return QVariant();
     switch (c.type) {
-    case FieldType::Integer: return QVariant(qlonglong(c.i[size_t(row)]));
-    case FieldType::Boolean: return QVariant(c.i[size_t(row)] != 0);
-    case FieldType::DateTime: return QVariant(fromJulianMs(c.i[size_t(row)]));
-    case FieldType::Float: return QVariant(c.d[size_t(row)]);
-    case FieldType::Blob: return QVariant(QByteArray(c.arena.data() + c.off[size_t(row)], int(c.len[size_t(row)])));
-    default: return QVariant(QString::fromUtf8(c.arena.data() + c.off[size_t(row)], int(c.len[size_t(row)])));
+    case FieldType::Integer: return QVariant(qlonglong(c.integer(r)));
+    case FieldType::Boolean: return QVariant(c.integer(r) != 0);
+    case FieldType::DateTime: return QVariant(fromJulianMs(c.integer(r)));
+    case FieldType::Float: return QVariant(c.real(r));
+    case FieldType::Blob: {
+        const std::string_view b = c.text(r);
+        return QVariant(QByteArray(b.data(), qsizetype(b.size())));
+    }
+    default: {
+        const std::string_view t = c.text(r);
+        return QVariant(QString::fromUtf8(t.data(), qsizetype(t.size())));
+    }
     }
 }
 
@@ -347,7 +432,7 @@ void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
     Column& c = *m_cols[size_t(f.m_col)];
     const size_t r = size_t(row);
     if (!v.isValid() || v.isNull()) {
-        c.null[r] = 1;
+        c.setNull(r);
         return;
     }
     const bool isText = v.typeId() == QMetaType::QString;
@@ -358,7 +443,7 @@ void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
         if (isText) {
             const QString t = v.toString().trimmed();
             if (t.isEmpty()) {
-                c.null[r] = 1;
+                c.setNull(r);
                 return;
             }
             bool ok = false;
@@ -372,15 +457,15 @@ void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
         } else {
             x = v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong();
         }
-        c.i[r] = x;
-        break;
+        c.setInteger(r, x);
+        return;
     }
     case FieldType::Float: {
         double x = 0;
         if (isText) {
             const QString t = v.toString().trimmed();
             if (t.isEmpty()) {
-                c.null[r] = 1;
+                c.setNull(r);
                 return;
             }
             bool ok = false;
@@ -390,8 +475,8 @@ void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
         } else {
             x = v.toDouble();
         }
-        c.d[r] = x;
-        break;
+        c.setReal(r, x);
+        return;
     }
     case FieldType::DateTime: {
         QDateTime dt;
@@ -401,32 +486,31 @@ void ClientDataSet::setCell(int row, const Field& f, const QVariant& v)
             dt = QDateTime(v.toDate(), QTime(0, 0));
         else if (!parseDateTime(v.toString(), dt)) {
             if (v.toString().trimmed().isEmpty()) {
-                c.null[r] = 1;
+                c.setNull(r);
                 return;
             }
             throw DbError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
         }
         if (!dt.isValid()) {
-            c.null[r] = 1;
+            c.setNull(r);
             return;
         }
-        c.i[r] = toJulianMs(dt);
-        break;
+        c.setInteger(r, toJulianMs(dt));
+        return;
     }
     case FieldType::Blob: {
         const QByteArray b = v.toByteArray();
-        c.setBytes(row, b.constData(), int(b.size()));
+        c.setText(r, b.constData(), size_t(b.size()));
         return;
     }
     default: {
         const QString s = v.toString();
         checkFits(f, s);
         const QByteArray b = s.toUtf8();
-        c.setBytes(row, b.constData(), int(b.size()));
+        c.setText(r, b.constData(), size_t(b.size()));
         return;
     }
     }
-    c.null[r] = 0;
 }
 
 QVariant ClientDataSet::computed(int row, const Field& f)
@@ -462,7 +546,7 @@ int ClientDataSet::newRow()
 {
     const int r = m_rows++;
     for (auto& c : m_cols)
-        c->grow();
+        c->appendNull();
     m_status.push_back(Hidden);
     m_original.push_back(-1);
     return r;
@@ -563,34 +647,30 @@ void ClientDataSet::open()
         if (f->m_col >= 0)
             data.emplace_back(f->m_stmtCol, m_cols[size_t(f->m_col)].get());
     while (st.fetch()) {
-        const size_t r = size_t(m_rows++);
+        ++m_rows;
         for (auto& [sc, c] : data) {
-            const bool isNull = st.isNull(sc);
-            c->null.push_back(isNull ? 1 : 0);
+            if (st.isNull(sc)) {
+                c->appendNull();
+                continue;
+            }
             switch (c->type) {
-            case FieldType::Integer: c->i.push_back(isNull ? 0 : st.asInt64(sc)); break;
-            case FieldType::Boolean: c->i.push_back(isNull ? 0 : st.asBool(sc)); break;
-            case FieldType::DateTime: c->i.push_back(isNull ? 0 : st.asJulianMsecs(sc)); break;
-            case FieldType::Float: c->d.push_back(isNull ? 0 : st.asDouble(sc)); break;
+            case FieldType::Integer: c->appendInteger(st.asInt64(sc)); break;
+            case FieldType::Boolean: c->appendInteger(st.asBool(sc)); break;
+            case FieldType::DateTime: c->appendInteger(st.asJulianMsecs(sc)); break;
+            case FieldType::Float: c->appendReal(st.asDouble(sc)); break;
             case FieldType::String: {
                 int n = 0;
-                const char* p = isNull ? nullptr : st.textData(sc, n);
-                c->off.push_back(quint32(c->arena.size()));
-                c->len.push_back(quint32(n));
-                if (n)
-                    c->arena.insert(c->arena.end(), p, p + n);
+                const char* p = st.textData(sc, n);
+                c->appendText(p, size_t(n));
                 break;
             }
             default: {
-                const QByteArray b = isNull ? QByteArray() : st.asBlob(sc);
-                c->off.push_back(quint32(c->arena.size()));
-                c->len.push_back(quint32(b.size()));
-                c->arena.insert(c->arena.end(), b.constData(), b.constData() + b.size());
+                const QByteArray b = st.asBlob(sc);
+                c->appendText(b.constData(), size_t(b.size()));
                 break;
             }
             }
         }
-        Q_UNUSED(r);
     }
     st.close();
     m_status.assign(size_t(m_rows), Unmodified);
@@ -834,7 +914,7 @@ void ClientDataSet::append()
     requireActive();
     checkBrowseMode();
     for (auto& c : m_cols)
-        c->null[size_t(m_buffer)] = 1;
+        c->setNull(size_t(m_buffer));
     m_insertAt = -1;
     m_state = DataSetState::Insert;
     ++m_version;
@@ -1017,14 +1097,8 @@ void ClientDataSet::emptyDataSet()
     if (m_state != DataSetState::Browse)
         cancel();
     forgetSent();
-    for (auto& c : m_cols) {
-        c->i.clear();
-        c->d.clear();
-        c->off.clear();
-        c->len.clear();
-        c->arena.clear();
-        c->null.clear();
-    }
+    for (auto& c : m_cols)
+        c->clear();
     m_status.clear();
     m_original.clear();
     m_changes.clear();
@@ -1038,32 +1112,52 @@ void ClientDataSet::emptyDataSet()
     notifyReset();
 }
 
+std::vector<Field*> ClientDataSet::writableFields() const
+{
+    std::vector<Field*> writable;
+    for (const auto& f : m_fields)
+        if (f->m_col >= 0 && f->m_spec.inUpdate)
+            writable.push_back(f.get());
+    return writable;
+}
+
+// Straight from the column storage: no variant or string copy per cell.
+void ClientDataSet::bindCell(Statement& st, int param, int row, const Field& f)
+{
+    const Column& c = *m_cols[size_t(f.m_col)];
+    const size_t r = size_t(row);
+    if (c.isNull(r))
+        return st.setNull(param);
+    switch (c.type) {
+    case FieldType::Integer: return st.setInt(param, c.integer(r));
+    case FieldType::Boolean: return st.setInt(param, c.integer(r) != 0 ? 1 : 0);
+    case FieldType::DateTime: return st.setJulianMsecs(param, c.integer(r));
+    case FieldType::Float: return st.setDouble(param, c.real(r));
+    case FieldType::Blob: return st.setValue(param, cell(row, f));
+    default: {
+        const std::string_view t = c.text(r);
+        return st.setUtf8(param, t.data(), int(t.size()));
+    }
+    }
+}
+
 QString ClientDataSet::applyRow(int row, UpdateKind kind)
 {
     const ScopedValue<int> applying(m_applyRow, row);
     try {
         if (beforeUpdateRecord)
             beforeUpdateRecord(*this, kind);
-        std::vector<Field*> writable, keys, where;
-        for (auto& f : m_fields) {
-            if (f->m_col < 0)
-                continue;
-            if (f->m_spec.inUpdate)
-                writable.push_back(f.get());
-            if (f->m_spec.inKey)
+        std::vector<Field*> keys;
+        for (auto& f : m_fields)
+            if (f->m_col >= 0 && f->m_spec.inKey)
                 keys.push_back(f.get());
-            if (f->m_spec.inWhere && f->m_type != FieldType::Memo && f->m_type != FieldType::Blob)
-                where.push_back(f.get());
-        }
-        if (updateMode == UpdateMode::WhereKeyOnly && !keys.empty())
-            where = keys;
-        const int origRow = m_original[size_t(row)] >= 0 ? m_original[size_t(row)] : row;
 
         if (kind == UpdateKind::Insert) {
             // the columns are the same for every row of the call
             if (!m_insert) {
+                m_insertFields = writableFields();
                 QStringList cols, marks, ret;
-                for (Field* f : writable) {
+                for (Field* f : m_insertFields) {
                     cols << f->name();
                     marks << QStringLiteral("?");
                 }
@@ -1077,13 +1171,22 @@ QString ClientDataSet::applyRow(int row, UpdateKind kind)
                 m_insertReturning = ret;
             }
             Statement& st = *m_insert;
-            for (int i = 0; i < int(writable.size()); ++i)
-                st.setValue(i, cell(row, *writable[size_t(i)]));
+            for (int i = 0; i < int(m_insertFields.size()); ++i)
+                bindCell(st, i, row, *m_insertFields[size_t(i)]);
             st.execute();
             for (int i = 0; i < int(m_insertReturning.size()); ++i)
                 setCell(row, *keys[size_t(i)], st.value(st.columnIndex(keys[size_t(i)]->name())));
             return {};
         }
+
+        const std::vector<Field*> writable = writableFields();
+        std::vector<Field*> where;
+        for (auto& f : m_fields)
+            if (f->m_col >= 0 && f->m_spec.inWhere && f->m_type != FieldType::Memo && f->m_type != FieldType::Blob)
+                where.push_back(f.get());
+        if (updateMode == UpdateMode::WhereKeyOnly && !keys.empty())
+            where = keys;
+        const int origRow = m_original[size_t(row)] >= 0 ? m_original[size_t(row)] : row;
 
         QStringList conds;
         QVariantList condValues;
@@ -1138,6 +1241,92 @@ Statement& ClientDataSet::cachedStatement(const QString& sql)
     return *it->second;
 }
 
+namespace {
+
+// What a parameter of `f` takes in an input message, at most: text as
+// UTF-8 (four bytes a character) with its length, the rest eight bytes;
+// each with its null flag.
+int messageBytes(const Field& f)
+{
+    const int data = f.type() == FieldType::String ? f.size() * 4 + 2 : 8;
+    return ((data + 7) & ~7) + 8;
+}
+
+} // namespace
+
+// Rows per EXECUTE BLOCK: the engine spends its time per statement run, so
+// a batch of inserts goes many rows to a run, within the limits of one
+// statement (its text, its input message and parameter count).
+int ClientDataSet::rowsPerBlock(const std::vector<Field*>& writable) const
+{
+    constexpr int kMessage = 30000, kText = 60000, kParams = 1000, kMaxRows = 64;
+    if (writable.empty() || beforeUpdateRecord)
+        return 0; // a hook that edits each row before it goes keeps the row-by-row path
+    if (refreshKeysOnInsert)
+        for (const auto& f : m_fields)
+            if (f->m_col >= 0 && f->m_spec.inKey)
+                return 0; // keys read back one row at a time
+    int bytes = 0, text = 0;
+    for (const Field* f : writable) {
+        if (f->type() == FieldType::Blob || f->size() < 0)
+            return 0;
+        bytes += messageBytes(*f);
+        // "A12 TYPE OF COLUMN T.C = ?, " in the header, "C," and ":A12," in the insert
+        text += 2 * f->name().size() + tableName.size() + 40;
+    }
+    text += 2 * tableName.size() + 40;
+    return std::min({kMaxRows, kMessage / bytes, kText / text, kParams / int(writable.size())});
+}
+
+// Writes `m_blockRows` inserted rows in one statement; false when the
+// database refused it, which leaves none of them written (a statement is
+// undone whole).
+bool ClientDataSet::insertBlock(const int* rows)
+{
+    const int n = int(m_insertFields.size());
+    if (!m_block) {
+        QStringList params, cols, inserts;
+        for (const Field* f : m_insertFields)
+            cols << f->name();
+        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(tableName, cols.join(QLatin1Char(',')));
+        for (int r = 0; r < m_blockRows; ++r) {
+            QStringList values;
+            for (int i = 0; i < n; ++i) {
+                const QString p = QStringLiteral("A%1").arg(r * n + i);
+                params << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(p, tableName, m_insertFields[size_t(i)]->name());
+                values << QStringLiteral(":\"%1\"").arg(p); // quoted: the named-parameter rewrite leaves it alone
+            }
+            inserts << head + values.join(QLatin1Char(',')) + QStringLiteral(");");
+        }
+        try {
+            m_block = &cachedStatement(QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2\nEND").arg(params.join(QStringLiteral(", ")), inserts.join(QLatin1Char('\n'))));
+        } catch (const DbError& e) {
+            if (e.connectionLost() || e.ioError())
+                throw;
+            m_blockRows = 0; // the table refuses the block's form: row by row for this call
+            return false;
+        }
+    }
+    std::vector<SentRow> sent;
+    sent.reserve(size_t(m_blockRows));
+    for (int r = 0; r < m_blockRows; ++r) {
+        const int row = rows[r];
+        sent.push_back(SentRow{row, m_status[size_t(row)], m_original[size_t(row)], {}}); // no keys: nothing is read back
+        for (int i = 0; i < n; ++i)
+            bindCell(*m_block, r * n + i, row, *m_insertFields[size_t(i)]);
+    }
+    try {
+        m_block->execute();
+    } catch (const DbError& e) {
+        if (e.connectionLost() || e.ioError())
+            throw;
+        return false;
+    }
+    for (SentRow& e : sent)
+        rememberSent(std::move(e));
+    return true;
+}
+
 int ClientDataSet::applyUpdates(int maxErrors)
 {
     requireActive();
@@ -1152,27 +1341,30 @@ int ClientDataSet::applyUpdates(int maxErrors)
         {
             ds.m_insert = nullptr;
             ds.m_insertReturning.clear();
+            ds.m_insertFields.clear();
+            ds.m_block = nullptr;
+            ds.m_blockRows = 0;
             ds.m_statements.clear();
         }
     } dropStatements{*this};
     Transaction tr(*connection);
     connection->onTransactionEnd(this, [this](bool committed) { transactionEnded(committed); });
     int errors = 0;
-    const std::vector<int> pending = m_changes;
-    for (int row : pending) {
+    // one row as the log holds it; false: the batch stops here
+    auto applyOne = [&](int row) {
         const quint8 s = m_status[size_t(row)];
         if (s != Inserted && s != Modified && s != Deleted)
-            continue;
+            return true;
         const UpdateKind kind = s == Inserted ? UpdateKind::Insert : s == Modified ? UpdateKind::Modify : UpdateKind::Delete;
         SentRow before{row, s, m_original[size_t(row)], {}};
-        if (kind == UpdateKind::Insert)
+        if (kind == UpdateKind::Insert && refreshKeysOnInsert) // keys read back are undone by a rollback
             for (auto& f : m_fields)
                 if (f->m_col >= 0 && f->m_spec.inKey)
                     before.keys.emplace_back(f->m_index, cell(row, *f));
         const QString err = applyRow(row, kind);
         if (err.isEmpty()) {
             rememberSent(std::move(before));
-            continue;
+            return true;
         }
         ++errors;
         ReconcileAction action = ReconcileAction::Skip;
@@ -1180,8 +1372,33 @@ int ClientDataSet::applyUpdates(int maxErrors)
             ReadRowScope read(*this, row);
             action = onReconcileError(*this, err, kind);
         }
-        if (action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors))
-            break;
+        return !(action == ReconcileAction::Abort || (maxErrors >= 0 && errors > maxErrors));
+    };
+    const std::vector<int> pending = m_changes;
+    m_insertFields = writableFields();
+    m_blockRows = rowsPerBlock(m_insertFields);
+    auto fullBlockAt = [&](size_t k) {
+        if (m_blockRows < 2 || k + size_t(m_blockRows) > pending.size())
+            return false;
+        for (size_t j = k; j < k + size_t(m_blockRows); ++j)
+            if (m_status[size_t(pending[j])] != Inserted)
+                return false;
+        return true;
+    };
+    bool goOn = true;
+    for (size_t k = 0; goOn && k < pending.size();) {
+        size_t take = 1;
+        if (fullBlockAt(k)) {
+            take = size_t(m_blockRows);
+            if (insertBlock(&pending[k])) {
+                k += take;
+                continue;
+            }
+            // a row of the block was refused: each row again, to tell which
+        }
+        for (size_t j = k; goOn && j < k + take; ++j)
+            goOn = applyOne(pending[j]);
+        k += take;
     }
     std::erase_if(m_changes, [this](int r) {
         const quint8 s = m_status[size_t(r)];

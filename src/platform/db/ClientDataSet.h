@@ -264,6 +264,10 @@ private:
     void forgetSent();
     void checkFits(const Field& f, const QString& text) const;
     Statement& cachedStatement(const QString& sql);
+    std::vector<Field*> writableFields() const;
+    void bindCell(Statement& st, int param, int row, const Field& f);
+    int rowsPerBlock(const std::vector<Field*>& writable) const;
+    bool insertBlock(const int* rows);
 
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Column>> m_cols;
@@ -286,6 +290,11 @@ private:
     // The INSERT of an applyUpdates call, built at its first inserted row and reused for the others.
     Statement* m_insert = nullptr;
     QStringList m_insertReturning;
+    std::vector<Field*> m_insertFields; // the columns an insert writes
+    // Inserts without RETURNING go m_blockRows at a time in one EXECUTE BLOCK
+    // (built at the first full block of a call); below 2: one by one.
+    Statement* m_block = nullptr;
+    int m_blockRows = 0;
     // Rows written in the open transaction, with their state before it.
     struct SentRow {
         int row;

@@ -352,13 +352,22 @@ void Statement::setString(int i, const QString& value)
         return;
     }
     const QByteArray bytes = value.toUtf8();
+    setUtf8(i, bytes.constData(), int(bytes.size()));
+}
+
+void Statement::setUtf8(int i, const char* bytes, int n)
+{
+    XSQLVAR& v = d->in->sqlvar[i];
+    if ((v.sqltype & ~1) == SQL_BLOB)
+        return setString(i, QString::fromUtf8(bytes, n));
     auto& buf = d->inBuf[i];
-    buf.resize(size_t(bytes.size()) + 2);
-    const unsigned short len = (unsigned short)bytes.size();
+    buf.resize(size_t(n) + 2);
+    const unsigned short len = (unsigned short)n;
     std::memcpy(buf.data(), &len, 2);
-    std::memcpy(buf.data() + 2, bytes.constData(), size_t(bytes.size()));
+    if (n)
+        std::memcpy(buf.data() + 2, bytes, size_t(n));
     v.sqltype = SQL_VARYING | 1;
-    v.sqllen = short(bytes.size());
+    v.sqllen = short(n);
     v.sqlscale = 0;
     v.sqldata = buf.data();
     *v.sqlind = 0;
@@ -376,6 +385,13 @@ void Statement::setDateTime(int i, const QDateTime& value)
     if (!value.isValid())
         return setNull(i);
     ISC_TIMESTAMP ts{toIscDate(value.date()), toIscTime(value.time())};
+    putParam(d->in->sqlvar[i], d->inBuf[i], SQL_TIMESTAMP, ts);
+}
+
+void Statement::setJulianMsecs(int i, qint64 ms)
+{
+    const qint64 day = ms / 86400000LL;
+    ISC_TIMESTAMP ts{ISC_DATE(day - kIscDateOffset), ISC_TIME((ms - day * 86400000LL) * 10)};
     putParam(d->in->sqlvar[i], d->inBuf[i], SQL_TIMESTAMP, ts);
 }
 

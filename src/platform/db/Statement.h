@@ -34,8 +34,12 @@ public:
     void setInt(int i, qint64 v);
     void setDouble(int i, double v);
     void setString(int i, const QString& v);
+    // Text already in UTF-8, bound without a QString on the way.
+    void setUtf8(int i, const char* bytes, int len);
     void setDate(int i, const QDate& v);
     void setDateTime(int i, const QDateTime& v);
+    // Milliseconds since Julian day 0, as asJulianMsecs gives them.
+    void setJulianMsecs(int i, qint64 v);
     void setValue(int i, const QVariant& v);
     void setValue(const QString& name, const QVariant& v);
     void clearParams();
