@@ -1,12 +1,13 @@
 #include "Output.h"
+#include "PdfLeve.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -216,11 +217,17 @@ void paintAll(QPagedPaintDevice& device, const PageList& pages, int from, int to
 
 bool exportPdf(const PageList& pages, const QString& file, const Progress& progress)
 {
-    QPdfWriter w(file);
-    w.setResolution(300);
-    w.setCreator(QStringLiteral("Diário / Razão"));
-    paintAll(w, pages, 0, 0, progress);
-    return QFileInfo(file).size() > 0;
+    // our printouts are text, rules and a logo: the standard faces draw them
+    // several times faster than a painter and hold one page at a time
+    PdfLeve pdf;
+    if (!pdf.abre(file, pages.pageSize))
+        return false;
+    for (int i = 0; i < pages.count(); ++i) {
+        pdf.pagina(pages, i);
+        if (progress && !progress(i + 1, pages.count()))
+            break;
+    }
+    return pdf.fecha();
 }
 
 bool exportPng(const PageList& pages, const QString& file, int dpi)
