@@ -68,7 +68,7 @@ class TstPdf : public QObject {
     std::unique_ptr<testing::DemoInstallation> m_demo;
     std::unique_ptr<data::Tdm> m_dm;
 
-    report::PageList livro(const QString& qual)
+    report::PageList paginasDo(const QString& qual)
     {
         db::Connection& c = m_dm->Conexao;
         const cabecalho::Cliente cliente = cabecalho::le(c);
@@ -89,7 +89,7 @@ class TstPdf : public QObject {
             r = balancete::relatorio(balancete::carrega(c, de, ate, balancete::periodo(de.toString(f), ate.toString(f))), cliente);
         } else {
             imprimeplano::abre(q, *m_dm, imprimeplano::prefixo(QStringLiteral("TODOS")));
-            r = imprimeplano::relatorio(*m_dm, q, true);
+            r = imprimeplano::relatorio(*m_dm, q, false);
         }
         return report::layout(r);
     }
@@ -97,8 +97,23 @@ class TstPdf : public QObject {
 private slots:
     void initTestCase()
     {
-        m_demo = std::make_unique<testing::DemoInstallation>();
+        // the demo's chart with a journal line on each of its accounts, and two
+        // long histories of accents and apostrophes with the largest amount
+        m_demo = std::make_unique<testing::DemoInstallation>(false);
         m_dm = std::make_unique<data::Tdm>();
+        testing::exec(m_dm->Conexao, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, CREDI, IE, IMP) "
+            "SELECT 0, N, DATEADD(MOD(N, 150) DAY TO DATE '2008-01-02'), BALCO, "
+            "'PAGAMENTO D''ÁGUA - ' || TRIM(TITCO) || ' - EMPENHO Nº ' || N || '/2008 CONFORME NOTA FISCAL ' || (N * 7919), "
+            "IIF(MOD(N, 2) = 0, N * 1234.57, NULL), IIF(MOD(N, 2) = 1, N * 1234.57, NULL), 1, '1' "
+            "FROM (SELECT BALCO, TITCO, ROW_NUMBER() OVER (ORDER BY BALCO) AS N FROM CONPLA_TCE WHERE TRIM(COALESCE(GRUPO, '')) <> '')"));
+        testing::exec(m_dm->Conexao, QStringLiteral(
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, CREDI, IE, IMP) SELECT FIRST 1 0, 900001, '2008-06-30', BALCO, "
+            "'PAGAMENTO REFERENTE À AQUISIÇÃO DE MATERIAIS DE CONSTRUÇÃO PARA A REFORMA DA ESCOLA MUNICIPAL D''ÁGUA BRANCA - PROCESSO Nº 12/2008', "
+            "999999999.99, NULL, 1, '1' FROM CONPLA_TCE WHERE BALCO STARTING '1' AND GRUPO = 'F' ORDER BY BALCO;"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, BALCO, DISCRI, DEBIT, CREDI, IE, IMP) SELECT FIRST 1 0, 900002, '2008-06-30', BALCO, "
+            "'RECOLHIMENTO D''ÁGUA - FUNDO DE SANEAMENTO E OBRAS DA PREFEITURA MUNICIPAL DE SÃO JOSÉ, CONFORME OFÍCIO “URGENTE”', "
+            "NULL, 999999999.99, 1, '1' FROM CONPLA_TCE WHERE BALCO STARTING '2' AND GRUPO = 'F' ORDER BY BALCO"));
     }
     void cleanupTestCase()
     {
@@ -117,7 +132,7 @@ private slots:
     void sameWordsAsPainted()
     {
         QFETCH(QString, livro);
-        const report::PageList pages = livro(livro);
+        const report::PageList pages = paginasDo(livro);
         QVERIFY(pages.count() > 0);
         QTemporaryDir tmp;
         const QString nosso = tmp.filePath(QStringLiteral("livro.pdf")), pintado = tmp.filePath(QStringLiteral("pintado.pdf"));
@@ -188,7 +203,8 @@ private slots:
         QVERIFY(digitos.xMax > 0);
         QVERIFY(std::abs(digitos.xMin - (r.marginLeft + 10) * kPt) < 0.5);
         if (porCaractere > 0)
-            QVERIFY2(std::abs(digitos.xMax - digitos.xMin - 10 * porCaractere) < 0.5,
+            // type is set at whole pixels of a 300 dpi page: within 1.5 %
+            QVERIFY2(std::abs(digitos.xMax - digitos.xMin - 10 * porCaractere) < 0.15 * porCaractere,
                      qPrintable(QStringLiteral("ten characters take %1 pt").arg(digitos.xMax - digitos.xMin)));
     }
 };

@@ -267,10 +267,12 @@ const PdfLeve::Fonte& PdfLeve::fonte(const FontSpec& f)
     const QFontMetricsF fm(qtFont(f), &img);
     Fonte n;
     n.face = faceOf(f);
-    n.points = f.points;
+    // the painter set type at whole pixels of its 300 dpi page: so do we, so
+    // that lines break and amounts land where they always did
+    n.points = std::max(1.0, std::round(f.points * 300 / 72)) * 72 / 300;
     n.scaling = scalingOf(f);
-    n.ascent = fm.ascent() / 118.11;
-    n.height = fm.height() / 118.11;
+    n.ascent = fm.ascent() / 11.811;
+    n.height = fm.height() / 11.811;
     return m_fontes.insert(key, n).value();
 }
 
