@@ -69,6 +69,8 @@ void mostra(const Medida& m)
                .arg(nosso, 0, 'f', 2).arg(qRound(m.paginas / nosso));
     out << QStringLiteral("  baseline: bare read %1 s + bare QPdfWriter loop %2 s = %3 s; ratio %4 (target <= 2.5)\n")
                .arg(m.leitura, 0, 'f', 2).arg(m.pdfNu, 0, 'f', 2).arg(base, 0, 'f', 2).arg(nosso / base, 0, 'f', 2);
+    out << QStringLiteral("  PDF alone: %1 s against the bare QPdfWriter loop's %2 s; ratio %3 (target <= 0.25)\n")
+               .arg(m.pdf, 0, 'f', 2).arg(m.pdfNu, 0, 'f', 2).arg(m.pdf / m.pdfNu, 0, 'f', 3);
     out.flush();
 }
 
