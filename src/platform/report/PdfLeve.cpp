@@ -331,6 +331,7 @@ void PdfLeve::pagina(const PageList& pages, int index)
     t.reserve(8192);
     g += "0.57 w 2 J\n";
     bool pontilhado = false;
+    std::vector<QByteArray> linhas; // of the text being drawn
     int face = -1, escala = 100;
     double tamanho = -1, espaco = 0;
     auto linha = [&](double x1, double y1, double x2, double y2) {
@@ -375,7 +376,7 @@ void PdfLeve::pagina(const PageList& pages, int index)
                 break;
             const Fonte& f = fontes[it.font];
             int sc = f.scaling;
-            std::vector<QByteArray> linhas;
+            linhas.clear();
             if (it.wrap) {
                 linhas = wrap(texto, w * kPt, f.face, f.points, sc);
                 // narrowed, as on screen, when its lines would not fit the box
@@ -386,6 +387,8 @@ void PdfLeve::pagina(const PageList& pages, int index)
                         linhas = wrap(texto, w * kPt, f.face, f.points, sc);
                     }
                 }
+            } else if (!texto.contains('\n')) {
+                linhas.push_back(texto);
             } else {
                 for (const QByteArray& l : texto.split('\n'))
                     linhas.push_back(l);
@@ -404,8 +407,9 @@ void PdfLeve::pagina(const PageList& pages, int index)
             }
             const auto alinhamento = Align(it.align);
             // a paragraph's last line is not justified
-            std::vector<bool> fimDeParagrafo(linhas.size(), true);
+            std::vector<bool> fimDeParagrafo;
             if (alinhamento == Align::Justify && it.wrap) {
+                fimDeParagrafo.assign(linhas.size(), true);
                 size_t n = 0;
                 for (const QByteArray& par : texto.split('\n')) {
                     const size_t partes = wrap(par, w * kPt, f.face, f.points, sc).size();
@@ -451,7 +455,7 @@ void PdfLeve::pagina(const PageList& pages, int index)
     }
     if (!t.isEmpty())
         g += "BT\n" + t + "ET\n";
-    const QByteArray z = qCompress(g, 6);
+    const QByteArray z = qCompress(g, 1); // fast: the text compresses well all the same
     const int conteudo = objeto();
     comeca(conteudo);
     escreve("<< /Length " + QByteArray::number(z.size() - 4) + " /Filter /FlateDecode >>\nstream\n");
