@@ -32,6 +32,18 @@ QStringList words(const QString& pdf)
         .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+// The object of each image drawn ("page object" a line), in page order.
+QStringList images(const QString& pdf)
+{
+    QStringList out;
+    for (const QString& l : poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'))) {
+        const QStringList f = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() > 10 && f[2] == QLatin1String("image"))
+            out << f[0] + QLatin1Char(' ') + f[10];
+    }
+    return out;
+}
+
 // The file as the painter draws it on a PDF device.
 void painted(const report::PageList& pages, const QString& file)
 {
@@ -147,6 +159,14 @@ private slots:
             QVERIFY2(lidas[i] == esperadas[i], qPrintable(QStringLiteral("word %1: '%2', painted '%3'; before: %4")
                                                               .arg(i).arg(lidas[i], esperadas[i], lidas.mid(std::max<qsizetype>(0, i - 8), 8).join(' '))));
         QCOMPARE(lidas.size(), esperadas.size());
+        // the logo on the same pages, stored once however many pages show it
+        const QStringList logos = images(nosso);
+        QVERIFY(!logos.isEmpty());
+        QCOMPARE(logos.size(), images(pintado).size());
+        QSet<QString> objetos;
+        for (const QString& l : logos)
+            objetos << l.section(QLatin1Char(' '), 1);
+        QVERIFY(objetos.size() <= 1);
     }
 
     // Each face: the texts come back whole, a printer pitch keeps its
