@@ -257,14 +257,13 @@ const PdfLeve::Fonte& PdfLeve::fonte(const FontSpec& f)
     auto it = m_fontes.find(key);
     if (it != m_fontes.end())
         return it.value();
-    // lines stand where the screen font puts them, as the layout measured them
-    static QImage img = [] {
-        QImage i(8, 8, QImage::Format_RGB32);
-        i.setDotsPerMeterX(11811); // 300 dpi
-        i.setDotsPerMeterY(11811);
-        return i;
-    }();
-    const QFontMetricsF fm(qtFont(f), &img);
+    // lines stand where the painter put them on its 300 dpi page
+    if (m_medida.isNull()) {
+        m_medida = QImage(8, 8, QImage::Format_RGB32);
+        m_medida.setDotsPerMeterX(11811);
+        m_medida.setDotsPerMeterY(11811);
+    }
+    const QFontMetricsF fm(qtFont(f), &m_medida);
     Fonte n;
     n.face = faceOf(f);
     // the painter set type at whole pixels of its 300 dpi page: so do we, so

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <vector>
@@ -85,6 +86,7 @@ private:
     std::vector<bool> m_usedFaces;
     QHash<qint64, int> m_images;        // QImage::cacheKey -> object
     QHash<QString, Fonte> m_fontes;
+    QImage m_medida;                    // measures the fonts' lines
 };
 
 } // namespace report
