@@ -79,6 +79,8 @@ void mostra(const Medida& m)
                .arg(m.leitura, 0, 'f', 2).arg(m.pdfNu, 0, 'f', 2).arg(base, 0, 'f', 2).arg(nosso / base, 0, 'f', 2);
     out << QStringLiteral("  first page of the preview %1 s (target <= 1.0); whole layout %2 s; ratio %3 (target <= 0.01)\n")
                .arg(m.primeira, 0, 'f', 3).arg(m.layout, 0, 'f', 2).arg(m.primeira / m.layout, 0, 'f', 4);
+    out << QStringLiteral("  PDF alone: %1 s against the bare QPdfWriter loop's %2 s; ratio %3 (target <= 0.25)\n")
+               .arg(m.pdf, 0, 'f', 2).arg(m.pdfNu, 0, 'f', 2).arg(m.pdf / m.pdfNu, 0, 'f', 3);
     out.flush();
 }
 

@@ -1,6 +1,7 @@
 // Laying out and writing to PDF a long report of plain detail lines (page
 // header, date groups with their sums) against a bare QPdfWriter loop that
-// draws the same texts at the same positions, in the same run.
+// draws the same texts at the same positions, in the same run: our own PDF
+// path must leave room for the layout and still take half of that loop.
 //   bench_report [DIR] [--paginas N]
 #include "BenchData.h"
 #include "data/Credentials.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
         }
         const double bare = t.elapsed() / 1000.0;
         const double ours = laid + written;
-        out << QStringLiteral("pages: %1; layout %2 s, PDF %3 s, total %4 s (%5 pages/s); bare QPdfWriter loop %6 s; ratio %7 (target <= 2)\n")
+        out << QStringLiteral("pages: %1; layout %2 s, PDF %3 s, total %4 s (%5 pages/s); bare QPdfWriter loop %6 s; ratio %7 (target <= 0.5)\n")
                    .arg(pages.count()).arg(laid, 0, 'f', 2).arg(written, 0, 'f', 2).arg(ours, 0, 'f', 2).arg(qRound(pages.count() / ours))
                    .arg(bare, 0, 'f', 2).arg(ours / bare, 0, 'f', 2);
         out << QStringLiteral("page list: about %1 MB (target < 500 MB); peak resident %2 MB\n").arg(listKb / 1024).arg(bench::residentKb("VmHWM:") / 1024);

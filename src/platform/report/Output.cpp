@@ -1,12 +1,13 @@
 #include "Output.h"
+#include "PdfLeve.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -242,52 +243,21 @@ bool paintAll(QPagedPaintDevice& device, PageSource pages, int from, int to, con
     return p.isActive() ? p.end() : true;
 }
 
-namespace {
-// A PDF file written through Qt's painter, one call a page.
-class QtPdf {
-public:
-    explicit QtPdf(const QString& file) : m_writer(file)
-    {
-        m_writer.setResolution(300);
-        m_writer.setCreator(QStringLiteral("Diário / Razão"));
-    }
-    bool page(const PageList& pages, int index)
-    {
-        if (!m_painter.isActive()) {
-            m_writer.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter));
-            m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            if (!m_painter.begin(&m_writer))
-                return false;
-        } else if (!m_writer.newPage()) {
-            return false;
-        }
-        paintPage(m_painter, pages, index, m_writer.logicalDpiX() / 25.4);
-        return true;
-    }
-    bool close() { return !m_painter.isActive() || m_painter.end(); }
-
-private:
-    QPdfWriter m_writer;
-    QPainter m_painter;
-};
-} // namespace
-
 bool exportPdf(PageSource source, const QString& file, const Progress& progress)
 {
-    bool ok = true;
-    {
-        QtPdf pdf(file);
-        for (int i = 0; const PageList* list = source.at(i); ++i) {
-            ok = pdf.page(*list, i);
-            if (!ok)
-                break;
-            source.written(i);
-            if (progress && !progress(i + 1, list->count()))
-                break; // stopped: what is written stays
-        }
-        ok = pdf.close() && ok;
+    // our printouts are text, rules and a logo: the standard faces draw them
+    // several times faster than a painter, one page at a time
+    PdfLeve pdf;
+    bool aberto = false;
+    for (int i = 0; const PageList* list = source.at(i); ++i) {
+        if (!aberto && !(aberto = pdf.abre(file, list->pageSize)))
+            return false;
+        pdf.pagina(*list, i);
+        source.written(i);
+        if (progress && !progress(i + 1, list->count()))
+            break; // stopped: what is written stays
     }
-    return ok && QFileInfo(file).size() > 0;
+    return aberto && pdf.fecha();
 }
 
 bool exportPng(PageSource source, const QString& file, int dpi)
