@@ -144,19 +144,7 @@ Tfrmmanutencao::Tfrmmanutencao(data::Tdm& dm, QWidget* parent) : QWidget(parent)
     fh->addWidget(EDFONCODIGO);
     auto* periodo = new QGroupBox(QStringLiteral("PERIODO"), filtros);
     auto* ph = new QHBoxLayout(periodo);
-    de = new ui::MaskEdit(periodo);
-    de->setObjectName(QStringLiteral("de"));
-    ate = new ui::MaskEdit(periodo);
-    ate->setObjectName(QStringLiteral("ate"));
-    for (ui::MaskEdit* d : {de, ate}) {
-        d->setEditMask(QStringLiteral("!99/99/9999;1;_"));
-        d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("99/99/9999")) + 16);
-        ui::installDigitsOnly(d);
-    }
-    ph->addWidget(new QLabel(QStringLiteral("De"), periodo));
-    ph->addWidget(de);
-    ph->addWidget(new QLabel(QStringLiteral("Até"), periodo));
-    ph->addWidget(ate);
+    ui::addPeriod(ph, periodo, de, ate);
     BTFILTRA = ui::pushButton(filtros, "BTFILTRA", QStringLiteral("FILTRAR"));
     BitBtn3 = ui::pushButton(filtros, "BitBtn3", QStringLiteral("TIRAR FILTRO"));
     auto* linha2 = new QHBoxLayout;

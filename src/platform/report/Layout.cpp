@@ -242,8 +242,6 @@ qint64 PageList::sharedBytes() const
     return n;
 }
 
-namespace {
-// Characters to the inch of a printer-era face name ("Roman 20cpi"), 0 when none.
 int cpiOf(const QString& name)
 {
     const QString n = name.toLower();
@@ -255,7 +253,6 @@ int cpiOf(const QString& name)
         --s;
     return n.mid(s, at - s).toInt();
 }
-} // namespace
 
 double pitchScale(const FontSpec& f)
 {

@@ -152,6 +152,8 @@ private:
     bool m_mostraTotal = false;
 };
 
+// Characters to the inch of a printer-era face name ("Roman 20cpi"), 0 when none.
+int cpiOf(const QString& name);
 // How much a printer-era "N cpi" face is widened (above 1) or narrowed from a
 // fixed-pitch face of its size to reach its pitch; 1 for other faces.
 double pitchScale(const FontSpec& f);

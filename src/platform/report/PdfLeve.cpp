@@ -50,18 +50,6 @@ bool isLetter(quint8 c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
 }
 
-int cpiOf(const QString& name)
-{
-    const QString n = name.toLower();
-    const int at = int(n.indexOf(QLatin1String("cpi")));
-    if (at < 0)
-        return 0;
-    int s = at;
-    while (s > 0 && n[s - 1].isDigit())
-        --s;
-    return n.mid(s, at - s).toInt();
-}
-
 } // namespace
 
 const char* faceName(Face f)

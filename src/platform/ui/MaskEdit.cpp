@@ -1,6 +1,8 @@
 #include "MaskEdit.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace ui {
 
@@ -150,5 +152,25 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent* e)
 
 void installKeyNavigation(QWidget* w) { w->installEventFilter(new KeyNavigation(w)); }
 void installDigitsOnly(QWidget* w) { w->installEventFilter(new DigitsOnly(w)); }
+
+MaskEdit* dateEdit(QWidget* parent, const char* name)
+{
+    auto* d = new MaskEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setEditMask(QStringLiteral("!99/99/9999;1;_"));
+    d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("99/99/9999")) + 16);
+    installDigitsOnly(d);
+    return d;
+}
+
+void addPeriod(QBoxLayout* row, QWidget* parent, MaskEdit*& de, MaskEdit*& ate)
+{
+    de = dateEdit(parent, "de");
+    ate = dateEdit(parent, "ate");
+    row->addWidget(new QLabel(QStringLiteral("De"), parent));
+    row->addWidget(de);
+    row->addWidget(new QLabel(QStringLiteral("Até"), parent));
+    row->addWidget(ate);
+}
 
 } // namespace ui

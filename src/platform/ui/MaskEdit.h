@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+class QBoxLayout;
+
 namespace ui {
 
 class MaskEdit : public QLineEdit {
@@ -34,5 +36,9 @@ private:
 void installKeyNavigation(QWidget* w);
 // Only digits, the comma and editing keys reach the widget.
 void installDigitsOnly(QWidget* w);
+// A date field ("99/99/9999", digits only, as wide as a date) named `name`.
+MaskEdit* dateEdit(QWidget* parent, const char* name);
+// "De [date] Até [date]" added to `row`.
+void addPeriod(QBoxLayout* row, QWidget* parent, MaskEdit*& de, MaskEdit*& ate);
 
 } // namespace ui

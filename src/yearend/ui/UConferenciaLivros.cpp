@@ -24,19 +24,7 @@ TfrmConferenciaLivros::TfrmConferenciaLivros(data::Tdm& dm, QWidget* parent) : Q
     v->addWidget(ui::heading(this, QStringLiteral("CONFERÊNCIA DOS LIVROS")));
     auto* periodo = new QGroupBox(QStringLiteral("PERIODO (vazio: o exercício todo)"), this);
     auto* ph = new QHBoxLayout(periodo);
-    de = new ui::MaskEdit(periodo);
-    de->setObjectName(QStringLiteral("de"));
-    ate = new ui::MaskEdit(periodo);
-    ate->setObjectName(QStringLiteral("ate"));
-    for (ui::MaskEdit* d : {de, ate}) {
-        d->setEditMask(QStringLiteral("!99/99/9999;1;_"));
-        d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("99/99/9999")) + 16);
-        ui::installDigitsOnly(d);
-    }
-    ph->addWidget(new QLabel(QStringLiteral("De"), periodo));
-    ph->addWidget(de);
-    ph->addWidget(new QLabel(QStringLiteral("Até"), periodo));
-    ph->addWidget(ate);
+    ui::addPeriod(ph, periodo, de, ate);
     btnConferir = ui::pushButton(periodo, "btnConferir", QStringLiteral("&Conferir"));
     ph->addWidget(btnConferir);
     ph->addStretch(1);
