@@ -13,7 +13,10 @@ std::optional<Totais> totais(db::Connection& ano, const QString& comando)
     Totais t;
     t.credit = q.field(QStringLiteral("CREDIT")).toDouble();
     t.debit = q.field(QStringLiteral("DEBIT")).toDouble();
-    t.saldo = q.field(QStringLiteral("SALDO")).toDouble();
+    // a selection without credits (or debits) sums to NULL on that side, and so
+    // does the query's difference: the balance is still the other side's sum
+    const QVariant saldo = q.field(QStringLiteral("SALDO"));
+    t.saldo = saldo.isNull() ? t.credit - t.debit : saldo.toDouble();
     return t;
 }
 

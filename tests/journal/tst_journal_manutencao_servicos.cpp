@@ -114,6 +114,15 @@ private slots:
         QCOMPARE(totaisdiario::textoTotal(t->saldo), QStringLiteral("(1.000,00)"));
         QCOMPARE(totaisdiario::textoTotal(t->debit), QStringLiteral("1.330,50"));
         QVERIFY(!totaisdiario::totais(*m_inst->year, QString()));
+
+        // a day with debits only: the credits' sum is NULL, the balance is still the debits, negative
+        testing::exec(*m_inst->year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, IE, IMP, BALCO, DEBIT) "
+                                                    "VALUES (0, 1, '2008-06-15', 33, '900', '11111010000', 8097.12)"));
+        f.de = f.ate = QStringLiteral("15/06/2008");
+        const auto soDebitos = totaisdiario::totais(*m_inst->year, filtrodiario::comandoTotais(filtrodiario::condicoes(f)));
+        QVERIFY(soDebitos);
+        QCOMPARE(totaisdiario::textoTotal(soDebitos->credit), QStringLiteral("0,00"));
+        QCOMPARE(totaisdiario::textoTotal(soDebitos->saldo), QStringLiteral("(8.097,12)"));
     }
 
     void eventAndEntityItems()
