@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace manutencao {
@@ -257,6 +258,11 @@ void Tfrmmanutencao::abreNaLinha(data::Tdm& dm, const QString& balco, const QDat
     janela.resize(tela->size());
     janela.show(); // the screen sets itself up when first shown, before the filter
     tela->mostraLinha(balco, data, sequencia);
+    // once the window is up, the grid holds the keys: Enter edits the line (not the dialog's first button)
+    QTimer::singleShot(0, tela, [tela] {
+        tela->window()->activateWindow();
+        tela->DBGrid1->setFocus();
+    });
     ui::Modal::exec(janela);
 }
 

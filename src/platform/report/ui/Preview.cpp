@@ -54,6 +54,8 @@ PreviewWindow::PreviewWindow(Paginador pages, const QString& title, QWidget* par
     pagina = new QSpinBox(this);
     pagina->setRange(1, std::max(1, m_pag.prontas()));
     total = new QLabel(this);
+    // room for the count of a long book while it still grows
+    total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("de 999999...")));
     btnProximo = tool(this, QStringLiteral(">"), QStringLiteral("Próxima página"));
     btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
     zoom = new QComboBox(this);
