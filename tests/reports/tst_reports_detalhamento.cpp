@@ -189,8 +189,17 @@ private slots:
             }
             return int(QDialog::Rejected);
         });
+        // what the maintenance screen showed before (February's lines) comes back when the window closes
+        const QString fevereiro = QStringLiteral("SELECT CONDIA_TCE.* FROM CONDIA_TCE WHERE DATAE>='02/01/2008' AND DATAE<='02/29/2008'");
+        m_dm->cdscondia.close();
+        m_dm->cdscondia.commandText = fevereiro;
+        m_dm->cdscondia.open();
         QVERIFY(tela.abreAchado(achado));
         QCOMPARE(naTela, seq);
+        QVERIFY(m_dm->cdscondia.isActive());
+        QCOMPARE(m_dm->cdscondia.commandText, fevereiro);
+        QCOMPARE(m_dm->cdscondia.recordCount(),
+                 int(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DATAE >= '2008-02-01' AND DATAE < '2008-03-01'"))));
         const QString dia = QStringLiteral("SELECT CAST(DATAE AS DATE) FROM CONDIA_TCE WHERE SEQUENCIA = %1").arg(seq);
         QCOMPARE(linhas, int(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE CAST(DATAE AS DATE) = (%1) "
                                                    "AND BALCO = (SELECT BALCO FROM CONDIA_TCE WHERE SEQUENCIA = %2)").arg(dia).arg(seq))));
@@ -203,6 +212,9 @@ private slots:
         QVERIFY(tela.abreAchado(cabeca));
         QCOMPARE(linhas, int(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE CAST(DATAE AS DATE) = (%1)").arg(dia))));
         QVERIFY(naTela != 0 && naTela <= seq);
+        m_dm->cdscondia.close();
+        QVERIFY(tela.abreAchado(cabeca));
+        QVERIFY(!m_dm->cdscondia.isActive()); // nothing was shown before: nothing is left behind
         m_dm->Conexao.execute(QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI - 0.01 WHERE SEQUENCIA = %1").arg(seq));
     }
 };

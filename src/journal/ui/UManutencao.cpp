@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -248,6 +249,21 @@ bool Tfrmmanutencao::mostraLinha(const QString& balco, const QDate& data, qint64
 
 void Tfrmmanutencao::abreNaLinha(data::Tdm& dm, const QString& balco, const QDate& data, qint64 sequencia, QWidget* parent)
 {
+    // the window borrows the data module's journal: whoever showed it before
+    // (the maintenance screen) gets its own selection back afterwards
+    db::ClientDataSet& diario = dm.cdscondia;
+    const QString selecaoAnterior = diario.isActive() ? diario.commandText : QString();
+    const auto devolve = qScopeGuard([&diario, selecaoAnterior] {
+        diario.close();
+        if (selecaoAnterior.isEmpty())
+            return;
+        diario.commandText = selecaoAnterior;
+        try {
+            diario.open();
+        } catch (const db::DbError&) {
+            diario.close(); // an empty grid rather than someone else's lines
+        }
+    });
     QDialog janela(parent);
     janela.setObjectName(QStringLiteral("ManutencaoNaLinha"));
     janela.setWindowTitle(QStringLiteral("Manutenção do Diário"));
