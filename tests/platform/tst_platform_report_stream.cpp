@@ -268,7 +268,7 @@ private slots:
         QVERIFY(w.laidOut());
         QCOMPARE(w.pagesReady(), 5);
         QCOMPARE(w.pages().count(), 5);
-        QCOMPARE(w.total->text(), QStringLiteral("de 5"));
+        QCOMPARE(w.total->text(), QStringLiteral("de 5 (interrompido)"));
         w.btnUltimo->click();
         QCOMPARE(w.currentPage(), 4);
         w.btnProximo->click();

@@ -55,7 +55,7 @@ PreviewWindow::PreviewWindow(Paginador pages, const QString& title, QWidget* par
     pagina->setRange(1, std::max(1, m_pag.prontas()));
     total = new QLabel(this);
     // room for the count of a long book while it still grows
-    total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("de 999999...")));
+    total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("de 999999 (interrompido)")));
     btnProximo = tool(this, QStringLiteral(">"), QStringLiteral("Próxima página"));
     btnUltimo = tool(this, QStringLiteral(">|"), QStringLiteral("Última página"));
     zoom = new QComboBox(this);
@@ -132,7 +132,10 @@ void PreviewWindow::showCount()
     const int n = m_pag.prontas();
     // a page not laid out yet can be asked for: it is waited for
     pagina->setMaximum(done ? std::max(1, n) : 9999999);
-    total->setText(done ? QStringLiteral("de %1").arg(n) : QStringLiteral("de %1...").arg(n));
+    // a stopped layout is not the whole book: said beside the count
+    total->setText(!done                   ? QStringLiteral("de %1...").arg(n)
+                   : m_pag.interrompido() ? QStringLiteral("de %1 (interrompido)").arg(n)
+                                          : QStringLiteral("de %1").arg(n));
     if (done && isVisible())
         render();
 }
