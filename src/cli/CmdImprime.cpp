@@ -55,8 +55,7 @@ int imprimeDiario(cli::Contexto& ctx, cli::Argumentos& a, diarioreport::Modo m)
         s.regDe = convertido([&] { return selecao::registro(a.valor(QStringLiteral("--reg-de"))); });
         s.regAte = convertido([&] { return selecao::registro(a.valor(QStringLiteral("--reg-ate"))); });
     } else {
-        s.de = convertido([&] { return selecao::data(a.valor(QStringLiteral("--de"))); });
-        s.ate = convertido([&] { return selecao::data(a.valor(QStringLiteral("--ate"))); });
+        std::tie(s.de, s.ate) = convertido([&] { return selecao::periodo(a.valor(QStringLiteral("--de")), a.valor(QStringLiteral("--ate"))); });
     }
     const QString vinc = a.valor(QStringLiteral("--vinculo"));
     const cli::Saida saida = cli::Saida::de(a);
@@ -75,8 +74,7 @@ int imprimeRazao(cli::Contexto& ctx, cli::Argumentos& a)
 {
     razaoreport::Selecao s;
     s.conta = a.valor(QStringLiteral("--conta")).trimmed();
-    s.de = convertido([&] { return selecao::data(a.valor(QStringLiteral("--de"))); });
-    s.ate = convertido([&] { return selecao::data(a.valor(QStringLiteral("--ate"))); });
+    std::tie(s.de, s.ate) = convertido([&] { return selecao::periodo(a.valor(QStringLiteral("--de")), a.valor(QStringLiteral("--ate"))); });
     const QString vinc = a.valor(QStringLiteral("--vinculo"));
     const cli::Saida saida = cli::Saida::de(a);
     a.fim();
@@ -124,8 +122,7 @@ int imprimeRazaoSistema(cli::Contexto& ctx, cli::Argumentos& a)
         if (!numero || s.sistema < 1 || s.sistema > 4)
             throw cli::ErroDeUso(QStringLiteral("Sistema inválido: %1 (1 a 4).").arg(sistema));
     }
-    s.de = convertido([&] { return selecao::data(a.valor(QStringLiteral("--de"))); });
-    s.ate = convertido([&] { return selecao::data(a.valor(QStringLiteral("--ate"))); });
+    std::tie(s.de, s.ate) = convertido([&] { return selecao::periodo(a.valor(QStringLiteral("--de")), a.valor(QStringLiteral("--ate"))); });
     const QString vinc = a.valor(QStringLiteral("--vinculo"));
     const cli::Saida saida = cli::Saida::de(a);
     a.fim();

@@ -18,6 +18,14 @@ QDate data(const QString& texto)
     return d;
 }
 
+std::pair<QDate, QDate> periodo(const QString& de, const QString& ate)
+{
+    const QDate d = data(de), a = data(ate);
+    if (d.isValid() && a.isValid() && d > a)
+        throw ErroConversao("A data inicial é posterior à data final! Verifique!");
+    return {d, a};
+}
+
 double registro(const QString& texto)
 {
     const QString t = texto.trimmed();

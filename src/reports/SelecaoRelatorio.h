@@ -3,6 +3,8 @@
 // numbers and the vínculo with its names, read from texts as typed.
 
 #include <QDate>
+#include <tuple>
+#include <utility>
 #include <QString>
 #include <stdexcept>
 
@@ -18,6 +20,9 @@ public:
 // "dd/mm/yyyy" as typed; empty or the empty mask ("  /  /    ") gives a
 // null date (no bound). Throws ErroConversao for anything else.
 QDate data(const QString& texto);
+// Both ends of a period as `data` reads them; a start after the end is refused
+// as the trial balance refuses it.
+std::pair<QDate, QDate> periodo(const QString& de, const QString& ate);
 // A record number as typed; empty or "0" gives 0 (no bound).
 double registro(const QString& texto);
 

@@ -115,6 +115,11 @@ private slots:
         QTest::newRow("bad class") << QStringList{QStringLiteral("plano"), QStringLiteral("imprime"), QStringLiteral("--classe"), QStringLiteral("9"), QStringLiteral("--pdf"), pdf}
                                    << QStringLiteral("Classe inválida");
         QTest::newRow("unknown command") << QStringList{QStringLiteral("plano"), QStringLiteral("apaga")} << QStringLiteral("Comando desconhecido");
+        for (const char* livro : {"diario", "razao"})
+            QTest::newRow(qPrintable(QStringLiteral("%1: period reversed").arg(QLatin1String(livro))))
+                << QStringList{QStringLiteral("imprime"), QString::fromLatin1(livro), QStringLiteral("--de"), QStringLiteral("31/12/2008"),
+                               QStringLiteral("--ate"), QStringLiteral("01/01/2008"), QStringLiteral("--pdf"), pdf}
+                << QStringLiteral("A data inicial é posterior à data final! Verifique!");
         QTest::newRow("closing: entity not a number") << QStringList{QStringLiteral("final"), QStringLiteral("--data"), QStringLiteral("31/12/2008"),
                                                                      QStringLiteral("--escopo"), QStringLiteral("entidade"), QStringLiteral("--entidade"), QStringLiteral("1 OR 1=1")}
                                                       << QStringLiteral("O código da Entidade deve conter somente números!");

@@ -99,18 +99,49 @@ private slots:
         QVERIFY(impresso.contains(QStringLiteral("CONSOLIDADO")));
     }
 
-    void badDateShowsTheErrorAndNoPreview()
+    void badPeriodShowsTheErrorAndNoPreview_data()
     {
+        QTest::addColumn<bool>("razao");
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QString>("texto");
+        for (const bool razao : {false, true}) {
+            const char* livro = razao ? "razao: " : "diario: ";
+            QTest::newRow(qPrintable(QString::fromLatin1(livro) + "data invalida"))
+                << razao << QString() << QStringLiteral("31/02/2008") << QStringLiteral("'31/02/2008' não é uma data válida.");
+            QTest::newRow(qPrintable(QString::fromLatin1(livro) + "periodo invertido"))
+                << razao << QStringLiteral("31/12/2008") << QStringLiteral("01/01/2008")
+                << QStringLiteral("A data inicial é posterior à data final! Verifique!");
+        }
+    }
+
+    void badPeriodShowsTheErrorAndNoPreview()
+    {
+        QFETCH(bool, razao);
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, texto);
         ui::MessageRecorder rec;
         TipoRelatorio = QStringLiteral("DIARIO");
-        Tfrmrelatorio dlg(*m_dm);
-        dlg.show();
-        dlg.ate->setValue(QStringLiteral("31/02/2008"));
         bool mostrou = false;
-        dlg.mostra = [&](report::Report&, const QString&) { mostrou = true; };
-        dlg.btnok->click();
+        const auto mostra = [&](report::Report&, const QString&) { mostrou = true; };
+        if (razao) {
+            TFrmRazao dlg(*m_dm);
+            dlg.show();
+            dlg.de->setValue(de);
+            dlg.ate->setValue(ate);
+            dlg.mostra = mostra;
+            dlg.btnok->click();
+        } else {
+            Tfrmrelatorio dlg(*m_dm);
+            dlg.show();
+            dlg.de->setValue(de);
+            dlg.ate->setValue(ate);
+            dlg.mostra = mostra;
+            dlg.btnok->click();
+        }
         QVERIFY(!mostrou);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("'31/02/2008' não é uma data válida.")});
+        QCOMPARE(rec.texts(), QStringList{texto});
     }
 
     void vinculoChecks()

@@ -108,8 +108,7 @@ razaoreport::Selecao TFrmRazao::escolhas() const
 {
     razaoreport::Selecao s;
     s.conta = dbbalco->text().trimmed();
-    s.de = selecao::data(de->value());
-    s.ate = selecao::data(ate->value());
+    std::tie(s.de, s.ate) = selecao::periodo(de->value(), ate->value());
     s.vinculo = vinculo->vinculo();
     return s;
 }

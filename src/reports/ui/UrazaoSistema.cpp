@@ -61,8 +61,7 @@ razaosistema::Selecao TFrmrazaoSistema::escolhas() const
     // the item's first character is the system's digit
     const QString texto = ComboPlano->currentText();
     s.sistema = texto.isEmpty() ? 0 : texto.left(1).toInt();
-    s.de = selecao::data(de->value());
-    s.ate = selecao::data(ate->value());
+    std::tie(s.de, s.ate) = selecao::periodo(de->value(), ate->value());
     s.vinculo = vinculo->vinculo();
     return s;
 }

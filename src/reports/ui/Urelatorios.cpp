@@ -55,8 +55,7 @@ diarioreport::Selecao Tfrmrelatorio::escolhas() const
         s.regDe = selecao::registro(regde->text());
         s.regAte = selecao::registro(regate->text());
     } else {
-        s.de = selecao::data(de->value());
-        s.ate = selecao::data(ate->value());
+        std::tie(s.de, s.ate) = selecao::periodo(de->value(), ate->value());
     }
     s.vinculo = vinculo->vinculo();
     return s;
