@@ -144,6 +144,36 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{texto});
     }
 
+    void escapeClosesTheDialog_data()
+    {
+        QTest::addColumn<bool>("razao");
+        QTest::newRow("diario") << false;
+        QTest::newRow("razao") << true;
+    }
+
+    void escapeClosesTheDialog()
+    {
+        QFETCH(bool, razao);
+        TipoRelatorio = QStringLiteral("DIARIO");
+        std::unique_ptr<QDialog> dlg;
+        ui::MaskEdit* de = nullptr;
+        if (razao) {
+            auto* r = new TFrmRazao(*m_dm);
+            de = r->de;
+            dlg.reset(r);
+        } else {
+            auto* d = new Tfrmrelatorio(*m_dm);
+            de = d->de;
+            dlg.reset(d);
+        }
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        de->setFocus();
+        QTest::keyClick(de, Qt::Key_Escape);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    }
+
     void vinculoChecks()
     {
         ui::MessageRecorder rec;

@@ -63,7 +63,8 @@ public:
         if (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
             return false;
         if (t.isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Return
-            || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab
+            || k->key() == Qt::Key_Escape) // carries a character, but closes the window
             return false;
         for (QChar c : t)
             if (!c.isDigit() && c != QLatin1Char(','))
