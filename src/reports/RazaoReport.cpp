@@ -117,6 +117,7 @@ void grupoConta(report::Report& r, std::shared_ptr<const Totais> tot, const Leia
     report::Group g;
     g.field = QStringLiteral("BALCO");
     g.newPage = true;
+    g.repeatHeader = true; // an account's second page names it and its columns too
     g.header.height = 16.7;
     g.header.add(partes::campo(QStringLiteral("BALCO"), 23.3, 0.5, 35.0, partes::draft10(11, true)));
     // the title stops at the page edge

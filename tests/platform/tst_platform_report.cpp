@@ -207,6 +207,49 @@ private slots:
         QVERIFY(textsOf(pl, 2).contains(QStringLiteral("2.550,00")));
     }
 
+    void groupHeaderRepeatsOnItsNextPages_data()
+    {
+        QTest::addColumn<bool>("repete");
+        QTest::newRow("repeated") << true;
+        QTest::newRow("once") << false;
+    }
+
+    void groupHeaderRepeatsOnItsNextPages()
+    {
+        QFETCH(bool, repete);
+        std::vector<std::vector<QVariant>> linhas;
+        for (int i = 1; i <= 120; ++i) // two accounts of 60 lines: about two pages each
+            linhas.push_back({QStringLiteral("CONTA %1").arg(i <= 60 ? 1 : 2), i});
+        report::Report r;
+        r.rows = std::make_shared<report::TableRows>(QStringList{QStringLiteral("CONTA"), QStringLiteral("SEQ")}, std::move(linhas));
+        r.pageHeader.height = 20;
+        r.pageHeader.add(label(QStringLiteral("CABEÇALHO"), 10, 5));
+        report::Group g;
+        g.field = QStringLiteral("CONTA");
+        g.newPage = true;
+        g.repeatHeader = repete;
+        g.header.height = 6;
+        g.header.add(field("CONTA", 10));
+        g.footer.height = 6;
+        g.footer.add(label(QStringLiteral("FIM DA CONTA"), 10, 0));
+        r.groups.push_back(g);
+        r.detail.height = 5;
+        r.detail.add(field("SEQ", 10));
+        const report::PageList pl = report::layout(r);
+        QVERIFY(pl.count() >= 4);
+        for (int p = 0; p < pl.count(); ++p) {
+            const QStringList t = textsOf(pl, p);
+            QCOMPARE(t.value(0), QStringLiteral("CABEÇALHO"));
+            // the first text under the page header: the account when it starts here or is repeated, else a line
+            const bool comeca = t.value(1).startsWith(QStringLiteral("CONTA"));
+            const int primeira = t.value(comeca ? 2 : 1).toInt();
+            const bool iniciaConta = primeira == 1 || primeira == 61;
+            QCOMPARE(comeca, repete || iniciaConta);
+            if (comeca)
+                QCOMPARE(t.value(1), QStringLiteral("CONTA %1").arg(primeira <= 60 ? 1 : 2));
+        }
+    }
+
     // A dataset shown in a grid stays on its row, and its grid hears nothing,
     // while the report walks every row.
     void printingLeavesTheDataSetAlone()

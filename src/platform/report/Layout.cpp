@@ -691,6 +691,14 @@ private:
             place(m_r.pageHeader, m_y);
             m_y += heightOf(m_r.pageHeader);
         }
+        // a group going on from the page before says again whose lines these are
+        for (size_t g = 0; g < m_headed.size(); ++g) { // none headed before the first page
+            Band& h = m_r.groups[g].header;
+            if (m_r.groups[g].repeatHeader && m_headed[g] && !h.isEmpty() && (!h.beforePrint || h.beforePrint(row()))) {
+                place(h, m_y);
+                m_y += heightOf(h);
+            }
+        }
         m_pageFresh = true;
     }
 

@@ -76,6 +76,8 @@ struct Group {
     std::function<QString(const Row&)> key; // or a computed key
     bool newPage = false;
     bool keepTogether = false;
+    // the header again at the top of each page the group runs on to
+    bool repeatHeader = false;
     Band header, footer;
 };
 
