@@ -32,7 +32,7 @@ QString comando(const Selecao& s)
 Saldo saldo(double debitos, double creditos)
 {
     // cents decide: float sums of equal columns may differ in the last bits
-    const double d = double(std::llround((debitos - creditos) * 100)) / 100;
+    const double d = report::centavos(debitos - creditos);
     Saldo s;
     if (d > 0) {
         s.debito = d;

@@ -1,5 +1,6 @@
 #include "Output.h"
 #include "PdfLeve.h"
+#include "Tabela.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -514,8 +515,7 @@ bool exportXlsx(PageSource source, const QString& file)
         const lxw_col_t col = lxw_col_t(std::max(int(columnOf(c.inkLeft)), last + 1));
         last = int(col);
         if (c.numeric)
-            // binary sums leave tails such as 885220.3099999998: cents only
-            worksheet_write_number(ws, c.row, col, double(std::llround(c.value * 100)) / 100, num);
+            worksheet_write_number(ws, c.row, col, centavos(c.value), num);
         else
             worksheet_write_string(ws, c.row, col, c.text.toUtf8().constData(), nullptr);
     }

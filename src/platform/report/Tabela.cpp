@@ -19,6 +19,8 @@ Coluna coluna(const QString& nome, Coluna::Tipo tipo, const QString& campo, doub
     return c;
 }
 
+double centavos(double valor) { return double(std::llround(valor * 100)) / 100; }
+
 QVariant celula(const Coluna& c, const Row& row)
 {
     const QVariant v = c.valor ? c.valor(row) : QVariant();
@@ -30,8 +32,7 @@ QVariant celula(const Coluna& c, const Row& row)
         const double d = v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return {};
-        // binary sums leave tails such as ...0.3099999998; the books show cents
-        return double(std::llround(d * 100)) / 100;
+        return centavos(d);
     }
     case Coluna::Tipo::Inteiro: {
         bool ok = false;

@@ -33,6 +33,9 @@ struct Tabela {
     std::function<bool(const Row&)> inclui;
 };
 
+// An amount to the cent: binary sums leave tails such as 885220.3099999998.
+double centavos(double valor);
+
 // The cell as written: amounts rounded to cents, dates without time, codes
 // and other texts as texts, integers whole; null for an empty cell.
 QVariant celula(const Coluna& c, const Row& row);
