@@ -97,6 +97,42 @@ CREATE TABLE TRAVA_GERACAO (
   MES        INTEGER NOT NULL PRIMARY KEY
 );
 
+-- the scopes of the jobs running now: a row per key, held by the running
+-- job's no-wait transaction; its committed columns name the holder
+CREATE TABLE TRAVA_TRABALHO (
+  CHAVE      VARCHAR(40) NOT NULL PRIMARY KEY,
+  TRABALHO   VARCHAR(60),
+  ESTACAO    VARCHAR(80),
+  USUARIO    VARCHAR(63),
+  INICIO     TIMESTAMP,
+  EXECUCAO   BIGINT
+);
+
+-- one row per job run: what, on what, by whom, when, and what it came to
+CREATE TABLE EXECUCOES (
+  ID            BIGINT NOT NULL PRIMARY KEY,
+  TRABALHO      VARCHAR(60),
+  ESCOPO        VARCHAR(200),
+  USUARIO       VARCHAR(63),
+  ESTACAO       VARCHAR(80),
+  INICIO        TIMESTAMP,
+  FIM           TIMESTAMP,
+  RESULTADO     VARCHAR(20),
+  EXCLUIDAS     INTEGER,
+  EXCL_DEBITO   DOUBLE PRECISION,
+  EXCL_CREDITO  DOUBLE PRECISION,
+  GRAVADAS      INTEGER,
+  GRAV_DEBITO   DOUBLE PRECISION,
+  GRAV_CREDITO  DOUBLE PRECISION,
+  MENSAGEM      VARCHAR(1000),
+  CONFERENCIA   VARCHAR(1000)
+);
+CREATE GENERATOR GEN_EXECUCOES;
+
+-- the journals' line numbers (SEQ): one source for every writer and workstation
+CREATE GENERATOR GEN_SEQ_CONDIA_TCE;
+CREATE GENERATOR GEN_SEQ_CONDIA;
+
 CREATE TABLE ERDIARIO (
   DESCR  VARCHAR(300),
   DE     INTEGER,

@@ -1,5 +1,9 @@
 #include "Cli.h"
 
+#include "common/Trabalho.h"
+#include "reports/ConferenciaLivros.h"
+#include "platform/text/Formats.h"
+
 #include "data/Configuracao.h"
 #include "data/Conexoes.h"
 #include "data/Udados.h"
@@ -115,6 +119,32 @@ bool Contexto::progresso(const QString& what, int n)
 }
 
 void pedeParada() { g_parar.store(true); }
+
+trabalho::Progresso progressoTrabalho(Contexto& ctx)
+{
+    trabalho::Progresso p;
+    p.parar = [] { return Contexto::pararPedido(); };
+    p.feitos = [&ctx](int n) { ctx.progresso(QStringLiteral("Etapas"), n); };
+    p.mensagem = [&ctx](const mensagens::Mensagem& m) { ctx.mensagem(m); };
+    p.confereLivros = conferencialivros::achados;
+    return p;
+}
+
+int resultadoTrabalho(Contexto& ctx, const trabalho::Resultado& r)
+{
+    // the messages were told as they came (progressoTrabalho)
+    for (const QString& l : r.conferencia)
+        ctx.mensagem(l);
+    auto somas = [](const trabalho::Somas& s) {
+        return QStringLiteral("%1 (D %2 / C %3)").arg(s.linhas).arg(text::formatFloat(QStringLiteral("#,##0.00"), s.debito),
+                                                                    text::formatFloat(QStringLiteral("#,##0.00"), s.credito));
+    };
+    ctx.saida(QStringLiteral("Resultado: %1; excluídas %2; gravadas %3; execução %4")
+                  .arg(trabalho::textoFim(r.fim), somas(r.alterou() ? r.excluidas : trabalho::Somas{}),
+                       somas(r.alterou() ? r.gravadas : trabalho::Somas{}))
+                  .arg(r.execucao));
+    return r.codigoSaida();
+}
 
 // --------------------------------------------------------------------- Saida
 

@@ -19,6 +19,7 @@
 namespace data { class Tdm; }
 namespace dotmatrix { class Document; }
 namespace report { struct Report; }
+namespace trabalho { struct Progresso; struct Resultado; }
 
 namespace cli {
 
@@ -88,6 +89,15 @@ struct Saida {
 // printout has no dot-matrix layout, a usage error).
 int imprime(Contexto& ctx, const Saida& saida, report::Report& r,
             const std::function<void(dotmatrix::Document&)>& matricial = {});
+
+// How a job talks on a terminal: Ctrl-C asks it to stop (the run is then
+// undone), each step's text is the progress line, questions are answered No
+// (the command's options are the answers) and the books check runs after it.
+trabalho::Progresso progressoTrabalho(Contexto& ctx);
+// A job's end: its messages and books check on stderr, a summary line
+// ("Resultado: ...; excluídas N (D/C); gravadas N (D/C); execução N") on
+// stdout; returns its exit code.
+int resultadoTrabalho(Contexto& ctx, const trabalho::Resultado& r);
 
 struct Comando {
     QString grupo;      // "plano"

@@ -4,7 +4,7 @@
 
 #include "data/Udados.h"
 #include "reports/SelecaoRelatorio.h"
-#include "yearend/ConferenciaLivros.h"
+#include "reports/ConferenciaLivros.h"
 
 namespace {
 

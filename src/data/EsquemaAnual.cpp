@@ -22,6 +22,44 @@ bool garanteColuna(db::Connection& c, const QString& tabela, const QString& colu
     return true;
 }
 
+// One DDL step, committed on its own: a schema change never rides inside
+// someone else's unit of work.
+void passo(db::Connection& c, const QStringList& comandos)
+{
+    auto t = db::Transaction::propria(c);
+    for (const QString& sql : comandos)
+        c.execute(sql);
+    t.commit();
+}
+
+QString papel() { return sqlIdentifier(QString::fromLatin1(kPapel)); }
+
+bool garanteTabela(db::Connection& c, const QString& tabela, const QString& ddl)
+{
+    if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1' ").arg(tabela)))
+        return false;
+    passo(c, {ddl});
+    passo(c, {QStringLiteral("GRANT ALL ON %1 TO ROLE %2").arg(tabela, papel())});
+    return true;
+}
+
+bool garanteGerador(db::Connection& c, const QString& nome, const QString& inicio = {})
+{
+    if (existe(c, QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1' ").arg(nome)))
+        return false;
+    passo(c, {QStringLiteral("CREATE SEQUENCE %1").arg(nome)});
+    passo(c, {QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(nome, papel())});
+    if (!inicio.isEmpty()) {
+        // the numbers already in use: the next one taken comes after them
+        auto t = db::Transaction::propria(c);
+        const qint64 n = c.scalar(inicio).toLongLong();
+        if (n > 0)
+            c.scalar(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(nome).arg(n));
+        t.commit();
+    }
+    return true;
+}
+
 } // namespace
 
 bool garanteColunaAutoma(db::Connection& c)
@@ -53,6 +91,25 @@ bool garanteTabelaTravaGeracao(db::Connection& c)
     c.execute(QStringLiteral("CREATE TABLE TRAVA_GERACAO (MES INTEGER NOT NULL PRIMARY KEY)"));
     c.execute(QStringLiteral("GRANT ALL ON TRAVA_GERACAO TO ROLE ") + sqlIdentifier(QString::fromLatin1(kPapel)));
     return true;
+}
+
+bool garanteTrabalhos(db::Connection& c)
+{
+    db::Transaction::recusaSeAberta(c);
+    bool mudou = garanteTabela(c, QStringLiteral("TRAVA_TRABALHO"),
+                               QStringLiteral("CREATE TABLE TRAVA_TRABALHO (CHAVE VARCHAR(40) NOT NULL PRIMARY KEY, TRABALHO VARCHAR(60), "
+                                              "ESTACAO VARCHAR(80), USUARIO VARCHAR(63), INICIO TIMESTAMP, EXECUCAO BIGINT)"));
+    mudou |= garanteTabela(c, QStringLiteral("EXECUCOES"),
+                           QStringLiteral("CREATE TABLE EXECUCOES (ID BIGINT NOT NULL PRIMARY KEY, TRABALHO VARCHAR(60), ESCOPO VARCHAR(200), "
+                                          "USUARIO VARCHAR(63), ESTACAO VARCHAR(80), INICIO TIMESTAMP, FIM TIMESTAMP, RESULTADO VARCHAR(20), "
+                                          "EXCLUIDAS INTEGER, EXCL_DEBITO DOUBLE PRECISION, EXCL_CREDITO DOUBLE PRECISION, GRAVADAS INTEGER, "
+                                          "GRAV_DEBITO DOUBLE PRECISION, GRAV_CREDITO DOUBLE PRECISION, MENSAGEM VARCHAR(1000), "
+                                          "CONFERENCIA VARCHAR(1000))"));
+    mudou |= garanteGerador(c, QStringLiteral("GEN_EXECUCOES"));
+    mudou |= garanteGerador(c, QStringLiteral("GEN_SEQ_CONDIA_TCE"), QStringLiteral("SELECT CAST(MAX(SEQ) AS BIGINT) FROM CONDIA_TCE"));
+    if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='CONDIA' ")))
+        mudou |= garanteGerador(c, QStringLiteral("GEN_SEQ_CONDIA"), QStringLiteral("SELECT CAST(MAX(SEQ) AS BIGINT) FROM CONDIA"));
+    return mudou;
 }
 
 } // namespace data

@@ -23,4 +23,11 @@ bool garanteTabelaFinal(db::Connection& c);
 // for a year database made before it existed.
 bool garanteTabelaTravaGeracao(db::Connection& c);
 
+// What the job runner (common/Trabalho) and the line numbering need: the lock
+// table TRAVA_TRABALHO, the record of runs EXECUCOES with its generator and the
+// generators of the journals' line numbers, these started after the highest
+// number in use. Each missing object is made in a unit of work of its own;
+// refused inside an open transaction. True when something was added.
+bool garanteTrabalhos(db::Connection& c);
+
 } // namespace data

@@ -1,8 +1,11 @@
 #include "Udados.h"
 
+#include "Numeracao.h"
+
 #include "Conexoes.h"
 #include "Configuracao.h"
 #include "Credentials.h"
+#include "EsquemaAnual.h"
 #include "PlanoContas.h"
 #include "platform/text/Formats.h"
 
@@ -145,6 +148,8 @@ Tdm::Tdm()
             throw;
         throw ErroDeConexao(kErroNaBase, textoDoErro(e));
     }
+    // a year made before the jobs kept their locks, records and line numbers there
+    garanteTrabalhos(Conexao);
     Transacao.TransactionID = 1;
     Transacao.IsolationLevel = 0;
 }
@@ -223,25 +228,18 @@ void Tdm::configure()
     cdscondia.declareField(lanc);
     db::FieldSpec titco = tituloDoPlano(cdsConpla, QStringLiteral("BALCO"), 80);
     cdscondia.declareField(titco);
-    cdscondia.afterOpen = [this](db::ClientDataSet& ds) {
-        QRAUX.close();
-        QRAUX.open(QStringLiteral("select count(*) as quantos from condia_TCE"));
-        ContadorSeq = QRAUX.field(QStringLiteral("quantos")).toInt();
-        QRAUX.close();
-        ds.setIndexFieldNames(QStringLiteral("DATAE;IE;IMP;VINGRUPO;VINCODIGO;BALCO"));
-    };
+    cdscondia.afterOpen = [](db::ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("DATAE;IE;IMP;VINGRUPO;VINCODIGO;BALCO")); };
     cdscondia.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
-    cdscondia.afterInsert = [this](db::ClientDataSet& ds) {
-        ++ContadorSeq;
-        ds.fieldByName(QStringLiteral("SEQ")).setValue(ContadorSeq);
-    };
     cdscondia.onCalcFields = [](db::ClientDataSet& ds) {
         const db::Field& ie = ds.fieldByName(QStringLiteral("IE"));
         ds.fieldByName(QStringLiteral("LANCAMENTO")).setValue(ie.isNull() ? QString() : nomeLancamento(int(ie.asInteger())));
     };
-    cdscondia.beforeUpdateRecord = [](db::ClientDataSet& ds, db::UpdateKind) {
+    cdscondia.beforeUpdateRecord = [this](db::ClientDataSet& ds, db::UpdateKind kind) {
         db::FieldSpec& s = ds.fieldByName(QStringLiteral("SEQUENCIA")).spec();
         s.inUpdate = s.inWhere = s.inKey = true;
+        // a new line takes its number in the transaction that writes it
+        if (kind == db::UpdateKind::Insert)
+            ds.fieldByName(QStringLiteral("SEQ")).setValue(numeracao::reserva(Conexao, QStringLiteral("CONDIA_TCE")));
     };
 
     // chart: always in account order

@@ -1,7 +1,8 @@
 #pragma once
 // The data module: the three connections, the shared datasets on the
 // module's tables, the scratch queries every screen borrows, the
-// program-wide transaction descriptor and the journal line counter.
+// program-wide transaction descriptor. A new journal line takes its number
+// (SEQ) when it is written (data/Numeracao).
 
 #include "common/Mensagens.h"
 #include "platform/db/ClientDataSet.h"
@@ -65,7 +66,6 @@ public:
     mensagens::Lista avisos;
 
     TTransactionDesc Transacao;
-    int ContadorSeq = 0;
 
     // Sets Transacao and guards a transaction on Conexao: begins one, or
     // joins the one already active.

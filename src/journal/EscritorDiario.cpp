@@ -1,6 +1,7 @@
 #include "EscritorDiario.h"
 
 #include "ContaLancamento.h"
+#include "data/Numeracao.h"
 #include "data/Udados.h"
 #include "platform/db/Connection.h"
 
@@ -28,12 +29,8 @@ Escritor::Escritor(data::Tdm& dm, Regras regras) : m_dm(dm), m_regras(std::move(
     seq.inKey = true;
     seq.inUpdate = false;
     m_buffer.declareField(seq);
-    m_buffer.afterOpen = [this](db::ClientDataSet&) {
-        m_contador = m_dm.Conexao.scalar(QStringLiteral("select count(*) as quantos from %1").arg(m_regras.tabela)).toLongLong();
-    };
-    // the trigger numbers SEQUENCIA
+    // the trigger numbers SEQUENCIA; SEQ is taken when the lines are sent
     m_buffer.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
-    m_buffer.afterInsert = [this](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQ")).setValue(++m_contador); };
     m_buffer.onReconcileError = [this](db::ClientDataSet&, const QString& erro, db::UpdateKind) {
         mensagens.aviso(mensagens::kAtencao, data::Tdm::textoErroGravacao(erro));
         return m_regras.paraNaRecusa ? db::ReconcileAction::Abort : db::ReconcileAction::Skip;
@@ -133,8 +130,6 @@ void Escritor::preenche(const Linha& l)
 {
     campo(VINGRUPO).setValue(l.vinGrupo);
     campo(VINCODIGO).setValue(l.vinCodigo);
-    if (!l.seq.isNull())
-        campo(SEQ).setValue(l.seq);
     if (!l.automa.isNull())
         opcional(AUTOMA, l.automa);
     if (!l.titulo.isEmpty()) { // a heading: its text, date and numbers only
@@ -175,6 +170,7 @@ int Escritor::envia()
     if (n == 0)
         return 0;
     db::Transaction tr = m_dm.iniciaTransacao();
+    numera();
     const int falhas = m_buffer.applyUpdates(m_regras.paraNaRecusa ? 0 : -1);
     tr.commit();
     gravadas += n - falhas;
@@ -187,8 +183,22 @@ void Escritor::descarta()
 {
     if (!m_buffer.isActive())
         return;
-    m_contador -= pendentes(); // the next line takes the first forgotten one's number
     m_buffer.cancelUpdates();
+}
+
+// The waiting lines take their numbers in the order they were written, in
+// the transaction that sends them: no other writer can take the same.
+void Escritor::numera()
+{
+    if (!m_acompanhou) {
+        numeracao::acompanha(m_dm.Conexao, m_regras.tabela);
+        m_acompanhou = true;
+    }
+    const int n = m_buffer.recordCount();
+    qint64 proximo = numeracao::reserva(m_dm.Conexao, m_regras.tabela, n);
+    const int seq = m_buffer.fieldIndex(QStringLiteral("SEQ"));
+    for (int i = 0; i < n; ++i)
+        m_buffer.setValueAt(i, seq, double(proximo++));
 }
 
 } // namespace escritordiario

@@ -31,7 +31,6 @@ struct Linha {
     QVariant ug;         // null: no entity
     QString pkemp, receit, tipo, ndoc, extra, codlo;
     QString titulo;      // a heading line: this text in TITCO, no account and no amount
-    QVariant seq;        // the line's own number; null: numbered after the last line
     QVariant automa;     // CONDIA's block number (the older journal only)
 };
 
@@ -69,7 +68,7 @@ public:
     long semConta = 0;    // lines written without account
     long recusadas = 0;   // lines the database refused
 
-    // (Re)opens the buffer: lines are numbered after the journal's rows.
+    // (Re)opens the buffer. Lines take their numbers (SEQ) when sent.
     void abre();
     // Opens the buffer unless it is open (the numbering goes on).
     void preparaSeFechado();
@@ -101,12 +100,13 @@ private:
     void texto(Coluna c, const QString& v);
     void preenche(const Linha& l);
     void carregaPlano();
+    void numera();
     const ContaResolvida& contaNoPlano(const QString& conta);
 
     data::Tdm& m_dm;
     Regras m_regras;
     db::ClientDataSet m_buffer{QStringLiteral("CDSCONDIA")};
-    qint64 m_contador = 0;
+    bool m_acompanhou = false; // the journal's numbers in use were looked at
     bool m_planoLido = false;
     std::array<db::Field*, kColunas> m_campos{};
     QHash<QString, QString> m_plano; // account -> title

@@ -69,7 +69,7 @@ qint64 centavos(double v) { return qRound64(v * 100.0); }
 
 class Passes {
 public:
-    Passes(escritordiario::Escritor& w, Modo m, int ano, long seqInicial) : m_w(w), m_modo(m), m_ano(ano), m_seq(seqInicial) {}
+    Passes(escritordiario::Escritor& w, Modo m, int ano) : m_w(w), m_modo(m), m_ano(ano) {}
 
     // One line per item against the month's total on 391101.
     void patrimonial(const std::vector<Item>& itens, const Acompanhamento& a)
@@ -155,7 +155,6 @@ private:
     {
         escritordiario::Linha l = base(imp, d);
         l.titulo = texto;
-        l.seq = 1;
         m_w.escreve(l);
         ++linhas;
     }
@@ -167,7 +166,6 @@ private:
         l.debito = debito;
         l.valor = valor;
         l.historico = historico;
-        l.seq = double(m_seq++);
         m_w.escreve(l);
         ++linhas;
     }
@@ -175,7 +173,6 @@ private:
     escritordiario::Escritor& m_w;
     Modo m_modo;
     int m_ano;
-    long m_seq;
 };
 
 } // namespace
@@ -285,10 +282,8 @@ Resultado executa(data::Tdm& dm, Modo m, const Acompanhamento& acompanha)
             r.mensagens.simples(QStringLiteral("Nada a processar!!! Cancelado!!!"));
             return r;
         }
-        // numbered after the lines the journal keeps, and after the titles' 1
-        const long seq = std::max<long>(2, c.scalar(QStringLiteral("select coalesce(max(seq), 0) from condia_tce")).toLongLong() + 1);
         w.abre();
-        Passes p(w, m, a, seq);
+        Passes p(w, m, a);
         p.patrimonial(itens, acompanha);
         p.economico(itens, acompanha, r.gruposSemConta);
         if (w.envia() > 0)

@@ -159,10 +159,9 @@ Valores saiCredito(const QString& conta, const QString& debito, const QString& c
 Contadores contadores(db::Connection& c)
 {
     db::Query q(c);
-    q.open(QStringLiteral("select max(seq) as seq,max(imp) as bloco from condia where ie=30"));
+    q.open(QStringLiteral("select max(imp) as bloco from condia where ie=30"));
     Contadores r;
     r.entrada = q.field(QStringLiteral("BLOCO")).toInt() + 1;
-    r.linha = q.field(QStringLiteral("SEQ")).toLongLong() + 1;
     return r;
 }
 
@@ -179,7 +178,6 @@ QList<escritordiario::Linha> linhas(const Movimento& m, const Regra& regra, int 
         l.ie = kIe;
         l.imp = imp;
         l.automa = bloco;
-        l.seq = double(++cont.linha);
         l.data = QDateTime(data, QTime(0, 0));
         l.vinGrupo = m.vinGrupo.trimmed().isEmpty() ? QStringLiteral("001") : m.vinGrupo;
         l.vinCodigo = m.vinCodigo.trimmed().isEmpty() ? QStringLiteral("001") : m.vinCodigo;

@@ -58,10 +58,10 @@ struct Valores {
 Valores saiDebito(const QString& conta, const QString& debito, const QString& credito);
 Valores saiCredito(const QString& conta, const QString& debito, const QString& credito);
 
-// The counters "Incluir" reads: next entry number and line counter.
+// The counter "Incluir" reads: the next entry number. Line numbers are the
+// journal writer's.
 struct Contadores {
     int entrada = 1;
-    long linha = 1;
 };
 Contadores contadores(db::Connection& c);
 

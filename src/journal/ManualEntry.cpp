@@ -141,11 +141,9 @@ Numero numeraInclusao(db::Connection& ano, const QDate& data)
         return n;
     // The latest manual line of the date, whatever its account title.
     db::Query q(ano);
-    q.open(QStringLiteral("SELECT FIRST 1 * FROM CONDIA_TCE WHERE IE=33 AND DATAE='%1' ORDER BY SEQ DESC").arg(text::sqlDateMDY(data)));
-    if (!q.eof()) {
-        n.seq = q.field(QStringLiteral("SEQ")).toDouble() + 1;
+    q.open(QStringLiteral("SELECT FIRST 1 IMP FROM CONDIA_TCE WHERE IE=33 AND DATAE='%1' ORDER BY SEQ DESC").arg(text::sqlDateMDY(data)));
+    if (!q.eof())
         n.imp = q.text(QStringLiteral("IMP"));
-    }
     return n;
 }
 

@@ -75,11 +75,10 @@ std::optional<Recusa> verifica(Linha& l);
 bool diarioTemLinhas(db::Connection& ano);
 
 struct Numero {
-    double seq = 1;
     QString imp = kImpManual;
 };
-// SEQ and IMP of a new manual line dated `data`: after the manual line of the
-// same date with the highest SEQ, or SEQ 1 and IMP 400.
+// IMP of a new manual line dated `data`: that of the latest manual line of the
+// same date, or 400. Its SEQ is taken when the line is written.
 Numero numeraInclusao(db::Connection& ano, const QDate& data);
 
 // Posts the current line of the shared journal dataset and writes the

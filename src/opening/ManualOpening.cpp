@@ -95,14 +95,13 @@ data::Gravacao escreve(data::Tdm& dm, const Linha& l, const Destino& destino)
     db::ClientDataSet& ds = dm.cdscondia;
     const bool achou = destino.sequencia.isValid() && !ds.isEmpty() && ds.locate(QStringLiteral("SEQUENCIA"), destino.sequencia);
     if (destino.inclusao) {
-        const double seq = achou ? ds.fieldByName(QStringLiteral("seq")).asFloat() : 0;
+        // the new line's number is taken when it is written
         const QString imp = achou ? ds.fieldByName(QStringLiteral("imp")).asString() : QString();
         if (achou)
             ds.next();
         ds.insert();
         ds.fieldByName(QStringLiteral("IE")).setValue(1);
         ds.fieldByName(QStringLiteral("IMP")).setValue(imp);
-        ds.fieldByName(QStringLiteral("SEQ")).setValue(seq + 1);
     } else {
         if (!achou)
             return {};
@@ -122,8 +121,19 @@ data::Gravacao escreve(data::Tdm& dm, const Linha& l, const Destino& destino)
         poeSeDado(ds, QStringLiteral("titco"), dm.cdsConpla.fieldByName(QStringLiteral("TITCO")).asString().left(30));
         ds.fieldByName(QStringLiteral("discri")).setValue(l.discri.left(180));
     }
-    if (l.seq > 0)
+    if (!destino.inclusao && l.seq > 0 && l.seq != ds.fieldByName(QStringLiteral("seq")).asFloat()) {
+        // a number typed over the line's own: never one another line holds
+        db::Query q(dm.Conexao);
+        q.open(QStringLiteral("SELECT FIRST 1 SEQUENCIA FROM CONDIA_TCE WHERE SEQ = %1").arg(qint64(l.seq)));
+        if (!q.eof()) {
+            ds.cancel();
+            data::Gravacao g;
+            g.mensagens.aviso(kAtencao, QStringLiteral("O número de registro %1 já pertence a outra linha do diário. Nada foi gravado.")
+                                            .arg(qint64(l.seq)));
+            return g;
+        }
         ds.fieldByName(QStringLiteral("seq")).setValue(l.seq);
+    }
     ds.post();
     return aplica(dm);
 }

@@ -37,30 +37,32 @@ private slots:
         m_inst.reset();
     }
 
-    void journalCounter()
+    // A new line takes its number when written, after the highest the journal
+    // holds, and two data modules (two workstations) never take the same.
+    void journalNumbers()
     {
-        data::Tdm dm;
-        dm.cdscondia.open();
-        QCOMPARE(dm.ContadorSeq, 0);
-        dm.cdscondia.append();
-        QCOMPARE(dm.cdscondia.fieldByName(QStringLiteral("SEQ")).asInteger(), 1);
-        QCOMPARE(dm.cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).asInteger(), 0);
-        dm.cdscondia.cancel();
-        dm.cdscondia.close();
         auto y = year();
         QString rows;
         for (int i = 0; i < 10; ++i)
             rows += QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE) VALUES (0, %1, 3);").arg(500 + i);
         testing::exec(*y, rows);
-        dm.cdscondia.open();
-        QCOMPARE(dm.ContadorSeq, 10);
-        for (int expected : {11, 12}) {
-            dm.cdscondia.append();
-            QCOMPARE(dm.cdscondia.fieldByName(QStringLiteral("SEQ")).asInteger(), qint64(expected));
-            dm.cdscondia.post();
+        data::Tdm dm, outro;
+        for (data::Tdm* m : {&dm, &outro}) {
+            m->cdscondia.open();
+            m->cdscondia.append();
+            QVERIFY(m->cdscondia.fieldByName(QStringLiteral("SEQ")).isNull());
+            QCOMPARE(m->cdscondia.fieldByName(QStringLiteral("SEQUENCIA")).asInteger(), 0);
+            m->cdscondia.fieldByName(QStringLiteral("IE")).setValue(33);
+            m->cdscondia.post();
         }
+        // both save inside transactions open at the same time
+        db::Transaction a = dm.iniciaTransacao();
+        db::Transaction b = outro.iniciaTransacao();
         QCOMPARE(dm.cdscondia.applyUpdates(-1), 0);
-        QCOMPARE(y->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE SEQ IN (11, 12) AND SEQUENCIA > 0")).toInt(), 2);
+        QCOMPARE(outro.cdscondia.applyUpdates(-1), 0);
+        a.commit();
+        b.commit();
+        QCOMPARE(y->scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQ) FROM CONDIA_TCE WHERE IE = 33 AND SEQ > 509")).toInt(), 2);
     }
 
     void derivedColumns()

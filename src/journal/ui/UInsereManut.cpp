@@ -398,7 +398,6 @@ void Tfrmmanu::btnokClick()
     if (modo == kInclusao) {
         const lancmanual::Numero n = lancmanual::numeraInclusao(m_dm.Conexao, ds.fieldByName(QStringLiteral("DATAE")).asDateTime().date());
         ds.fieldByName(QStringLiteral("IE")).setValue(lancmanual::kIeManual);
-        ds.fieldByName(QStringLiteral("SEQ")).setValue(n.seq);
         ds.fieldByName(QStringLiteral("IMP")).setValue(n.imp);
     }
     mensagens::mostra(lancmanual::grava(m_dm).mensagens);

@@ -1575,6 +1575,12 @@ QVariant ClientDataSet::valueAt(int recIndex, int fi)
     return m_fields[size_t(fi)]->value();
 }
 
+void ClientDataSet::setValueAt(int recIndex, int fi, const QVariant& v)
+{
+    setCell(storedRowAt(recIndex), *m_fields[size_t(fi)], v);
+    ++m_version;
+}
+
 QString ClientDataSet::displayTextAt(int recIndex, int fi)
 {
     ReadRowScope read(*this, storedRowAt(recIndex));

@@ -207,6 +207,10 @@ public:
     // Values of any visible row without moving the cursor (for grids).
     QVariant valueAt(int recIndex, int field);
     QString displayTextAt(int recIndex, int field);
+    // Sets a value of any visible row without moving the cursor or changing
+    // the row's state in the change log (an inserted row stays an insert):
+    // for values settled only when the rows are written.
+    void setValueAt(int recIndex, int field, const QVariant& v);
 
     void addObserver(DataSetObserver* o);
     void removeObserver(DataSetObserver* o);

@@ -6,7 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Widgets.h"
 #include "reports/SelecaoRelatorio.h"
-#include "yearend/ConferenciaLivros.h"
+#include "reports/ConferenciaLivros.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -337,6 +337,15 @@ Resultado confere(db::Connection& ano, const Periodo& p)
     return r;
 }
 
+QStringList achados(db::Connection& ano, const QDate& de, const QDate& ate)
+{
+    const Resultado r = confere(ano, {de, ate});
+    QStringList linhas = r.texto();
+    if (!r.execucao.falha.isEmpty())
+        linhas << QStringLiteral("FALHA NA CONFERÊNCIA: ") + r.execucao.falha;
+    return linhas;
+}
+
 std::optional<Linha> linha(db::Connection& ano, qint64 sequencia)
 {
     db::Query q(ano);

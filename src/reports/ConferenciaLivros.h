@@ -42,6 +42,10 @@ struct Resultado {
 
 Resultado confere(db::Connection& ano, const Periodo& p);
 
+// The check after a job that wrote the journal between `de` and `ate`: the
+// finding lines, and the failure of a check as one line; empty when clean.
+QStringList achados(db::Connection& ano, const QDate& de, const QDate& ate);
+
 // A journal line as the maintenance screen finds it.
 struct Linha {
     qint64 sequencia = 0;
