@@ -31,7 +31,9 @@ Escritor::Escritor(data::Tdm& dm, Regras regras) : m_dm(dm), m_regras(std::move(
     m_buffer.declareField(seq);
     // the trigger numbers SEQUENCIA; SEQ is taken when the lines are sent
     m_buffer.onNewRecord = [](db::ClientDataSet& ds) { ds.fieldByName(QStringLiteral("SEQUENCIA")).setValue(0); };
-    m_buffer.onReconcileError = [this](db::ClientDataSet&, const QString& erro, db::UpdateKind) {
+    m_buffer.onReconcileError = [this](db::ClientDataSet& ds, const QString& erro, db::UpdateKind) {
+        m_debitoRecusado += ds.fieldByName(QStringLiteral("DEBIT")).asFloat();
+        m_creditoRecusado += ds.fieldByName(QStringLiteral("CREDI")).asFloat();
         mensagens.aviso(mensagens::kAtencao, data::Tdm::textoErroGravacao(erro));
         return m_regras.paraNaRecusa ? db::ReconcileAction::Abort : db::ReconcileAction::Skip;
     };
@@ -120,6 +122,8 @@ void Escritor::escreve(const Linha& l)
     try {
         preenche(l);
         m_buffer.post();
+        if (l.titulo.isEmpty())
+            (l.debito ? m_debitoPendente : m_creditoPendente) += l.valor;
     } catch (...) {
         m_buffer.cancel(); // the buffer holds whole lines only
         throw;
@@ -175,12 +179,16 @@ int Escritor::envia()
     tr.commit();
     gravadas += n - falhas;
     recusadas += falhas;
+    debito += m_debitoPendente - m_debitoRecusado;
+    credito += m_creditoPendente - m_creditoRecusado;
+    m_debitoPendente = m_creditoPendente = m_debitoRecusado = m_creditoRecusado = 0;
     m_buffer.emptyDataSet(); // one batch at most in memory
     return falhas;
 }
 
 void Escritor::descarta()
 {
+    m_debitoPendente = m_creditoPendente = m_debitoRecusado = m_creditoRecusado = 0;
     if (!m_buffer.isActive())
         return;
     m_buffer.cancelUpdates();

@@ -67,6 +67,8 @@ public:
     long gravadas = 0;    // lines the database took
     long semConta = 0;    // lines written without account
     long recusadas = 0;   // lines the database refused
+    double debito = 0;    // sums of the lines the database took
+    double credito = 0;
 
     // (Re)opens the buffer. Lines take their numbers (SEQ) when sent.
     void abre();
@@ -106,6 +108,8 @@ private:
     data::Tdm& m_dm;
     Regras m_regras;
     db::ClientDataSet m_buffer{QStringLiteral("CDSCONDIA")};
+    double m_debitoPendente = 0, m_creditoPendente = 0;   // of the waiting lines
+    double m_debitoRecusado = 0, m_creditoRecusado = 0;   // of those refused while sending
     bool m_acompanhou = false; // the journal's numbers in use were looked at
     bool m_planoLido = false;
     std::array<db::Field*, kColunas> m_campos{};
