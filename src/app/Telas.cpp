@@ -24,6 +24,7 @@
 #include "yearend/ui/URestosManutencao.h"
 #include "Aguarde.h"
 #include "yearend/ui/Uchecagem.h"
+#include "common/ui/UExecucoes.h"
 #include "yearend/ui/UConferenciaLivros.h"
 #include "reports/ui/UrazaoSistema.h"
 #include "principal.h"
@@ -86,4 +87,5 @@ void registraTelas(TFrmPrincipalDiario8& principal, data::Tdm& dm)
     principal.registraTela(Tela::Checagem, [&dm](QWidget* parent) { return new TfrmChecagem(dm, parent); });
     principal.registraTela(Tela::RazaoSistema, [&dm](QWidget* parent) { return new TFrmrazaoSistema(dm, parent); });
     principal.registraTela(Tela::ConferenciaLivros, [&dm](QWidget* parent) { return new TfrmConferenciaLivros(dm, parent); });
+    principal.registraTela(Tela::Execucoes, [&dm](QWidget* parent) { return new TfrmExecucoes(dm.Conexao, parent); });
 }

@@ -232,6 +232,7 @@ const EntradaMenu kEntradas[] = {
     {Tela::Final, "Lançamento &Final    ", "Final", false, "Lançamento Final", "Final"},
     {Tela::Checagem, "Lançamento &Final    ", "Checagem", true, "Lançamento Final", "Checagem"},
     {Tela::ConferenciaLivros, "Lançamento &Final    ", "Conferência dos Livros", false, "Lançamento Final", "Conferência dos Livros"},
+    {Tela::Execucoes, "Lançamento &Final    ", "Execuções", false, "Lançamento Final", "Execuções"},
     {Tela::RascunhoPeriodo, "I&mpressão     /Rascunho", "Por Periodo", false, "Impressão/Rascunho", "Por Periodo"},
     {Tela::RascunhoRegistro, "I&mpressão     /Rascunho", "Por Registro", false, "Impressão/Rascunho", "Por Registro"},
     {Tela::Diario, "I&mpressão     ", "Diário", false, "Impressão", "Diário"},

@@ -22,7 +22,7 @@ namespace ui { class GroupBar; }
 enum class Tela {
     Inconsistencias, PlanoContas, HistoricoPadrao, ConfigIniciais, InicialAutomatico, InicialManual, TabelaEventos,
     LancRotina, Manutencao, LancAutomatico, Incorpora, Final, Checagem,
-    RascunhoPeriodo, RascunhoRegistro, Diario, Razao, RazaoSistema, Balancete, ParamImp, ConferenciaLivros
+    RascunhoPeriodo, RascunhoRegistro, Diario, Razao, RazaoSistema, Balancete, ParamImp, ConferenciaLivros, Execucoes
 };
 
 // Adds CONDIA.AUTOMA when the column is missing; true when it was added.

@@ -60,6 +60,9 @@ void ponto(const char* nome)
 namespace {
 
 const QString kNadaAlterado = QStringLiteral("Nada foi alterado.");
+// A run whose process ended without recording its end (killed, power cut):
+// the database undid its work.
+const QString kSemTermino = QStringLiteral("sem término");
 
 QString estacao()
 {
@@ -113,6 +116,18 @@ public:
         QString chave;
         try {
             db::Transaction t(m_c);
+            // runs that held these keys and never ended: their process died
+            QList<qint64> anteriores;
+            {
+                db::Statement q(m_c, QStringLiteral("SELECT EXECUCAO FROM TRAVA_TRABALHO WHERE CHAVE = ?"));
+                for (const QString& k : e.chaves) {
+                    q.setString(0, k);
+                    q.execute();
+                    if (q.fetch() && !q.isNull(0) && !anteriores.contains(q.asInt64(0)))
+                        anteriores << q.asInt64(0);
+                    q.close();
+                }
+            }
             db::Statement s(m_c, QStringLiteral("UPDATE OR INSERT INTO TRAVA_TRABALHO (CHAVE, TRABALHO, ESTACAO, USUARIO, INICIO, EXECUCAO) "
                                                 "VALUES (?, ?, ?, ?, ?, ?) MATCHING (CHAVE)"));
             for (const QString& k : e.chaves) {
@@ -124,6 +139,13 @@ public:
                 s.setDateTime(4, inicio);
                 s.setInt(5, execucao);
                 s.execute();
+            }
+            // every key taken: none of those runs is alive
+            db::Statement fim(m_c, QStringLiteral("UPDATE EXECUCOES SET RESULTADO = ? WHERE ID = ? AND RESULTADO = 'em curso'"));
+            for (qint64 id : anteriores) {
+                fim.setString(0, kSemTermino);
+                fim.setInt(1, id);
+                fim.execute();
             }
             t.commit();
             // then held until the end
