@@ -179,7 +179,7 @@ private:
         {
             data::Tdm dm;
             QCOMPARE(dm.Conexao.database, m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
-            dm.Conexao.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('SERVIDOR', '2008')"));
+            testing::exec(dm.Conexao, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('SERVIDOR', '2008')"));
             dm.cdscondia.open();
             dm.cdscondia.append();
             dm.cdscondia.fieldByName(QStringLiteral("DEBIT")).setValue(10.0);
