@@ -168,7 +168,9 @@ private slots:
         };
         for (const QString& sql : work) {
             try {
+                db::Transaction t(c);
                 c.scalar(sql);
+                t.commit();
                 QVERIFY2(allowed, qPrintable(sql));
             } catch (const db::DbError& e) {
                 QVERIFY2(!allowed, qPrintable(e.text()));

@@ -140,6 +140,27 @@ private slots:
         QVERIFY(stored() != before);
     }
 
+    // A select that writes on its way passes for a read: the transaction a
+    // read outside a transaction runs in is read-only and never committed.
+    void selectThatWritesOutsideATransaction()
+    {
+        TestDatabases dbs;
+        auto c = dbs.year();
+        db::Statement s(*c, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN "
+                                           "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A'); N = 1; SUSPEND; END"));
+        QVERIFY(s.isSelect());
+        try {
+            s.execute();
+            while (s.fetch()) {
+            }
+            QFAIL("a select wrote outside a transaction");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("read-only transaction")), qPrintable(e.text()));
+        }
+        s.close();
+        QCOMPARE(dbs.year()->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 0);
+    }
+
     // A read guard sees one picture of the data however long it reads and
     // writes nothing; a unit of work refuses to run inside another's transaction.
     void transactionModes()
