@@ -338,6 +338,7 @@ private slots:
         for (const char* sql : {"SELECT COUNT(*) FROM CONDIA_TCE", "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'X')",
                                 "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')", "ALTER TABLE RECEIT ADD SONDA INTEGER"}) {
             try {
+                db::Transaction t(*c);
                 c->scalar(QString::fromLatin1(sql));
                 QFAIL(sql);
             } catch (const db::DbError& e) {
