@@ -84,7 +84,11 @@ int main(int argc, char** argv)
         const int errors = app100.applyUpdates(-1);
         const double applied = t.elapsed() / 1000.0;
         const double cpuApply = bench::processorSeconds() - cpuApply0;
-        c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
+        {
+            db::Transaction limpa(c);
+            c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
+            limpa.commit();
+        }
         const qint64 firstKey = c.scalar(QStringLiteral("SELECT MIN(SEQUENCIA) FROM CONDIA_TCE")).toLongLong();
         QStringList cols;
         for (auto [to, from] : map)
@@ -98,7 +102,11 @@ int main(int argc, char** argv)
         tr.commit();
         const double server = t.elapsed() / 1000.0;
         const double cpuServer = bench::processorSeconds() - cpuServer0;
-        c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
+        {
+            db::Transaction limpa(c);
+            c.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE SEQUENCIA > %1").arg(maxKey));
+            limpa.commit();
+        }
         out << QStringLiteral("apply: %1 lines in %2 s (%3 errors), INSERT ... SELECT %4 s, ratio %5 (target <= 3); processor-time ratio %6\n")
                    .arg(n).arg(applied, 0, 'f', 2).arg(errors).arg(server, 0, 'f', 2).arg(applied / server, 0, 'f', 2)
                    .arg(cpuApply / cpuServer, 0, 'f', 2);

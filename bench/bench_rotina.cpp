@@ -52,8 +52,12 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
     QElapsedTimer t;
     t.start();
     const double cpu0 = bench::processorSeconds();
-    ano.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE<>33 AND DATAE>='%1' AND DATAE<='%2' ")
-                    .arg(text::sqlDateMDY(escopo.de), text::sqlDateMDY(escopo.ate)));
+    {
+        db::Transaction tr(ano);
+        ano.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE<>33 AND DATAE>='%1' AND DATAE<='%2' ")
+                        .arg(text::sqlDateMDY(escopo.de), text::sqlDateMDY(escopo.ate)));
+        tr.commit();
+    }
     for (; !g.eof(); g.next()) {
         const bool desd = !g.text(QStringLiteral("DESDOBRAR")).trimmed().isEmpty();
         const bool debito = g.text(QStringLiteral("D_C")) == QLatin1String("D");
@@ -69,7 +73,7 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
             for (const char* col : {"TIPO", "NDOC", "EXTRA", "CODLO", "PKEMP", "RECEIT", "EMPRESA"})
                 opcionais << (s.columnIndex(QLatin1String(col)) >= 0 ? QStringLiteral("NULLIF(TRIM(S.%1), '')").arg(QLatin1String(col)) : QStringLiteral("NULL"));
         }
-        ano.startTransaction();
+        db::Transaction tr(ano);
         ano.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, BALCO, TITCO, DATAE, DISCRI, DEBIT, CREDI, IE, IMP, EVENTO, GRUPO, VINGRUPO, VINCODIGO, "
                                    "TIPO, NDOC, EXTRA, CODLO, PKEMP, RECEIT, UG) "
                                    "SELECT 0, 0, P.BALCO, SUBSTRING(P.TITCO FROM 1 FOR 30), S.DTLAN, %2, %3, %4, 3, '100', %5, %6, S.VINGRUPO, S.VINCODIGO, %7 "
@@ -77,7 +81,7 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
                         .arg(conta, descricao, debito ? QStringLiteral("S.VALOR") : QStringLiteral("NULL"),
                              debito ? QStringLiteral("NULL") : QStringLiteral("S.VALOR"), db::quoted(g.text(QStringLiteral("EVENTO"))),
                              g.text(QStringLiteral("GRUPO")), opcionais.join(QStringLiteral(", ")), sql));
-        ano.commit();
+        tr.commit();
     }
     return {t.elapsed() / 1000.0, bench::processorSeconds() - cpu0};
 }
@@ -92,8 +96,11 @@ bool mede(QTextStream& out, const QString& dir, int tamanho)
     data::Tdm dm;
     const QString ano = dm.Conexao.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();
     // the run needs the opening entries; one line stands for them
-    if (dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE < 3")).toInt() == 0)
+    if (dm.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE < 3")).toInt() == 0) {
+        db::Transaction tr(dm.Conexao);
         dm.Conexao.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DISCRI) VALUES (0, 1, '01/01/%1', 'ABERTURA')").arg(ano));
+        tr.commit();
+    }
 
     rotina::Pedido pedido;
     pedido.de = QStringLiteral("01/01/") + ano;

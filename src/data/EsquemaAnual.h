@@ -3,6 +3,8 @@
 // databases made before a table or column existed. Each asks the server's
 // catalogue first and changes only what is missing; any configured user may
 // run them (the year database grants the DDL rights to the role DIARIO).
+// What is missing is added as a unit of work of its own, committed at once:
+// a step that has something to add refuses to run inside an open transaction.
 
 namespace db { class Connection; }
 

@@ -54,8 +54,12 @@ void grantToRole(db::Connection& conn, const QStringList& users)
         grants << QStringLiteral("GRANT %1 TO ROLE %2").arg(QLatin1String(ddl), papel);
     for (const QString& user : users)
         grants << QStringLiteral("GRANT %1 TO USER %2").arg(papel, sqlIdentifier(user));
-    for (const QString& g : grants)
+    // each committed before the next: a grant to the role needs the role
+    for (const QString& g : grants) {
+        db::Transaction t(conn);
         conn.execute(g);
+        t.commit();
+    }
 }
 
 void createDatabase(DatabaseKind kind, const QString& path, const QString& user, const QString& password)

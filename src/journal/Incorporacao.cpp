@@ -238,12 +238,14 @@ QString textoListaVazia(Modo m, const QString& ano)
 
 void preparaModo(db::Connection& c, Modo m)
 {
-    if (m == Modo::Aquisicoes) {
+    if (m == Modo::Baixas)
+        data::garanteColunaIncorpa(c);
+    db::Transaction t(c);
+    if (m == Modo::Aquisicoes)
         c.execute(QStringLiteral("UPDATE CADPAT SET ORIG='C' WHERE ORIG IS NULL"));
-        return;
-    }
-    data::garanteColunaIncorpa(c);
-    c.execute(QStringLiteral("UPDATE MOVBEM SET INCORPA='D' WHERE INCORPA IS NULL"));
+    else
+        c.execute(QStringLiteral("UPDATE MOVBEM SET INCORPA='D' WHERE INCORPA IS NULL"));
+    t.commit();
 }
 
 QString pergunta(Modo m)

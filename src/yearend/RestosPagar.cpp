@@ -128,8 +128,11 @@ mensagens::Gravacao gravaLinha(db::Connection& year, db::ClientDataSet& lista)
             return g; // rolled back: the change stays pending
         t.commit();
     }
-    if (!frespa.isEmpty())
+    if (!frespa.isEmpty()) {
+        db::Transaction t(year);
         year.execute(frespa);
+        t.commit();
+    }
     return g;
 }
 
@@ -249,7 +252,9 @@ Impressao escreveErros(db::Connection& year, const QString& arquivo)
 
 void copiaParaAnulacoes(db::Connection& year)
 {
+    db::Transaction t(year);
     year.execute(QStringLiteral("UPDATE DESPES B SET B.CODLO_ANT=(SELECT A.CODLO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),B.CFPRO_ANT=(SELECT A.CFPRO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),B.CATEC_ANT=(SELECT A.CATEC_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA) WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "));
+    t.commit();
 }
 
 } // namespace restospagar

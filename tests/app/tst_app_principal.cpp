@@ -129,7 +129,7 @@ private slots:
         // the window added it when created; nothing to do from then on
         QVERIFY(!garanteColunaAutoma(*m_dm));
         QCOMPARE(m_dm->Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CONDIA' AND RDB$FIELD_NAME='AUTOMA'")).toInt(), 1);
-        m_dm->Conexao.execute(QStringLiteral("ALTER TABLE CONDIA DROP AUTOMA"));
+        testing::exec(m_dm->Conexao, QStringLiteral("ALTER TABLE CONDIA DROP AUTOMA"));
         QVERIFY(garanteColunaAutoma(*m_dm));
         QVERIFY(!garanteColunaAutoma(*m_dm));
     }

@@ -367,14 +367,14 @@ private slots:
         mensagens::Lista ditas;
         if (chart) {
             ds.locate(QStringLiteral("BALCO"), QStringLiteral("33390300200"));
-            m_year->execute(QStringLiteral("DELETE FROM CONPLA_TCE WHERE BALCO = '33390300200'"));
+            testing::exec(*m_year, QStringLiteral("DELETE FROM CONPLA_TCE WHERE BALCO = '33390300200'"));
             ds.edit();
             ds.fieldByName(QStringLiteral("TITCO")).setValue(QStringLiteral("GAS"));
             const data::Gravacao g = plano::salva(*m_dm);
             QVERIFY(!g.gravou);
             ditas = g.mensagens;
         } else {
-            m_year->execute(QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
+            testing::exec(*m_year, QStringLiteral("DELETE FROM CONHIS WHERE HISTO = 12"));
             const historicos::ResultadoExclusao r = historicos::exclui(*m_dm, 12);
             QVERIFY(r.estado == historicos::Exclusao::Falhou);
             ditas = r.mensagens;
@@ -417,7 +417,7 @@ private slots:
     // and column widths that survive the reload after a save.
     void chartGridFormatsAndLayout()
     {
-        m_year->execute(QStringLiteral("UPDATE CONPLA_TCE SET CREDIT = 1234567.891, DEBIT = 2500000, SALDO = -2499999.5 WHERE BALCO = '11111010000'"));
+        testing::exec(*m_year, QStringLiteral("UPDATE CONPLA_TCE SET CREDIT = 1234567.891, DEBIT = 2500000, SALDO = -2499999.5 WHERE BALCO = '11111010000'"));
         QMdiArea area;
         auto* screen = new TFrmBalco(*m_dm);
         area.addSubWindow(screen)->showMaximized();
@@ -447,7 +447,7 @@ private slots:
 
     void historyNumbering()
     {
-        m_year->execute(QStringLiteral("DELETE FROM CONHIS"));
+        testing::exec(*m_year, QStringLiteral("DELETE FROM CONHIS"));
         Tfrmcadhist screen(*m_dm);
         screen.show();
         screen.activateWindow();
@@ -495,8 +495,8 @@ private slots:
         screen.btnExcluir->click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Não pode ser eliminado! Esse Historico esta sendo utilizado nos lançamentos do diário."));
         QCOMPARE(m_year->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 2);
-        m_year->execute(QStringLiteral("DELETE FROM CONDIA"));
-        m_year->execute(QStringLiteral("DELETE FROM CONDIA_TCE"));
+        testing::exec(*m_year, QStringLiteral("DELETE FROM CONDIA"));
+        testing::exec(*m_year, QStringLiteral("DELETE FROM CONDIA_TCE"));
         m_dm->cdsconhis.locate(QStringLiteral("HISTO"), 12);
         rec.answers = {true};
         screen.btnExcluir->click();

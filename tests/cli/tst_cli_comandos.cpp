@@ -64,7 +64,7 @@ private slots:
         const demo::Paths paths = demo::createInstallation(opt);
         // one account with movement, so the valued chart has figures
         auto year = testing::connect(paths.yearDb, data::yearCredential());
-        year->execute(QStringLiteral("UPDATE CONPLA_TCE SET DEBIT = 1234.5, CREDIT = 0.25, SALDO = 1234.25 "
+        testing::exec(*year, QStringLiteral("UPDATE CONPLA_TCE SET DEBIT = 1234.5, CREDIT = 0.25, SALDO = 1234.25 "
                                      "WHERE BALCO = (SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '3%' AND GRUPO = 'F')"));
         year.reset();
 
@@ -215,7 +215,7 @@ private slots:
         const QString titulo = QStringLiteral("TÍTULO CORRIGIDO PELO CONTADOR");
         {
             auto year = testing::connect(paths.yearDb, data::yearCredential());
-            year->execute(QStringLiteral("UPDATE CONPLA_TCE SET TITCO = '%1' WHERE BALCO = (SELECT MIN(BALCO) FROM CONPLA_TCE)").arg(titulo));
+            testing::exec(*year, QStringLiteral("UPDATE CONPLA_TCE SET TITCO = '%1' WHERE BALCO = (SELECT MIN(BALCO) FROM CONPLA_TCE)").arg(titulo));
         }
         // the steps the window starts ticked; the demo's planted links are findings
         Resultado r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura")});

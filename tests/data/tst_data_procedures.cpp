@@ -217,7 +217,7 @@ private slots:
         TestDatabases dbs;
         auto c = dbs.year();
         testing::exec(*c, chartSql() + QLatin1String(kRegisters));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, c->execute(QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE('06/30/2008', '', '', 4, 0)")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, testing::exec(*c, QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE('06/30/2008', '', '', 4, 0)")));
     }
 };
 

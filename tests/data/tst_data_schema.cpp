@@ -127,7 +127,7 @@ private slots:
                                          "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO');"
                                          "INSERT INTO DESCON (CONTA, BALCO, BANCO, BALCO_TCE) VALUES ('1', '211201', '001', '11111010000');"));
         try {
-            c->execute(QStringLiteral("UPDATE DESCON SET BALCO_TCE = '99999999999'"));
+            testing::exec(*c, QStringLiteral("UPDATE DESCON SET BALCO_TCE = '99999999999'"));
             QFAIL("link to a missing account accepted");
         } catch (const db::DbError& e) {
             QVERIFY2(e.text().contains(QLatin1String("FOREIGN KEY")), qPrintable(e.text()));
@@ -168,7 +168,9 @@ private slots:
         };
         for (const QString& sql : work) {
             try {
+                db::Transaction t(c);
                 c.scalar(sql);
+                t.commit();
                 QVERIFY2(allowed, qPrintable(sql));
             } catch (const db::DbError& e) {
                 QVERIFY2(!allowed, qPrintable(e.text()));

@@ -179,7 +179,7 @@ private:
         {
             data::Tdm dm;
             QCOMPARE(dm.Conexao.database, m_server.host() + QStringLiteral(":") + base + QStringLiteral("ARQ2008/KVIR2008.FDB"));
-            dm.Conexao.execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('SERVIDOR', '2008')"));
+            testing::exec(dm.Conexao, QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('SERVIDOR', '2008')"));
             dm.cdscondia.open();
             dm.cdscondia.append();
             dm.cdscondia.fieldByName(QStringLiteral("DEBIT")).setValue(10.0);
@@ -338,6 +338,7 @@ private slots:
         for (const char* sql : {"SELECT COUNT(*) FROM CONDIA_TCE", "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'X')",
                                 "SELECT COUNT(*) FROM BALANCETE_TCE('01.01.2008', '31.12.2008')", "ALTER TABLE RECEIT ADD SONDA INTEGER"}) {
             try {
+                db::Transaction t(*c);
                 c->scalar(QString::fromLatin1(sql));
                 QFAIL(sql);
             } catch (const db::DbError& e) {

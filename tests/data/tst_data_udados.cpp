@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, expected);
         auto y = year();
         for (int h : existing)
-            y->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (%1, 'H')").arg(h));
+            testing::exec(*y, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (%1, 'H')").arg(h));
         data::Tdm dm;
         dm.cdsconhis.open();
         dm.cdsconhis.append();
@@ -260,7 +260,7 @@ private slots:
         testing::exec(*y, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DEBIT) VALUES (0, 3, 10);"));
         data::Tdm dm;
         dm.cdscondia.open();
-        y->execute(QStringLiteral("DELETE FROM CONDIA_TCE"));
+        testing::exec(*y, QStringLiteral("DELETE FROM CONDIA_TCE"));
         dm.cdscondia.edit();
         dm.cdscondia.fieldByName(QStringLiteral("DEBIT")).setValue(20.0);
         dm.cdscondia.post();

@@ -139,6 +139,7 @@ private slots:
         testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT <> 70);"));
         QString textoDoBanco;
         try {
+            db::Transaction t(ano());
             ano().execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DEBIT) VALUES (0, 70)"));
         } catch (const db::DbError& e) {
             textoDoBanco = e.text();

@@ -551,9 +551,11 @@ private slots:
 
     void lineRefusedByTheDatabaseStillCommits()
     {
-        m_year->execute(QStringLiteral("CREATE EXCEPTION E_RECUSA 'Linha recusada pelo banco'"));
-        m_year->execute(QStringLiteral("CREATE TRIGGER CONDIA_TCE_RECUSA FOR CONDIA_TCE ACTIVE BEFORE INSERT POSITION 5 AS "
-                                       "BEGIN IF (NEW.DEBIT = 666) THEN EXCEPTION E_RECUSA; END"));
+        testing::exec(*m_year, QStringLiteral("CREATE EXCEPTION E_RECUSA 'Linha recusada pelo banco';"
+                                              "SET TERM ^ ;"
+                                              "CREATE TRIGGER CONDIA_TCE_RECUSA FOR CONDIA_TCE ACTIVE BEFORE INSERT POSITION 5 AS "
+                                              "BEGIN IF (NEW.DEBIT = 666) THEN EXCEPTION E_RECUSA; END^"
+                                              "SET TERM ; ^"));
         ui::MessageRecorder rec;
         Tfrmmanutencao tela(*m_dm);
         tela.show();
@@ -693,7 +695,7 @@ private slots:
     // Deleted journal: the message.
     void includeOnAnEmptyJournal()
     {
-        m_year->execute(QStringLiteral("DELETE FROM CONDIA_TCE"));
+        testing::exec(*m_year, QStringLiteral("DELETE FROM CONDIA_TCE"));
         ui::MessageRecorder rec;
         Tfrmmanutencao tela(*m_dm);
         tela.show();

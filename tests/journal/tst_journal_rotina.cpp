@@ -679,7 +679,7 @@ private slots:
         qputenv("DIARIO_DIR", dir.path().toUtf8());
         auto dm = std::make_unique<data::Tdm>();
         db::Connection& c = dm->Conexao;
-        c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
+        testing::exec(c, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
         const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
         const rotina::Resultado r = rotina::executa(*dm, ano);
         QCOMPARE(r.mensagens.textos(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
@@ -720,7 +720,7 @@ private slots:
         qputenv("DIARIO_DIR", dir.path().toUtf8());
         auto dm = std::make_unique<data::Tdm>();
         db::Connection& c = dm->Conexao;
-        c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
+        testing::exec(c, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
         const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
         rotina::executa(*dm, ano);
         auto resumo = [&] {

@@ -123,16 +123,16 @@ class TstOpening : public QObject {
     void evento(const QString& evento, int grupo, const QString& dc, const QString& conta, const QString& desdobrar, const QString& nome,
                 const QString& sql)
     {
-        m_events->execute(QStringLiteral("UPDATE OR INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES (%1, 'EVENTO INICIAL', 'I') MATCHING (EVENTO)")
+        testing::exec(*m_events, QStringLiteral("UPDATE OR INSERT INTO EVENTO (EVENTO, NOME, LANCAMENTO) VALUES (%1, 'EVENTO INICIAL', 'I') MATCHING (EVENTO)")
                               .arg(db::quoted(evento)));
-        m_events->execute(QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, SISTEMA, DESDOBRAR, D_C, CONTA, NOME, SQL) VALUES (%1, %2, 4, %3, %4, %5, %6, %7)")
+        testing::exec(*m_events, QStringLiteral("INSERT INTO GRUPO (GRUPO, EVENTO, SISTEMA, DESDOBRAR, D_C, CONTA, NOME, SQL) VALUES (%1, %2, 4, %3, %4, %5, %6, %7)")
                               .arg(grupo)
                               .arg(db::quoted(evento), desdobrar.isNull() ? QStringLiteral("NULL") : db::quoted(desdobrar), db::quoted(dc),
                                    db::quoted(conta), db::quoted(nome), db::quoted(sql)));
     }
     void conta(const QString& conta, const QString& balco, const QString& vg, const QString& vc, double saldo, int empresa = 1)
     {
-        m_year->execute(QStringLiteral("INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA, VINGRUPO, VINCODIGO, SALDOINICIAL) "
+        testing::exec(*m_year, QStringLiteral("INSERT INTO DESCON (CONTA, BALCO, BALCO_TCE, RECUR, BANCO, EMPRESA, VINGRUPO, VINCODIGO, SALDOINICIAL) "
                                        "VALUES (%1, '211201', %2, 'TESOURO', '001', %3, %4, %5, %6)")
                             .arg(db::quoted(conta), balco.isEmpty() ? QStringLiteral("NULL") : db::quoted(balco))
                             .arg(empresa)
@@ -229,7 +229,7 @@ private slots:
 
     void eventStep()
     {
-        m_year->execute(QStringLiteral("INSERT INTO RECTAB VALUES ('1112.02.00', 'IPTU')"));
+        testing::exec(*m_year, QStringLiteral("INSERT INTO RECTAB VALUES ('1112.02.00', 'IPTU')"));
         // DESDOBRAR from the result, DESCRICAO in lower case, a zero VALOR, the group's name as history
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QStringLiteral("S"), QStringLiteral("RECEITA A REALIZAR"),
                QStringLiteral("SELECT CAST(250.5 AS DOUBLE PRECISION) AS VALOR, 3 AS EMPRESA, '001' AS VINGRUPO, '002' AS VINCODIGO, "
@@ -320,9 +320,9 @@ private slots:
         QFETCH(bool, reinicializar);
         QFETCH(bool, changed);
         if (kind1)
-            m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '3', 1, 10)"));
+            testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '3', 1, 10)"));
         if (kind2)
-            m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 2, 99, 'ANTIGA')"));
+            testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 2, 99, 'ANTIGA')"));
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("NOVA"),
                QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
         QList<abertura::Passo> passos;
@@ -351,7 +351,7 @@ private slots:
     void messagesInterleaveWithSteps()
     {
         conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
-        m_year->execute(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S')"));
+        testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S')"));
         QStringList ouvido;
         abertura::OpeningRun run(*m_dm);
         run.onPasso = [&](abertura::Passo p, bool ok) { ouvido << QStringLiteral("passo %1 %2").arg(int(p)).arg(ok); };
@@ -371,9 +371,9 @@ private slots:
 
     void blockOfExistingLinesCarries()
     {
-        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '7', 1, 10)"));
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11211000000', 1, '7', 1, 10)"));
         // an earlier automatic line: replaced
-        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11111010000', 1, '9', 2, 55)"));
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT) VALUES (0, '11111010000', 1, '9', 2, 55)"));
         conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 100);
         evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
                QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
@@ -389,8 +389,8 @@ private slots:
     void refusedLineUndoesTheOpening()
     {
         // earlier kind-2 lines and the ones this run writes
-        m_year->execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 1, 99, 'ANTIGA')"));
-        m_year->execute(QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE_VALOR CHECK (CREDI IS NULL OR CREDI < 1000)"));
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, DEBIT, DISCRI) VALUES (0, '19110010000', 2, '1', 1, 99, 'ANTIGA')"));
+        testing::exec(*m_year, QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE_VALOR CHECK (CREDI IS NULL OR CREDI < 1000)"));
         conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
         conta(QStringLiteral("B"), QStringLiteral("11111020000"), QStringLiteral("001"), QStringLiteral("001"), 600);
         conta(QStringLiteral("C"), QStringLiteral("11111010000"), QStringLiteral("002"), QStringLiteral("001"), 10);
@@ -519,8 +519,8 @@ private slots:
 
     void checksFailureCountsAsError()
     {
-        m_year->execute(QStringLiteral("DROP VIEW VIEWVAPAG"));
-        m_year->execute(QStringLiteral("DROP VIEW VIEWDESDIS"));
+        testing::exec(*m_year, QStringLiteral("DROP VIEW VIEWVAPAG"));
+        testing::exec(*m_year, QStringLiteral("DROP VIEW VIEWDESDIS"));
         const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, conferenciaabertura::arquivoErros());
         QVERIFY(!r.ok());
         QVERIFY(!r.falha.isEmpty());

@@ -38,7 +38,7 @@ const char* kRows =
 // Opening lines: kind, block, number, account, entity, debit, credit.
 void linha(db::Connection& c, int ie, const QString& imp, int seq, const QString& balco, int ug, double d, double cr)
 {
-    c.execute(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, UG, DEBIT, CREDI, DATAE, VINGRUPO, VINCODIGO) "
+    testing::exec(c, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, IE, IMP, SEQ, UG, DEBIT, CREDI, DATAE, VINGRUPO, VINCODIGO) "
                              "VALUES (0, '%1', %2, '%3', %4, %5, %6, %7, '2008-01-01', '001', '001')")
                   .arg(balco)
                   .arg(ie)
@@ -109,7 +109,7 @@ private slots:
     void openingWindowRun()
     {
         // one extra expense ficha without link: the checks find it
-        m_year->execute(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S')"));
+        testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S')"));
         Momentos rec;
         TFrmInicialDiario w(*m_dm);
         rec.estado = [&w] { return w.SITU1->text() + QLatin1Char('/') + w.SITU2->text() + QLatin1Char('/') + w.situ4->text(); };
@@ -207,7 +207,7 @@ private slots:
 
     void refusedLineStopsTheRun()
     {
-        m_year->execute(QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT < 1000)"));
+        testing::exec(*m_year, QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT < 1000)"));
         m_dm = std::make_unique<data::Tdm>();
         ui::MessageRecorder rec;
         TFrmInicialDiario w(*m_dm);
@@ -515,7 +515,7 @@ private slots:
                 return out;
             };
             // a title changed here: the reload brings the unified chart's back
-            dm.Conexao.execute(QStringLiteral("UPDATE CONPLA_TCE SET TITCO = 'TITULO LOCAL' WHERE BALCO = '11111010000'"));
+            testing::exec(dm.Conexao, QStringLiteral("UPDATE CONPLA_TCE SET TITCO = 'TITULO LOCAL' WHERE BALCO = '11111010000'"));
             const QStringList antes = retrato();
             QVERIFY(antes.contains(QStringLiteral("5001-2=11111010000")));
             if (falha)

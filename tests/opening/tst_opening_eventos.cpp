@@ -471,7 +471,7 @@ private slots:
         QFETCH(QString, recusa);
         const QString doPlano = m_year->scalar(QStringLiteral("SELECT MIN(BALCO) FROM CONPLA_TCE WHERE BALCO LIKE '2%'")).toString();
         m_dm.reset();
-        m_events->execute(QStringLiteral("ALTER TABLE GRUPO ADD CONSTRAINT CK_TESTE_DC CHECK (D_C IS NULL OR D_C IN ('D', 'C'))"));
+        testing::exec(*m_events, QStringLiteral("ALTER TABLE GRUPO ADD CONSTRAINT CK_TESTE_DC CHECK (D_C IS NULL OR D_C IN ('D', 'C'))"));
         testing::exec(*m_events, QStringLiteral("INSERT INTO EVENTO VALUES ('990', 'TESTE', 'D');"
                                                 "INSERT INTO GRUPO (GRUPO, EVENTO, CONTA, D_C) VALUES (1, '990', '%1', 'D');")
                                      .arg(doPlano));
@@ -622,7 +622,7 @@ private slots:
         bool mudou = false;
         const confere::Resultado r = confere::confere(*m_events, *m_year, ano2008, QString(), [&](int, int, const QString&) {
             if (!mudou)
-                outra->execute(QStringLiteral("UPDATE DESPES SET VADEM = VADEM + 100 WHERE PKEMP = (SELECT FIRST 1 E.PKEMP ") + empenhos
+                testing::exec(*outra, QStringLiteral("UPDATE DESPES SET VADEM = VADEM + 100 WHERE PKEMP = (SELECT FIRST 1 E.PKEMP ") + empenhos
                                + QStringLiteral(")"));
             mudou = true;
             return true;

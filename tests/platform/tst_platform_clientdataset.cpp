@@ -498,7 +498,7 @@ private slots:
         int written = 0, reconciled = 0;
         ds->beforeUpdateRecord = [&](db::ClientDataSet&, db::UpdateKind) {
             if (++written == 3)
-                other->execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment));
+                testing::exec(*other, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment));
         };
         ds->onReconcileError = [&](db::ClientDataSet&, const QString&, db::UpdateKind) {
             ++reconciled;

@@ -1,5 +1,5 @@
 // The Firebird access layer: typed parameters and values, text blobs,
-// transactions with and without an explicit one, server messages, scripts.
+// transactions (writes only inside one), server messages, scripts.
 #include "TestDatabases.h"
 
 #include <QtTest>
@@ -13,6 +13,7 @@ private slots:
     {
         TestDatabases dbs;
         auto c = dbs.year();
+        db::Transaction t(*c);
         db::Statement ins(*c, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, DATAE, DEBIT, IE, DISCRI, GRUPO) "
                                              "VALUES (0, :BALCO, :DATAE, :DEBIT, :IE, :DISCRI, :GRUPO)"));
         QCOMPARE(ins.paramCount(), 6);
@@ -23,6 +24,7 @@ private slots:
         ins.setValue(QStringLiteral("DISCRI"), QStringLiteral("Lançamento d'água ção"));
         ins.setValue(QStringLiteral("GRUPO"), 12.25);
         ins.execute();
+        t.commit();
         db::Query q(*c);
         q.open(QStringLiteral("SELECT * FROM CONDIA_TCE"));
         QVERIFY(!q.eof());
@@ -41,10 +43,14 @@ private slots:
         TestDatabases dbs;
         auto c = dbs.year();
         const QString big = QString(70000, QLatin1Char('x')) + QStringLiteral("ão");
-        db::Statement ins(*c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (?, ?)"));
-        ins.setInt(0, 1);
-        ins.setString(1, big);
-        ins.execute();
+        {
+            db::Transaction t(*c);
+            db::Statement ins(*c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (?, ?)"));
+            ins.setInt(0, 1);
+            ins.setString(1, big);
+            ins.execute();
+            t.commit();
+        }
         QCOMPARE(c->scalar(QStringLiteral("SELECT DISCRI FROM CONHIS")).toString(), big);
     }
 
@@ -57,10 +63,102 @@ private slots:
         c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
         c->rollback();
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 0);
-        // without an explicit transaction each statement commits by itself
+        c->startTransaction();
         c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
+        c->commit();
         auto other = dbs.year();
         QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 1);
+    }
+
+    // Nothing is committed behind the caller's back: outside a transaction a
+    // write is refused before it runs, whichever way it is sent; a read still
+    // reads. Inside one the same write runs and commits with it.
+    void writesOnlyInsideATransaction_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("check"); // what the write changes, read on a fresh connection
+        const struct {
+            const char* name;
+            const char* sql;
+            const char* check;
+        } writes[] = {
+            {"insert", "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'B')", "SELECT COUNT(*) FROM CONHIS"},
+            {"update", "UPDATE CONHIS SET DISCRI = 'Y' WHERE HISTO = 9", "SELECT COUNT(*) FROM CONHIS WHERE DISCRI = 'Y'"},
+            {"delete", "DELETE FROM CONHIS", "SELECT COUNT(*) FROM CONHIS"},
+            {"create table", "CREATE TABLE T_NOVA (X INTEGER)", "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_NOVA'"},
+            {"execute procedure", "EXECUTE PROCEDURE P_GRAVA", "SELECT COUNT(*) FROM CONHIS"},
+            {"execute block", "EXECUTE BLOCK AS BEGIN INSERT INTO CONHIS (HISTO, DISCRI) VALUES (5, 'DE UM BLOCO DE COMANDOS'); END",
+             "SELECT COUNT(*) FROM CONHIS"},
+            {"set generator", "SET GENERATOR GEN_CONDIA TO 500", "SELECT GEN_ID(GEN_CONDIA, 0) FROM RDB$DATABASE"},
+        };
+        for (const auto& w : writes)
+            for (const char* via : {"Connection::execute", "Statement"})
+                QTest::addRow("%s, %s", w.name, via) << QString::fromLatin1(w.sql) << QString::fromLatin1(w.check);
+    }
+
+    void writesOnlyInsideATransaction()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, check);
+        const bool viaStatement = QByteArray(QTest::currentDataTag()).endsWith("Statement");
+        TestDatabases dbs;
+        auto c = dbs.year();
+        testing::exec(*c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (9, 'X');"
+                                         "SET TERM ^ ;"
+                                         "CREATE PROCEDURE P_GRAVA AS BEGIN INSERT INTO CONHIS (HISTO, DISCRI) VALUES (7, 'P'); END^"
+                                         "SET TERM ; ^"));
+        const auto stored = [&] { return dbs.year()->scalar(check).toLongLong(); };
+        const auto write = [&] {
+            if (!viaStatement)
+                return c->execute(sql);
+            db::Statement s(*c, sql);
+            s.execute();
+        };
+        const qint64 before = stored();
+
+        try {
+            write();
+            QFAIL("a write ran outside a transaction");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Comando de gravação fora de uma transação: nada foi executado.\n") + sql.left(80));
+        }
+        QVERIFY(!c->inTransaction());
+        QCOMPARE(stored(), before);
+        // reads need no transaction, through every path
+        QCOMPARE(c->scalar(check).toLongLong(), before);
+        db::Query q(*c);
+        q.open(QStringLiteral("SELECT HISTO, DISCRI FROM CONHIS WHERE HISTO = 9"));
+        QCOMPARE(q.text(QStringLiteral("DISCRI")), QStringLiteral("X"));
+        q.close();
+        QVERIFY(!c->inTransaction());
+
+        {
+            db::Transaction t(*c);
+            write();
+            t.commit();
+        }
+        QVERIFY(stored() != before);
+    }
+
+    // A select that writes on its way passes for a read: the transaction a
+    // read outside a transaction runs in is read-only and never committed.
+    void selectThatWritesOutsideATransaction()
+    {
+        TestDatabases dbs;
+        auto c = dbs.year();
+        db::Statement s(*c, QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN "
+                                           "INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A'); N = 1; SUSPEND; END"));
+        QVERIFY(s.isSelect());
+        try {
+            s.execute();
+            while (s.fetch()) {
+            }
+            QFAIL("a select wrote outside a transaction");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("read-only transaction")), qPrintable(e.text()));
+        }
+        s.close();
+        QCOMPARE(dbs.year()->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS")).toInt(), 0);
     }
 
     // A read guard sees one picture of the data however long it reads and
@@ -74,7 +172,7 @@ private slots:
         {
             db::Transaction leitura(*c, db::Modo::Leitura);
             QCOMPARE(count(*c), 0);
-            other->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
+            testing::exec(*other, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
             QCOMPARE(count(*c), 0); // a read-committed read would see 1 here
             QVERIFY_THROWS_EXCEPTION(db::DbError, c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'B')")));
             QVERIFY_THROWS_EXCEPTION(db::DbError, db::Transaction escrita(*c));
@@ -135,8 +233,9 @@ private slots:
     {
         TestDatabases dbs;
         auto c = dbs.year();
-        c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
+        testing::exec(*c, QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'A')"));
         try {
+            db::Transaction t(*c);
             c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, 'B')"));
             QFAIL("duplicate key accepted");
         } catch (const db::DbError& e) {
@@ -159,8 +258,10 @@ private slots:
         QFETCH(QString, text);
         TestDatabases dbs;
         auto c = dbs.year();
+        db::Transaction t(*c);
         c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (1, %1)").arg(db::quoted(text)));
         c->execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (2, 'outro')"));
+        t.commit();
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM CONHIS WHERE DISCRI = %1").arg(db::quoted(text))).toInt(), 1);
         QCOMPARE(c->scalar(QStringLiteral("SELECT DISCRI FROM CONHIS WHERE HISTO = 1")).toString(), text);
     }

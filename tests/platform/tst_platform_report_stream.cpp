@@ -94,10 +94,12 @@ private slots:
     {
         m_inst = std::make_unique<testing::Installation>();
         // kLinhas lines over the twelve months, one history each
+        db::Transaction t(*m_inst->year);
         m_inst->year->execute(QStringLiteral(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
             "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, DATAE, DEBIT, DISCRI) VALUES (0, :I, DATEADD(DAY, (:I - 1) * 365 / %1, DATE '2008-01-01'), :I, 'LINHA ' || :I); "
             "I = I + 1; END END").arg(kLinhas));
+        t.commit();
         m_dm = std::make_unique<data::Tdm>();
         m_ds = std::make_unique<db::ClientDataSet>();
         m_ds->connection = &m_dm->Conexao;

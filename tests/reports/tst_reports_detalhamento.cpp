@@ -165,7 +165,7 @@ private slots:
     void findingOpensItsLine()
     {
         const qint64 seq = qint64(numero(QStringLiteral("SELECT MAX(SEQUENCIA) FROM CONDIA_TCE WHERE IE = 3 AND CREDI > 0")));
-        m_dm->Conexao.execute(QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI + 0.01 WHERE SEQUENCIA = %1").arg(seq));
+        testing::exec(m_dm->Conexao, QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI + 0.01 WHERE SEQUENCIA = %1").arg(seq));
         TfrmConferenciaLivros tela(*m_dm);
         tela.show();
         tela.btnConferir->click();
@@ -215,7 +215,7 @@ private slots:
         m_dm->cdscondia.close();
         QVERIFY(tela.abreAchado(cabeca));
         QVERIFY(!m_dm->cdscondia.isActive()); // nothing was shown before: nothing is left behind
-        m_dm->Conexao.execute(QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI - 0.01 WHERE SEQUENCIA = %1").arg(seq));
+        testing::exec(m_dm->Conexao, QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI - 0.01 WHERE SEQUENCIA = %1").arg(seq));
     }
 };
 

@@ -297,7 +297,7 @@ private slots:
         b.open(QIODevice::WriteOnly);
         img.save(&b, "PNG");
         testing::Installation inst;
-        inst.year->execute(QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
+        testing::exec(*inst.year, QStringLiteral("INSERT INTO LOGO (LOGO, MOSTRA) VALUES (x'%1', %2)").arg(QString::fromLatin1(png.toHex()), db::quoted(mostra)));
         m_cliente = cabecalho::le(*inst.year);
         for (Modo m : {Modo::Diario, Modo::RascunhoPeriodo}) {
             const report::PageList pl = diario(m, {});

@@ -221,7 +221,7 @@ private slots:
         QFETCH(bool, razao);
         TipoRelatorio = QStringLiteral("DIARIO");
         auto outra = testing::connect(m_inst->yearFile(), data::yearCredential());
-        const auto renomeia = [&](db::ClientDataSet&) { outra->execute(QStringLiteral("UPDATE CADCLI SET CLNT1 = 'OUTRA PREFEITURA'")); };
+        const auto renomeia = [&](db::ClientDataSet&) { testing::exec(*outra, QStringLiteral("UPDATE CADCLI SET CLNT1 = 'OUTRA PREFEITURA'")); };
         QStringList impresso;
         const auto mostra = [&](report::Report& r, const QString&) { impresso = textos(report::layout(r)); };
         if (razao) {

@@ -213,23 +213,35 @@ void Connection::endTransaction(bool committed)
         l.second(committed);
 }
 
-unsigned int Connection::startPrivateTransaction(Modo modo)
+unsigned int Connection::beginHandle(const QByteArray& tpb)
 {
     if (!isOpen())
         open();
     ISC_STATUS_ARRAY st;
     isc_tr_handle tr = 0;
-    const QByteArray tpb = tpbFor(waitOnLocks, modo);
     if (isc_start_transaction(st, &tr, 1, &m_db, short(tpb.size()), tpb.constData()))
         raise(st);
     return tr;
+}
+
+unsigned int Connection::startPrivateTransaction()
+{
+    // read only, so the server itself refuses a write that got this far; read
+    // committed, as a screen's reads always saw the latest committed rows
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    tpb.append(char(isc_tpb_read));
+    tpb.append(char(isc_tpb_read_committed));
+    tpb.append(char(isc_tpb_rec_version));
+    tpb.append(char(isc_tpb_nowait));
+    return beginHandle(tpb);
 }
 
 void Connection::startTransaction(Modo modo)
 {
     if (m_tr)
         throw DbError(QStringLiteral("Já existe uma transação ativa"));
-    m_tr = startPrivateTransaction(modo);
+    m_tr = beginHandle(tpbFor(waitOnLocks, modo));
     m_trModo = modo;
     ++m_trSerial;
 }
@@ -257,23 +269,21 @@ void Connection::rollback()
         raise(st);
 }
 
+DbError writeOutsideTransaction(const QString& sql)
+{
+    return DbError(QStringLiteral("Comando de gravação fora de uma transação: nada foi executado.\n")
+                   + sql.trimmed().left(80));
+}
+
 void Connection::execute(const QString& sql)
 {
-    if (!isOpen())
-        open();
+    // nothing is ever committed behind the caller's back
+    if (!m_tr)
+        throw writeOutsideTransaction(sql);
     // Immediate execution: the text is sent as it stands (PSQL keeps its ":var").
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY st;
-    const bool own = !m_tr;
-    isc_tr_handle tr = own ? startPrivateTransaction() : m_tr;
-    if (isc_dsql_execute_immediate(st, &m_db, &tr, 0, text.constData(), 3, nullptr)) {
-        if (own) {
-            ISC_STATUS_ARRAY st2;
-            isc_rollback_transaction(st2, &tr);
-        }
-        raise(st);
-    }
-    if (own && isc_commit_transaction(st, &tr))
+    if (isc_dsql_execute_immediate(st, &m_db, &m_tr, 0, text.constData(), 3, nullptr))
         raise(st);
 }
 

@@ -92,8 +92,8 @@ public:
     // know it.
     quint64 attachmentSerial() const { return m_dbSerial; }
 
-    // Runs one statement that returns no rows; committed at once when no
-    // explicit transaction is active.
+    // Runs one statement that returns no rows in the active transaction;
+    // refused (DbError, nothing run) when none is active.
     void execute(const QString& sql);
     // First column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql);
@@ -106,12 +106,15 @@ public:
     // For Statement only.
     unsigned int* dbHandle() { return &m_db; }
     unsigned int* trHandle() { return &m_tr; }
-    unsigned int startPrivateTransaction(Modo modo = Modo::Escrita);
+    // A read-only transaction of the caller's own, for a select run outside
+    // any transaction; never committed.
+    unsigned int startPrivateTransaction();
     // Throws the status vector as a DbError; drops the handles first when it
     // says the attachment is gone.
     [[noreturn]] void raise(const std::intptr_t* status);
 
 private:
+    unsigned int beginHandle(const QByteArray& tpb);
     void endTransaction(bool committed);
     unsigned int m_db = 0;
     unsigned int m_tr = 0;
@@ -151,6 +154,9 @@ private:
     bool m_done = false;
     quint64 m_serial = 0;
 };
+
+// The refusal of a write tried outside a transaction.
+DbError writeOutsideTransaction(const QString& sql);
 
 // Text with its apostrophes doubled, between apostrophes.
 QString quoted(const QString& text);

@@ -77,7 +77,11 @@ void runScript(Connection& conn, const QString& script)
             continue;
         }
         try {
+            // outside a transaction each statement is committed on its own, as
+            // isql does: a table must be committed before the next one uses it
+            Transaction t(conn);
             conn.execute(s);
+            t.commit();
         } catch (const DbError& e) {
             throw DbError(e.text() + QStringLiteral("\n-- em: ") + s.left(300), e.sqlCode());
         }

@@ -105,6 +105,7 @@ struct Statement::Impl {
     std::vector<std::vector<char>> inBuf;
     std::vector<short> inNull;
     QStringList paramNames;
+    QString sql;
     int stmtType = 0;
     bool cursorOpen = false;
     quint64 attachment = 0; // the attachment the handles belong to
@@ -146,21 +147,13 @@ struct Statement::Impl {
 
     isc_tr_handle* tr() { return conn.inTransaction() ? conn.trHandle() : &privateTr; }
 
-    void endPrivate(bool ok)
+    // The private transaction only ever read: it is ended, never committed.
+    void endPrivate()
     {
         if (!privateTr)
             return;
         ISC_STATUS_ARRAY st;
-        if (ok) {
-            if (isc_commit_transaction(st, &privateTr)) {
-                ISC_STATUS_ARRAY st2;
-                isc_rollback_transaction(st2, &privateTr);
-                privateTr = 0;
-                conn.raise(st);
-            }
-        } else {
-            isc_rollback_transaction(st, &privateTr);
-        }
+        isc_rollback_transaction(st, &privateTr);
         privateTr = 0;
     }
 
@@ -168,6 +161,15 @@ struct Statement::Impl {
     {
         if (!conn.inTransaction() && !privateTr)
             privateTr = conn.startPrivateTransaction();
+    }
+
+    bool plainSelect() const { return stmtType == isc_info_sql_stmt_select; }
+
+    // Outside a transaction a statement may only read.
+    void refuseWriteOutside() const
+    {
+        if (!conn.inTransaction() && !plainSelect())
+            throw writeOutsideTransaction(sql);
     }
 
     const XSQLVAR& var(int i) const { return out->sqlvar[i]; }
@@ -187,6 +189,7 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
     if (!conn.isOpen())
         conn.open();
     d->attachment = conn.attachmentSerial();
+    d->sql = sql;
     const QString text = rewriteNamed(sql, d->paramNames);
     const QByteArray utf = text.toUtf8();
     ISC_STATUS_ARRAY st;
@@ -262,15 +265,14 @@ Statement::Statement(Connection& conn, const QString& sql) : d(std::make_unique<
             d->paramNames << QString();
     } catch (...) {
         isc_dsql_free_statement(st, &d->stmt, DSQL_drop);
-        d->endPrivate(false);
+        d->endPrivate();
         ::operator delete(d->out);
         if (d->in)
             ::operator delete(d->in);
         throw;
     }
     // A prepared statement keeps no private transaction until it runs.
-    if (d->privateTr)
-        d->endPrivate(true);
+    d->endPrivate();
 }
 
 Statement::~Statement()
@@ -280,10 +282,7 @@ Statement::~Statement()
     d->closeCursor();
     if (d->stmt)
         isc_dsql_free_statement(st, &d->stmt, DSQL_drop);
-    try {
-        d->endPrivate(true);
-    } catch (...) {
-    }
+    d->endPrivate();
     ::operator delete(d->out);
     ::operator delete(d->in);
 }
@@ -345,6 +344,7 @@ void Statement::setString(int i, const QString& value)
     if ((v.sqltype & ~1) == SQL_BLOB) {
         // Text blob: write it out and bind its id.
         d->requireLive();
+        d->refuseWriteOutside();
         d->ensureTr();
         const ISC_QUAD id = d->guarded([&] { return writeBlob(d->conn.dbHandle(), d->tr(), value.toUtf8()); });
         putParam(v, d->inBuf[i], SQL_BLOB, id);
@@ -439,6 +439,7 @@ void Statement::clearParams()
 void Statement::execute()
 {
     d->requireLive();
+    d->refuseWriteOutside();
     ISC_STATUS_ARRAY st;
     d->closeCursor(); // keeps a private transaction already holding blob parameters
     for (int i = 0; i < paramCount(); ++i)
@@ -451,13 +452,11 @@ void Statement::execute()
     ISC_STATUS rc = proc && outDa ? isc_dsql_execute2(st, d->tr(), &d->stmt, 1, paramCount() ? d->in : nullptr, outDa)
                                   : isc_dsql_execute(st, d->tr(), &d->stmt, 1, paramCount() ? d->in : nullptr);
     if (rc) {
-        d->endPrivate(false);
+        d->endPrivate();
         d->conn.raise(st);
     }
     if (select)
         d->cursorOpen = true;
-    else
-        d->endPrivate(true);
 }
 
 bool Statement::fetch()
@@ -482,7 +481,7 @@ void Statement::close()
     if (d->forgetIfStale())
         return;
     d->closeCursor();
-    d->endPrivate(true);
+    d->endPrivate();
 }
 
 long Statement::rowsAffected()

@@ -44,7 +44,10 @@ public:
     void setValue(const QString& name, const QVariant& v);
     void clearParams();
 
-    // Opens the cursor of a select, or runs any other statement.
+    // Opens the cursor of a select, or runs any other statement in the
+    // active transaction. Outside a transaction only a plain select runs (in
+    // a read-only transaction of its own, ended on close); anything else is
+    // refused with a DbError before it runs.
     void execute();
     bool fetch();
     void close();
