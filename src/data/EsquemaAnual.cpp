@@ -32,24 +32,14 @@ bool garanteColuna(db::Connection& c, const QString& tabela, const QString& colu
     return true;
 }
 
-// One DDL step, committed on its own: a schema change never rides inside
-// someone else's unit of work.
-void passo(db::Connection& c, const QStringList& comandos)
-{
-    auto t = db::Transaction::propria(c);
-    for (const QString& sql : comandos)
-        c.execute(sql);
-    t.commit();
-}
-
 QString papel() { return sqlIdentifier(QString::fromLatin1(kPapel)); }
 
 bool garanteTabela(db::Connection& c, const QString& tabela, const QString& ddl)
 {
     if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1' ").arg(tabela)))
         return false;
-    passo(c, {ddl});
-    passo(c, {QStringLiteral("GRANT ALL ON %1 TO ROLE %2").arg(tabela, papel())});
+    altera(c, ddl);
+    altera(c, QStringLiteral("GRANT ALL ON %1 TO ROLE %2").arg(tabela, papel()));
     return true;
 }
 
@@ -57,8 +47,8 @@ bool garanteGerador(db::Connection& c, const QString& nome, const QString& inici
 {
     if (existe(c, QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1' ").arg(nome)))
         return false;
-    passo(c, {QStringLiteral("CREATE SEQUENCE %1").arg(nome)});
-    passo(c, {QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(nome, papel())});
+    altera(c, QStringLiteral("CREATE SEQUENCE %1").arg(nome));
+    altera(c, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(nome, papel()));
     if (!inicio.isEmpty()) {
         // the numbers already in use: the next one taken comes after them
         auto t = db::Transaction::propria(c);
