@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 const QStringList kJaneiro{QStringLiteral("rotina"), QStringLiteral("--de"), QStringLiteral("01/01/2008"), QStringLiteral("--ate"),
@@ -43,6 +45,27 @@ private slots:
     }
 
     void cleanupTestCase() { m_servidor.para(); }
+
+    // What the harness reports: exit code and both channels, a process that
+    // killed itself at the named point, one still running at the bound.
+    void harnessRelataCadaSaida()
+    {
+        const QString sh = QStringLiteral("/bin/sh");
+        const testing::Rodada parada = testing::executaAtePonto(
+            sh, {{QStringLiteral("-c"), QStringLiteral("[ \"$DIARIO_TESTE_PARADA\" = gravando ] && kill -KILL $$; exit 3")}, {}, 0},
+            QStringLiteral("gravando"), 60000);
+        QCOMPARE(parada.sinal, int(SIGKILL));
+        QVERIFY(!parada.terminou());
+        const QList<testing::Rodada> r = testing::executaJuntas(
+            sh, {{{QStringLiteral("-c"), QStringLiteral("echo saída; echo erro >&2; exit 3")}, {}, 0}, {{QStringLiteral("-c"), QStringLiteral("exec sleep 600")}, {}, 0}},
+            2000);
+        QCOMPARE(r[0].codigo, 3);
+        QCOMPARE(r[0].saida, QStringLiteral("saída\n"));
+        QCOMPARE(r[0].erros, QStringLiteral("erro\n"));
+        QVERIFY(r[0].terminou());
+        QVERIFY(r[1].esgotado);
+        QVERIFY(!r[1].terminou());
+    }
 
     // Two workstations generate January 100 ms apart: one runs, the other is
     // refused at once, and the journal holds one run's lines, as a single run
