@@ -31,9 +31,11 @@
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -54,13 +56,12 @@ QStringList padrao()
             QStringLiteral("rotina --de 01/01/2008 --ate 31/01/2008"), QStringLiteral("final --data 31/12/2008")};
 }
 
-// What a job says when it refuses to run or stops short, as diario-cli prints it.
+// What a job says when it refuses to run because another workstation holds
+// its scope, or because of what the books hold, as diario-cli prints it.
 QStringList conhecidas()
 {
     return {QStringLiteral("Outro usuário está gerando os lançamentos deste período"),
-            QStringLiteral("Nada foi alterado: o período contém o encerramento"),
-            QStringLiteral("em execução"),
-            QStringLiteral("está sendo executad")};
+            QStringLiteral("Nada foi alterado: o período contém o encerramento")};
 }
 
 struct Figuras {
@@ -78,10 +79,17 @@ testing::Rodada executaSo(const QString& dir, const QString& comando, int limite
     return testing::executaJuntas(QStringLiteral(DIARIO_CLI), {{argsDe(dir, comando), {}, 0}}, limiteMs).constFirst();
 }
 
-QString ultimaLinha(const QString& texto)
+// A failed run's message: its last lines on stderr but the routine's groups,
+// the transaction's number left out so that the same failure groups together.
+QString mensagemDe(const QString& erros)
 {
-    const QStringList linhas = texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return linhas.isEmpty() ? QString() : linhas.last().trimmed();
+    QStringList linhas;
+    for (const QString& l : erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!l.contains(QLatin1String(" GR:")))
+            linhas << l.trimmed();
+    QString m = linhas.mid(std::max(0, int(linhas.size()) - 4)).join(QStringLiteral(" / "));
+    m.replace(QRegularExpression(QStringLiteral("transaction number is \\d+")), QStringLiteral("transaction number is N"));
+    return m;
 }
 
 // Routine lines per event, group and month: "EVENTO|GRUPO|MES" -> lines.
@@ -225,7 +233,7 @@ int executa(const QStringList& argv)
         lista << est;
     }
     QMap<QString, Figuras> figuras;
-    QStringList desconhecidas;
+    QMap<QString, int> desconhecidas; // "command: exit: message" -> runs
     QElapsedTimer relogio;
     relogio.start();
     saida << estacoes << " estações por até " << duracao << " s (" << maximo << " comandos cada), carga média " << cargaInicio << Qt::endl;
@@ -255,7 +263,7 @@ int executa(const QStringList& argv)
                                        ++f.recusas;
                                    else {
                                        ++f.falhas;
-                                       desconhecidas << QStringLiteral("estação %1, %2: %3: %4").arg(e).arg(comando, situacao, ultimaLinha(r.erros));
+                                       ++desconhecidas[QStringLiteral("%1: %2: %3").arg(comando, situacao, mensagemDe(r.erros))];
                                    }
                                }
                                registro << QStringLiteral("[%1 ms] estação %2: %3 -> %4 (%5 ms)\n")
@@ -272,7 +280,7 @@ int executa(const QStringList& argv)
         if (c.startsWith(QLatin1String("final"))) {
             const testing::Rodada r = executaSo(opt.dir, c, limite * 1000);
             if (r.codigo != 0)
-                achados << QStringLiteral("%1 sozinho terminou com %2: %3").arg(c).arg(r.codigo).arg(ultimaLinha(r.erros));
+                achados << QStringLiteral("%1 sozinho terminou com %2: %3").arg(c).arg(r.codigo).arg(mensagemDe(r.erros));
             break;
         }
 
@@ -325,7 +333,14 @@ int executa(const QStringList& argv)
                  .arg(seqRepetidasRef),
              exemplos);
     verifica(rotinaDiferente.isEmpty(), QStringLiteral("linhas da rotina por evento, grupo e mês iguais às de uma geração"), rotinaDiferente);
-    verifica(desconhecidas.isEmpty(), QStringLiteral("saídas diferentes de 0 e 1 com mensagens conhecidas"), desconhecidas);
+    QList<std::pair<int, QString>> porVezes;
+    for (auto it = desconhecidas.cbegin(); it != desconhecidas.cend(); ++it)
+        porVezes.append({it.value(), it.key()});
+    std::sort(porVezes.begin(), porVezes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList falhas;
+    for (const auto& [vezes, texto] : porVezes)
+        falhas << QStringLiteral("%1x %2").arg(vezes).arg(texto);
+    verifica(desconhecidas.isEmpty(), QStringLiteral("saídas diferentes de 0 e 1 com mensagens conhecidas"), falhas);
     // the same commands one after another on a fresh copy tell what the jobs leave without a second workstation
     verifica(confere.codigo == 0,
              QStringLiteral("diario-cli confere termina com 0 (terminou com %1; com os comandos um após o outro numa cópia nova, %2)")
