@@ -4,6 +4,7 @@
 // configured users. Nothing of the machine's own Firebird set-up is read or
 // written.
 #include "Programa.h"
+#include "ServidorPrivado.h"
 #include "TestDatabases.h"
 #include "../journal/RotinaDados.h"
 
@@ -13,145 +14,19 @@
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QThread>
 #include <QtTest>
 
 #include <csignal>
-#include <sys/prctl.h>
 
 namespace {
-const char* kServer = "/usr/sbin/firebird";
-const char* kFirebirdRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0"; // messages and plugin list, read only
 const data::Credential kSemPapel{QStringLiteral("sem_papel"), QStringLiteral("s'enha \"x\"")};
-
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// A Firebird server of our own, listening on a free loopback port.
-class PrivateServer {
-public:
-    QString host() const { return QStringLiteral("localhost/%1").arg(m_port); }
-
-    // Empty on success, else why it could not start.
-    QString start(const QList<data::Credential>& users)
-    {
-        if (!QFile::exists(QString::fromLatin1(kServer)) || !QFile::exists(QString::fromLatin1(kFirebirdRoot)))
-            return QStringLiteral("Firebird server not installed");
-        {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return QStringLiteral("no free port");
-            m_port = probe.serverPort();
-        }
-        const QString dir = m_dir.path();
-        const QString security = dir + QStringLiteral("/security3.fdb");
-        QDir().mkpath(dir + QStringLiteral("/lock"));
-        QDir().mkpath(dir + QStringLiteral("/tmp"));
-        writeFile(dir + QStringLiteral("/firebird.conf"),
-                  QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
-                                 "ServerMode = Super\nAuthServer = Srp\nUserManager = Srp\n")
-                      .arg(m_port)
-                      .arg(security)
-                      .toUtf8());
-        writeFile(dir + QStringLiteral("/databases.conf"), ("security.db = " + security + "\n").toUtf8());
-        QFile plugins(QString::fromLatin1(kFirebirdRoot) + QStringLiteral("/plugins.conf"));
-        if (!plugins.open(QIODevice::ReadOnly))
-            return QStringLiteral("plugins.conf");
-        writeFile(dir + QStringLiteral("/plugins.conf"), plugins.readAll());
-        // character sets: a copy of the installed module and its list
-        QDir().mkpath(dir + QStringLiteral("/intl"));
-        for (const char* f : {"/intl/libfbintl.so", "/intl/fbintl.conf"})
-            QFile::copy(QString::fromLatin1(kFirebirdRoot) + QLatin1String(f), dir + QLatin1String(f));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FIREBIRD"), dir);
-        env.insert(QStringLiteral("FIREBIRD_LOCK"), dir + QStringLiteral("/lock"));
-        env.insert(QStringLiteral("FIREBIRD_TMP"), dir + QStringLiteral("/tmp"));
-        env.insert(QStringLiteral("FIREBIRD_MSG"), QString::fromLatin1(kFirebirdRoot));
-
-        // the security database, written by isql in its own process (an engine in
-        // this one would keep the file from the server); names and passwords quoted
-        QString script = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA';\n").arg(db::quoted(security));
-        for (const data::Credential& c : users)
-            script += QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2 USING PLUGIN Srp;\n").arg(data::sqlIdentifier(c.user), db::quoted(c.password));
-        script += QStringLiteral("COMMIT;\n");
-        QProcess isql;
-        isql.setProcessEnvironment(env);
-        isql.setProcessChannelMode(QProcess::MergedChannels);
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
-        if (!isql.waitForStarted())
-            return QStringLiteral("isql-fb did not start");
-        isql.write(script.toUtf8());
-        isql.closeWriteChannel();
-        if (!isql.waitForFinished(60000) || isql.exitCode() != 0)
-            return QStringLiteral("security database: ") + QString::fromUtf8(isql.readAll());
-
-        m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
-        // a test killed on its time-out takes its server along
-        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_server.start(QString::fromLatin1(kServer), {});
-        if (!m_server.waitForStarted())
-            return QStringLiteral("server did not start");
-        QElapsedTimer waited;
-        waited.start();
-        while (!answers()) {
-            if (waited.elapsed() > 30000 || m_server.state() == QProcess::NotRunning)
-                return QStringLiteral("server does not answer on port %1").arg(m_port);
-            QThread::msleep(100);
-        }
-        return {};
-    }
-
-    void stop()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished();
-    }
-
-private:
-    bool answers() const
-    {
-        try {
-            db::Connection c;
-            c.database = host() + QStringLiteral(":nao_existe.fdb");
-            c.user = QStringLiteral("NINGUEM");
-            c.open();
-        } catch (const db::DbError& e) {
-            // a refused connection means nobody listens yet; anything else came from the server
-            return !e.text().contains(QLatin1String("Unable to complete network request"), Qt::CaseInsensitive);
-        }
-        return true;
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    quint16 m_port = 0;
-};
-
-// CI sets CI (CI=true).
-bool emCI()
-{
-    const QByteArray ci = qgetenv("CI").trimmed().toLower();
-    return !ci.isEmpty() && ci != "false" && ci != "0";
-}
 } // namespace
 
 class TstServidor : public QObject {
     Q_OBJECT
-    PrivateServer m_server;
+    testing::ServidorPrivado m_server;
 
 private slots:
     void initTestCase()
@@ -159,14 +34,14 @@ private slots:
         // a probe user of its own, as an installation may configure it (by default it is the year's user)
         qputenv("DIARIO_USUARIO_PROBE", "sonda_diario");
         qputenv("DIARIO_SENHA_PROBE", "s0nda");
-        const QString failed = m_server.start({data::yearCredential(), data::auxiliaryCredential(), data::probeCredential(), kSemPapel});
+        const QString failed = m_server.inicia(testing::usuariosDoModulo() << kSemPapel);
         // a machine without the server may skip this test; CI installs it, so there a skip would hide a broken set-up
-        if (failed == QLatin1String("Firebird server not installed") && !emCI())
+        if (failed == QLatin1String(testing::ServidorPrivado::kNaoInstalado) && !testing::emCI())
             QSKIP("Firebird server not installed");
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_server.para(); }
 
 private:
     // the steps of dataModuleOverTheServer, whose database error is the failure text
