@@ -179,11 +179,12 @@ QString Saida::uso()
 int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::function<void(dotmatrix::Document&)>& matricial)
 {
     bool ok = false;
+    QString erro; // why the file could not be written; the old one stays
     if (saida.formato == Saida::Formato::Tabela) {
         // the lines as a table: nothing to lay out
         if (!r.tabela)
             throw ErroDeUso(QStringLiteral("Este relatório não tem tabela."));
-        ok = report::exportaTabela(*r.tabela, saida.caminho);
+        ok = report::exportaTabela(*r.tabela, saida.caminho, &erro);
         if (ok)
             ctx.mensagem(QStringLiteral("Tabela gravada em %1").arg(saida.caminho));
     } else if (saida.formato == Saida::Formato::Matricial) {
@@ -191,7 +192,7 @@ int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::fun
             throw ErroDeUso(QStringLiteral("Este relatório não tem leiaute matricial."));
         dotmatrix::Document doc;
         matricial(doc);
-        ok = saida.escp ? doc.saveEscp(saida.caminho) : doc.saveText(saida.caminho);
+        ok = saida.escp ? doc.saveEscp(saida.caminho, &erro) : doc.saveText(saida.caminho, &erro);
         if (ok)
             ctx.mensagem(QStringLiteral("%1 página(s) gravada(s) em %2").arg(doc.pageCount()).arg(saida.caminho));
     } else {
@@ -203,18 +204,18 @@ int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::fun
         QString destino = saida.caminho;
         switch (saida.formato) {
         case Saida::Formato::Pdf:
-            ok = report::exportPdf(fonte, destino);
+            ok = report::exportPdf(fonte, destino, {}, &erro);
             break;
         case Saida::Formato::Xlsx:
-            ok = report::exportXlsx(fonte, destino);
+            ok = report::exportXlsx(fonte, destino, &erro);
             break;
         case Saida::Formato::Html:
             ok = QDir().mkpath(saida.caminho);
             destino = QDir(saida.caminho).filePath(QStringLiteral("relatorio.html"));
-            ok = ok && report::exportHtml(fonte, destino);
+            ok = ok && report::exportHtml(fonte, destino, &erro);
             break;
         case Saida::Formato::Texto:
-            ok = report::exportText(fonte, destino);
+            ok = report::exportText(fonte, destino, &erro);
             break;
         case Saida::Formato::Matricial:
         case Saida::Formato::Tabela:
@@ -228,7 +229,7 @@ int imprime(Contexto& ctx, const Saida& saida, report::Report& r, const std::fun
             ctx.mensagem(QStringLiteral("%1 página(s) gravada(s) em %2").arg(pages.lista().count()).arg(destino));
     }
     if (!ok) {
-        ctx.mensagem(QStringLiteral("Não foi possível gravar %1.").arg(saida.caminho));
+        ctx.mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gravar %1.").arg(saida.caminho) : erro);
         return kFalha;
     }
     ctx.saida(saida.caminho);

@@ -62,7 +62,8 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
         return cli::kFalha;
     }
     const QString arquivo = conferenciaabertura::arquivoErros();
-    if (o.conferencia && QFile::exists(arquivo))
+    // a file that could not be rewritten is the old one: not this run's
+    if (o.conferencia && r.falhaArquivo.isEmpty() && QFile::exists(arquivo))
         ctx.saida(arquivo);
     if (!r.concluido || falhou)
         return cli::kFalha;

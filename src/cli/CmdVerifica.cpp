@@ -21,9 +21,12 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
         return corrige;
     };
     const verificacaoinicial::Resultado r = verificacaoinicial::verifica(ctx.dm().Conexao, p);
-    ctx.saida(p.arquivo);
-    for (const QString& l : r.linhas)
-        ctx.saida(l);
+    // a file not written has no path or lines to give: the message says why
+    if (r.falhaArquivo.isEmpty()) {
+        ctx.saida(p.arquivo);
+        for (const QString& l : r.linhas)
+            ctx.saida(l);
+    }
     ctx.mensagens(r.mensagens);
     if (!r.falha.isEmpty())
         return cli::kFalha;
@@ -32,7 +35,8 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
 
 const cli::Registro registro{{QStringLiteral("verifica"), QString(), QStringLiteral("[--corrigir-abertura]"),
                               QStringLiteral("verificação dos dados do orçamento e das contas (ERROTCE.TXT): o caminho do arquivo e as suas "
-                                             "linhas vão para a saída padrão; 1 quando há inconsistências"),
+                                             "linhas vão para a saída padrão; 1 quando há inconsistências, 2 quando a verificação "
+                                             "ou a gravação do arquivo falhou (o arquivo anterior é mantido)"),
                               executa}};
 
 } // namespace

@@ -374,13 +374,17 @@ Resultado verifica(db::Connection& year, const Pedido& pedido)
     if (!r.falha.isEmpty())
         r.linhas << QStringLiteral("FALHA-> ") + r.falha;
     const QString arquivo = pedido.arquivo.isEmpty() ? arquivoErros() : pedido.arquivo;
-    if (!verificacoes::grava(arquivo, r.linhas) && r.falha.isEmpty()) {
-        r.falha = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo;
-        r.linhas << QStringLiteral("FALHA-> ") + r.falha;
-    }
+    const bool gravou = verificacoes::grava(arquivo, r.linhas, &r.falhaArquivo);
     if (!r.falha.isEmpty())
         r.mensagens.aviso(mensagens::kAtencao, r.falha);
-    r.encontrou = !r.linhas.isEmpty();
+    if (!gravou) {
+        // the old file stays: nothing of this run is in it, and a file not
+        // written is a failure, never findings
+        if (r.falha.isEmpty())
+            r.falha = r.falhaArquivo;
+        r.mensagens.erro(mensagens::kAtencao, r.falhaArquivo);
+    }
+    r.encontrou = gravou && !r.linhas.isEmpty();
     return r;
 }
 

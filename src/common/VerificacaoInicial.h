@@ -34,10 +34,12 @@ struct Pedido {
 };
 
 struct Resultado {
-    // Something was written to the file, or the run failed.
+    // Something was written to the file: findings, or the failure of the run.
     bool encontrou = false;
     QStringList linhas;         // the file's lines
-    QString falha;              // what stopped the run
+    QString falha;              // what stopped the run, or the file's failure
+    // The file could not be rewritten: the message (the old file stays).
+    QString falhaArquivo;
     bool aberturaNegativa = false;
     bool aberturaCorrigida = false;
     mensagens::Lista mensagens; // the repair's confirmation, the failure

@@ -136,9 +136,9 @@ QStringList texto(const QList<Verificacao>& tabela, const Resultado& r)
     return out;
 }
 
-bool grava(const QString& arquivo, const QStringList& linhas)
+bool grava(const QString& arquivo, const QStringList& linhas, QString* erro)
 {
-    return text::writeAnsiLines(arquivo, linhas);
+    return text::writeAnsiLines(arquivo, linhas, erro);
 }
 
 } // namespace verificacoes

@@ -103,7 +103,8 @@ QString campo(const db::Query& q, const QString& coluna);
 QStringList texto(const QList<Verificacao>& tabela, const Resultado& r);
 
 // Writes `linhas` to `arquivo` in Windows-1252 with CR LF (an empty list
-// leaves an empty file); false when the file cannot be written.
-bool grava(const QString& arquivo, const QStringList& linhas);
+// leaves an empty file), in place of the old file only once all of it is on
+// disk; false with the message for the user in `erro`, the old file kept.
+bool grava(const QString& arquivo, const QStringList& linhas, QString* erro = nullptr);
 
 } // namespace verificacoes

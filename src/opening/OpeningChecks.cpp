@@ -116,13 +116,20 @@ ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo)
     // What was found before a failure is still worth reading.
     const QStringList linhas = verificacoes::texto(tabela, v);
     if (!linhas.isEmpty()) {
-        if (!verificacoes::grava(arquivo, linhas) && r.falha.isEmpty())
-            r.falha = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo;
-    } else {
+        if (!verificacoes::grava(arquivo, linhas, &r.falhaArquivo)) {
+            // findings in no file are a failure, not something the file shows
+            r.encontrou = false;
+            if (r.falha.isEmpty())
+                r.falha = r.falhaArquivo;
+        }
+    } else if (r.falha.isEmpty()) {
+        // only a run that went to the end may say that nothing is left to solve
         QFile::remove(arquivo);
     }
     if (r.encontrou)
         r.mensagens.aviso(QStringLiteral("ATENÇÃO!"), QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
+    if (!r.falhaArquivo.isEmpty())
+        r.mensagens.erro(mensagens::kAtencao, r.falhaArquivo);
     return r;
 }
 

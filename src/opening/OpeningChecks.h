@@ -20,13 +20,15 @@ QList<verificacoes::Verificacao> verificacoesAbertura();
 
 struct ResultadoConferencia {
     bool encontrou = false;     // something to solve: the file holds it
-    QString falha;              // why the checks could not run, when they could not
+    QString falha;              // why the checks could not run, or the file's failure
+    QString falhaArquivo;       // the file could not be rewritten: the message (the old file stays)
     mensagens::Lista mensagens; // the warning for the user when something was found
     bool ok() const { return !encontrou && falha.isEmpty(); }
 };
 
 // Runs the checks in one snapshot and rewrites the file, or deletes it when
-// nothing was found.
+// the run ended and found nothing; a file that could not be written keeps
+// the old one.
 ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo);
 
 } // namespace conferenciaabertura

@@ -161,6 +161,7 @@ Resultado OpeningRun::executa(const Opcoes& opcoes)
         for (const mensagens::Mensagem& m : c.mensagens.itens())
             r.mensagens.acrescenta(m);
         r.problemas = c.encontrou;
+        r.falhaArquivo = c.falhaArquivo;
         if (!c.falha.isEmpty())
             r.erro = c.falha;
         passo(Passo::Conferencia, c.ok(), r);

@@ -39,6 +39,7 @@ struct Resultado {
     bool falhou = false;     // some step ended with "Erro"
     bool problemas = false;  // the checks found something (the error file holds it)
     QString erro;            // the failure that stopped the run, already told
+    QString falhaArquivo;    // the error file could not be rewritten (the old one stays): the message
     mensagens::Lista mensagens; // what the user is told, in the order it came
 };
 

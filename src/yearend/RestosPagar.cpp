@@ -240,13 +240,13 @@ Impressao escreveErros(db::Connection& year, const QString& arquivo)
     }
     if (!falha.isEmpty())
         r.linhas << QStringLiteral("FALHA-> ") + falha;
-    if (!text::writeAnsiLines(arquivo, r.linhas) && falha.isEmpty())
-        falha = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo;
-    if (!falha.isEmpty()) {
+    QString falhaArquivo;
+    const bool gravou = text::writeAnsiLines(arquivo, r.linhas, &falhaArquivo);
+    if (!falha.isEmpty())
         r.mensagens.aviso(mensagens::kAtencao, falha);
-        return r;
-    }
-    r.ok = true;
+    if (!gravou)
+        r.mensagens.erro(mensagens::kAtencao, falhaArquivo); // the old file stays
+    r.ok = falha.isEmpty() && gravou;
     return r;
 }
 

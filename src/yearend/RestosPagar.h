@@ -72,7 +72,8 @@ struct Impressao {
     mensagens::Lista mensagens;
 };
 // Rewrites `arquivo` with the problem list; on a failure the file ends
-// with "FALHA-> " and the error.
+// with "FALHA-> " and the error. A file that cannot be written keeps the
+// old one, and the message says so.
 Impressao escreveErros(db::Connection& year, const QString& arquivo);
 
 // Every annulment of an unpaid commitment takes the unit, functional and

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 
 const char* kRows = R"(
@@ -104,6 +106,27 @@ private slots:
             QVERIFY(t.contains(expected));
             QVERIFY(!t.contains(QStringLiteral("ARRECADACAO"))); // 02/01 is before the period
         }
+    }
+
+    // A file that cannot be written is a failure (exit 2) naming the file
+    // and the system's reason, in every format's branch.
+    void unwritableOutput_data()
+    {
+        QTest::addColumn<QString>("option");
+        for (const char* o : {"--pdf", "--xlsx", "--txt", "--tabela"})
+            QTest::newRow(o) << QString::fromLatin1(o);
+    }
+    void unwritableOutput()
+    {
+        QFETCH(QString, option);
+        QFile comum(m_inst->conf.filePath(QStringLiteral("comum")));
+        QVERIFY(comum.open(QIODevice::WriteOnly)); // a file where the folder should be
+        comum.close();
+        const QString out = comum.fileName() + QStringLiteral("/diario");
+        QString err;
+        QCOMPARE(cli({QStringLiteral("imprime"), QStringLiteral("diario"), option, out}, &err), 2);
+        QVERIFY2(err.contains(QStringLiteral("Não foi possível gravar o arquivo ") + out + QStringLiteral(": ") + qt_error_string(ENOTDIR) + QLatin1Char('.')),
+                 qPrintable(err));
     }
 };
 

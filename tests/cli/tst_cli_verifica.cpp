@@ -6,10 +6,13 @@
 #include "Programa.h"
 #include "TestDatabases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -131,6 +134,29 @@ private slots:
         QCOMPARE(conta(QStringLiteral("-> OP ")), 1);
         // and nothing else: the duplicated code's empty line closes the list
         QCOMPARE(l.size(), 9);
+    }
+
+    // ERROTCE.TXT cannot be replaced (a folder took its name): a failure, exit
+    // 2, with the file and the system's reason on stderr and nothing on
+    // stdout, never findings; what was there stays.
+    void arquivoNaoGravadoSaiDois()
+    {
+        const QString arquivo = m_pendencias.yearDir + QStringLiteral("ERROTCE.TXT");
+        QFile::remove(arquivo);
+        QVERIFY(QDir().mkpath(arquivo));
+        const auto limpa = qScopeGuard([&] { QDir(arquivo).removeRecursively(); });
+        QFile anterior(arquivo + QStringLiteral("/anterior.txt"));
+        QVERIFY(anterior.open(QIODevice::WriteOnly));
+        anterior.write("antigo\r\n");
+        anterior.close();
+        const Resultado r = verifica(m_dirPendencias);
+        QCOMPARE(r.codigo, 2);
+        QCOMPARE(r.saida, QStringList{QString()});
+        const QString motivo = QStringLiteral("[Atenção] Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + qt_error_string(EISDIR) + QLatin1Char('.');
+        QVERIFY2(r.erros.contains(motivo), qPrintable(r.erros));
+        QCOMPARE(bytes(anterior.fileName()), QByteArray("antigo\r\n"));
+        QCOMPARE(QDir(m_pendencias.yearDir).entryList({QStringLiteral("ERROTCE*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("ERROTCE.TXT")});
     }
 };
 

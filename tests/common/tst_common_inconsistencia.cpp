@@ -2,13 +2,17 @@
 // the panel hidden on clean data, the printout and the unpaid commitments.
 #include "TestDatabases.h"
 
+#include "common/VerificacaoInicial.h"
 #include "common/ui/UInconsistencia.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
+#include <QDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 const char* kAno = "INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA DE TESTE', '2008');"
@@ -80,6 +84,24 @@ private slots:
         tela.show();
         QTRY_VERIFY(!tela.PANEL_ERRO->isVisibleTo(&tela));
         QVERIFY(caixas.boxes.isEmpty());
+    }
+
+    // ERROTCE.TXT cannot be replaced (a folder took its name): the screen
+    // tells why, and does not show it as findings.
+    void arquivoNaoGravadoEFalha()
+    {
+        const QString arquivo = verificacaoinicial::arquivoErros();
+        QVERIFY(QDir().mkpath(arquivo));
+        ui::MessageRecorder caixas;
+        TFrmInconsistencia tela(*m_dm);
+        tela.show();
+        QTRY_COMPARE(caixas.boxes.size(), 1);
+        QCOMPARE(caixas.boxes[0].text,
+                 QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + qt_error_string(EISDIR) + QLatin1Char('.'));
+        QCOMPARE(caixas.boxes[0].title, QStringLiteral("Atenção"));
+        QCOMPARE(caixas.boxes[0].icon, ui::Icon::Error);
+        QVERIFY(!tela.PANEL_ERRO->isVisibleTo(&tela));
+        QVERIFY(tela.MEMO1->toPlainText().isEmpty());
     }
 };
 

@@ -1,12 +1,17 @@
 // The budget-data verification on real year databases: each edge of the
 // checks, the repair of negative opening entries, a failure and the file.
+#include "DiscoCheio.h"
 #include "TestDatabases.h"
 
 #include "common/ClassificacaoDespesa.h"
 #include "common/VerificacaoInicial.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -192,6 +197,36 @@ private slots:
         // the debit row: a positive credit and no debit
         if (sim)
             QCOMPARE(testing::number(*m_ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DATAE = '2008-01-01' AND CREDI = 100 AND DEBIT = 0")), 1.0);
+    }
+
+    // The disk is full when the file is written: the old file stays byte for
+    // byte, and the run is a failure that says why, never findings.
+    void discoCheioMantemOArquivoAnterior()
+    {
+        exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, DEBIT, CREDI) VALUES (0, '2008-01-01', -100, 0);"
+                            "INSERT INTO ORDCRE (ORDCRE, DTLAN) VALUES (9, '2007-12-31')"));
+        const QByteArray antigo = "-> ORDEM CRED 7 DATA 31/12/2007!\r\n";
+        {
+            QFile f(m_arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        // the question comes after the checks' snapshot, right before the file
+        std::optional<testing::DiscoCheio> cheio;
+        const auto r = roda([&] {
+            cheio.emplace(16);
+            return false;
+        });
+        cheio.reset();
+        QCOMPARE(bytes(m_arquivo), antigo);
+        QCOMPARE(QDir(QFileInfo(m_arquivo).absolutePath()).entryList({QStringLiteral("ERROTCE*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("ERROTCE.TXT")});
+        const QString esperado = QStringLiteral("Não foi possível gravar o arquivo ") + m_arquivo + QStringLiteral(": ") + qt_error_string(EFBIG)
+                                 + QStringLiteral(". O arquivo anterior foi mantido.");
+        QCOMPARE(r.falhaArquivo, esperado);
+        QCOMPARE(r.falha, esperado);
+        QVERIFY(!r.encontrou);
+        QVERIFY(r.mensagens.itens().contains(mensagens::erro(QStringLiteral("Atenção"), esperado)));
     }
 
     void fornecedorSemDocumentoUmaLinhaPorEmpenho()

@@ -10,7 +10,10 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -95,6 +98,12 @@ QStringList cruzadas(const QString& soReceita, const QString& soDespesa)
             QString(), kProblema, QStringLiteral("CÓDIGO PATRIMONIAL ENCONTRADO NAS EXTRAS DA DESPESA"),
             QStringLiteral("          E NÃO ENCONTRADO NAS DA RECEITA"), k57, soDespesa,
             QStringLiteral("SOLUÇÃO: ENCONTRE A FICHA DA RECEITA CORRESPONDENTE E ESPECIFIQUE O MESMO CODIGO PATRIMONIAL PARA ELA.")};
+}
+
+QByteArray arquivoBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
 }
 
 QStringList arquivo(const QString& path)
@@ -521,10 +530,35 @@ private slots:
     {
         testing::exec(*m_year, QStringLiteral("DROP VIEW VIEWVAPAG"));
         testing::exec(*m_year, QStringLiteral("DROP VIEW VIEWDESDIS"));
-        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, conferenciaabertura::arquivoErros());
+        // a run that did not end cannot say that nothing is left: the last file stays
+        const QString path = conferenciaabertura::arquivoErros();
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antigo\r\n");
+        old.close();
+        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, path);
         QVERIFY(!r.ok());
         QVERIFY(!r.falha.isEmpty());
         QVERIFY(r.mensagens.vazia());
+        QCOMPARE(arquivoBytes(path), QByteArray("antigo\r\n"));
+    }
+
+    // Findings that cannot be written are a failure that says why, not findings.
+    void checksFileNotWritten()
+    {
+        testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
+        QTemporaryDir dir;
+        QFile comum(dir.filePath(QStringLiteral("comum")));
+        QVERIFY(comum.open(QIODevice::WriteOnly)); // a file where the folder should be
+        comum.close();
+        const QString path = comum.fileName() + QStringLiteral("/erroini.txt");
+        const conferenciaabertura::ResultadoConferencia r = conferenciaabertura::conferencia(*m_year, path);
+        const QString esperado = QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral(": ") + qt_error_string(ENOTDIR) + QLatin1Char('.');
+        QVERIFY(!r.ok());
+        QVERIFY(!r.encontrou);
+        QCOMPARE(r.falha, esperado);
+        QCOMPARE(r.falhaArquivo, esperado);
+        QCOMPARE(r.mensagens.itens(), QList<mensagens::Mensagem>{mensagens::erro(QStringLiteral("Atenção"), esperado)});
     }
 };
 

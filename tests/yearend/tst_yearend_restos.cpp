@@ -16,7 +16,10 @@
 #include <QColor>
 #include <QFile>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -97,6 +100,20 @@ private slots:
         m_dm.reset();
         m_ano = nullptr;
         m_inst.reset();
+    }
+
+    // A problem list that cannot be written is told as such, and nothing is shown.
+    void arquivoNaoGravadoEFalha()
+    {
+        QTemporaryDir dir;
+        QFile comum(dir.filePath(QStringLiteral("comum")));
+        QVERIFY(comum.open(QIODevice::WriteOnly)); // a file where the folder should be
+        comum.close();
+        const QString arquivo = comum.fileName() + QStringLiteral("/RPAUDESP.TXT");
+        const restospagar::Impressao imp = restospagar::escreveErros(*m_ano, arquivo);
+        QVERIFY(!imp.ok);
+        const QString esperado = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + qt_error_string(ENOTDIR) + QLatin1Char('.');
+        QCOMPARE(imp.mensagens.itens(), QList<mensagens::Mensagem>{mensagens::erro(QStringLiteral("Atenção"), esperado)});
     }
 
     void problemasListadosNoArquivo()

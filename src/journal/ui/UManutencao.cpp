@@ -425,12 +425,12 @@ void Tfrmmanutencao::atualizaTotais()
 
 // ----- the grid as a spreadsheet table -----
 
-bool Tfrmmanutencao::exportaPlanilha(const QString& arquivo)
+bool Tfrmmanutencao::exportaPlanilha(const QString& arquivo, QString* erro)
 {
     if (!m_dm.cdscondia.isActive())
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = report::exportaTabela(tabelamanutencao::tabela(report::rowsOf(m_dm.cdscondia)), arquivo);
+    const bool ok = report::exportaTabela(tabelamanutencao::tabela(report::rowsOf(m_dm.cdscondia)), arquivo, erro);
     QApplication::restoreOverrideCursor();
     return ok;
 }
@@ -446,8 +446,9 @@ void Tfrmmanutencao::btnPlanilhaClick()
         return;
     if (!arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         arquivo += QStringLiteral(".xlsx");
-    if (!exportaPlanilha(arquivo))
-        ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível exportar para ") + arquivo + QStringLiteral("."));
+    QString erro;
+    if (!exportaPlanilha(arquivo, &erro))
+        ui::Messages::error(QStringLiteral("Atenção"), erro.isEmpty() ? QStringLiteral("Não foi possível exportar para ") + arquivo + QStringLiteral(".") : erro);
 }
 
 void Tfrmmanutencao::BitBtn3Click()

@@ -75,7 +75,7 @@ public slots:
 
 public:
     // The grid's lines (filter applied) as a spreadsheet table; false when it could not be written.
-    bool exportaPlanilha(const QString& arquivo);
+    bool exportaPlanilha(const QString& arquivo, QString* erro = nullptr);
 
 protected:
     void showEvent(QShowEvent* e) override;

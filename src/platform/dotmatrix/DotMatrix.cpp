@@ -1,7 +1,5 @@
 #include "DotMatrix.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "platform/text/ArquivoSeguro.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,27 +205,15 @@ QByteArray Document::escp() const
     return out;
 }
 
-namespace {
-bool save(const QString& file, const QByteArray& data)
+// A printer port is written straight; a file takes the old one's place only once whole.
+bool Document::saveText(const QString& file, QString* erro) const
 {
-    // devices (a printer port) cannot be replaced atomically
-    if (file.startsWith(QLatin1String("/dev/"))) {
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush();
-    }
-    QSaveFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
-}
-} // namespace
-
-bool Document::saveText(const QString& file) const
-{
-    return save(file, text().toLatin1());
+    return text::gravaInteiro(file, text().toLatin1(), erro);
 }
 
-bool Document::saveEscp(const QString& file) const
+bool Document::saveEscp(const QString& file, QString* erro) const
 {
-    return save(file, escp());
+    return text::gravaInteiro(file, escp(), erro);
 }
 
 } // namespace dotmatrix

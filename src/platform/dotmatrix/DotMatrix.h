@@ -55,8 +55,10 @@ public:
     QString pageText(int index) const;  // lines joined by "\n"
     QString text() const;               // every page, split by form feeds
     QByteArray escp() const;            // Epson ESC/P, pitch chosen on every line
-    bool saveText(const QString& file) const;
-    bool saveEscp(const QString& file) const;
+    // To a file (replaced only once whole) or a printer port; false with
+    // the message for the user in `erro`.
+    bool saveText(const QString& file, QString* erro = nullptr) const;
+    bool saveEscp(const QString& file, QString* erro = nullptr) const;
 
 private:
     using Line = std::vector<Glyph>;

@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
+#include "platform/text/ArquivoSeguro.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ini {
@@ -119,15 +120,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         m_lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
         m_lines.push_back(line);
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Não foi possível gravar " + m_path).toStdString());
+    QByteArray bytes;
     for (const QString& l : m_lines) {
-        f.write(l.toUtf8());
-        f.write("\r\n");
+        bytes += l.toUtf8();
+        bytes += "\r\n";
     }
-    if (!f.commit())
-        throw std::runtime_error(("Não foi possível gravar " + m_path).toStdString());
+    QString erro;
+    if (!text::gravaInteiro(m_path, bytes, &erro))
+        throw std::runtime_error(erro.toStdString());
 }
 
 } // namespace ini

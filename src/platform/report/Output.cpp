@@ -1,11 +1,12 @@
 #include "Output.h"
+#include "LivroXlsx.h"
 #include "PdfLeve.h"
 #include "Tabela.h"
+#include "platform/text/ArquivoSeguro.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
-#include <QFile>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -14,8 +15,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-
-#include <xlsxwriter.h>
 
 namespace report {
 
@@ -244,7 +243,7 @@ bool paintAll(QPagedPaintDevice& device, PageSource pages, int from, int to, con
     return p.isActive() ? p.end() : true;
 }
 
-bool exportPdf(PageSource source, const QString& file, const Progress& progress)
+bool exportPdf(PageSource source, const QString& file, const Progress& progress, QString* erro)
 {
     // our printouts are text, rules and a logo: the standard faces draw them
     // several times faster than a painter, one page at a time
@@ -252,19 +251,26 @@ bool exportPdf(PageSource source, const QString& file, const Progress& progress)
     bool aberto = false;
     for (int i = 0; const PageList* list = source.at(i); ++i) {
         if (!aberto && !(aberto = pdf.abre(file, list->pageSize)))
-            return false;
+            break;
         pdf.pagina(*list, i);
         source.written(i);
+        if (!pdf.erro().isEmpty())
+            break; // the disk is full: the rest would go nowhere
         if (progress && !progress(i + 1, list->count()))
             break; // stopped: what is written stays
     }
-    return aberto && pdf.fecha();
+    if (aberto && pdf.fecha())
+        return true;
+    if (erro)
+        *erro = pdf.erro();
+    return false;
 }
 
-bool exportPng(PageSource source, const QString& file, int dpi)
+bool exportPng(PageSource source, const QString& file, int dpi, QString* erro)
 {
     const QFileInfo fi(file);
     const double k = dpi / 25.4;
+    text::LoteSeguro lote;
     for (int i = 0; const PageList* list = source.at(i); ++i) {
         const PageList& pages = *list;
         QImage img(int(pages.pageSize.width() * k), int(pages.pageSize.height() * k), QImage::Format_RGB32);
@@ -275,11 +281,24 @@ bool exportPng(PageSource source, const QString& file, int dpi)
         paintPage(p, pages, i, k);
         p.end();
         const QString name = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_%1.png").arg(i + 1, 3, 10, QLatin1Char('0'));
-        if (!img.save(name))
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        if (!img.save(&buf, "PNG")) {
+            if (erro)
+                *erro = text::falhaAoGravar(name, QStringLiteral("a imagem não pôde ser codificada"), QFileInfo::exists(name));
             return false;
+        }
+        if (!lote.acrescenta(name, png))
+            break;
         source.written(i);
     }
-    return true;
+    // the pages take the old ones' place together, once all are on disk
+    if (lote.conclui())
+        return true;
+    if (erro)
+        *erro = lote.erro();
+    return false;
 }
 
 namespace {
@@ -383,33 +402,43 @@ QString pageAsText(const PageList& pages, int index)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool exportText(PageSource source, const QString& file)
+bool exportText(PageSource source, const QString& file, QString* erro)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (int i = 0; const PageList* pages = source.at(i); ++i) {
+    text::ArquivoSeguro f(file);
+    for (int i = 0; f.ok(); ++i) {
+        const PageList* pages = source.at(i);
+        if (!pages)
+            break;
         if (i > 0)
-            f.write("\f\n");
-        f.write(pageAsText(*pages, i).toUtf8());
-        f.write("\n");
+            f.escreve("\f\n");
+        f.escreve(pageAsText(*pages, i).toUtf8());
+        f.escreve("\n");
         source.written(i);
     }
-    return f.flush() && f.error() == QFileDevice::NoError;
+    if (f.conclui())
+        return true;
+    if (erro)
+        *erro = f.erro();
+    return false;
 }
 
-bool exportHtml(PageSource source, const QString& file)
+bool exportHtml(PageSource source, const QString& file, QString* erro)
 {
     const QFileInfo fi(file);
     auto nameOf = [&](int i) { return fi.completeBaseName() + (i == 0 ? QString() : QStringLiteral("_%1").arg(i + 1)) + QStringLiteral(".html"); };
     auto pathOf = [&](int i) { return fi.absolutePath() + QLatin1Char('/') + nameOf(i); };
+    // the pages take the old ones' place together, once all are on disk
+    text::LoteSeguro lote;
+    auto falhou = [&] {
+        if (erro)
+            *erro = lote.erro();
+        return false;
+    };
     int count = 0;
     for (int i = 0; const PageList* list = source.at(i); ++i, ++count) {
         const PageList& pages = *list;
-        QFile f(pathOf(i));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        QTextStream s(&f);
+        QByteArray pagina;
+        QTextStream s(&pagina, QIODevice::WriteOnly);
         s << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << (i + 1) << "</title></head><body>\n";
         s << "<div style=\"position:relative;width:" << pages.pageSize.width() << "mm;height:" << pages.pageSize.height()
           << "mm;border:1px solid #ccc\">\n";
@@ -443,16 +472,14 @@ bool exportHtml(PageSource source, const QString& file)
         }
         s << "</div>\n";
         s.flush();
-        if (s.status() != QTextStream::Ok || f.error() != QFileDevice::NoError)
-            return false;
+        if (!lote.acrescenta(pathOf(i), pagina))
+            return falhou();
         source.written(i);
     }
     // the links to the last page wait for the count
     for (int i = 0; i < count; ++i) {
-        QFile f(pathOf(i));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            return false;
-        QTextStream s(&f);
+        QByteArray rodape;
+        QTextStream s(&rodape, QIODevice::WriteOnly);
         s << "<p>";
         if (i > 0)
             s << "<a href=\"" << nameOf(0) << "\">&lt;&lt;</a> <a href=\"" << nameOf(i - 1) << "\">&lt;</a> ";
@@ -461,13 +488,13 @@ bool exportHtml(PageSource source, const QString& file)
             s << " <a href=\"" << nameOf(i + 1) << "\">&gt;</a> <a href=\"" << nameOf(count - 1) << "\">&gt;&gt;</a>";
         s << "</p></body></html>\n";
         s.flush();
-        if (s.status() != QTextStream::Ok || f.error() != QFileDevice::NoError)
-            return false;
+        if (!lote.acrescenta(pathOf(i), rodape))
+            return falhou();
     }
-    return true;
+    return lote.conclui() || falhou();
 }
 
-bool exportXlsx(PageSource source, const QString& file)
+bool exportXlsx(PageSource source, const QString& file, QString* erro)
 {
     // The columns come from every page, so the cells wait, as plain values
     // (far smaller than the pages), until the last page is read.
@@ -492,10 +519,10 @@ bool exportXlsx(PageSource source, const QString& file)
         }
         source.written(i);
     }
-    const QByteArray path = QFile::encodeName(file);
-    lxw_workbook* wb = workbook_new(path.constData());
+    LivroXlsx livro(file, false);
+    lxw_workbook* wb = livro.wb;
     if (!wb)
-        return false;
+        return livro.fecha(erro);
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* num = workbook_add_format(wb);
     format_set_num_format(num, "#,##0.00");
@@ -519,7 +546,7 @@ bool exportXlsx(PageSource source, const QString& file)
         else
             worksheet_write_string(ws, c.row, col, c.text.toUtf8().constData(), nullptr);
     }
-    return workbook_close(wb) == LXW_NO_ERROR;
+    return livro.fecha(erro);
 }
 
 } // namespace report

@@ -42,15 +42,18 @@ using Progress = std::function<bool(int page, int count)>;
 // False when the device would not open.
 bool paintAll(QPagedPaintDevice& device, PageSource pages, int from = 0, int to = 0, const Progress& progress = {});
 
-bool exportPdf(PageSource pages, const QString& file, const Progress& progress = {});
+// The exports replace the files they write only once every page is written
+// and on disk (text/ArquivoSeguro): when they return false, the old files
+// are as they were and `erro`, when given, holds the message for the user.
+bool exportPdf(PageSource pages, const QString& file, const Progress& progress = {}, QString* erro = nullptr);
 // One PNG per page: file "name.png" gives "name_001.png", ...
-bool exportPng(PageSource pages, const QString& file, int dpi = 96);
+bool exportPng(PageSource pages, const QString& file, int dpi = 96, QString* erro = nullptr);
 // One HTML file per page with navigation links "<<" and ">>".
-bool exportHtml(PageSource pages, const QString& file);
+bool exportHtml(PageSource pages, const QString& file, QString* erro = nullptr);
 // One spreadsheet row per printed line; numbers stay numbers.
-bool exportXlsx(PageSource pages, const QString& file);
+bool exportXlsx(PageSource pages, const QString& file, QString* erro = nullptr);
 // Plain text, one line per printed line, pages split by a form feed.
-bool exportText(PageSource pages, const QString& file);
+bool exportText(PageSource pages, const QString& file, QString* erro = nullptr);
 QString pageAsText(const PageList& pages, int index);
 
 } // namespace report

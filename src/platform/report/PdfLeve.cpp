@@ -197,17 +197,12 @@ void str(QByteArray& b, QByteArrayView s)
 
 PdfLeve::PdfLeve() = default;
 
-PdfLeve::~PdfLeve()
-{
-    if (m_file.isOpen())
-        fecha();
-}
+PdfLeve::~PdfLeve() = default;
 
 bool PdfLeve::abre(const QString& file, QSizeF pageMm)
 {
-    m_file.setFileName(file);
-    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!m_ok)
+    m_file = std::make_unique<text::ArquivoSeguro>(file);
+    if (!m_file->ok())
         return false;
     m_page = pageMm * kPt;
     m_pos = 0;
@@ -216,7 +211,7 @@ bool PdfLeve::abre(const QString& file, QSizeF pageMm)
     m_usedFaces.assign(Faces, false);
     m_images.clear();
     escreve("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    return m_ok;
+    return m_file->ok();
 }
 
 int PdfLeve::objeto()
@@ -233,8 +228,7 @@ void PdfLeve::comeca(int obj)
 
 void PdfLeve::escreve(const QByteArray& b)
 {
-    if (m_file.write(b) != b.size())
-        m_ok = false;
+    m_file->escreve(b);
     m_pos += b.size();
 }
 
@@ -461,7 +455,7 @@ void PdfLeve::pagina(const PageList& pages, int index)
 
 bool PdfLeve::fecha()
 {
-    if (!m_file.isOpen())
+    if (!m_file || !m_file->ok())
         return false;
     if (m_pages.empty()) {
         // a file with no page is not a PDF readers open
@@ -502,9 +496,9 @@ bool PdfLeve::fecha()
     x += "trailer\n<< /Size " + QByteArray::number(qsizetype(m_offsets.size())) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n"
          + QByteArray::number(xref) + "\n%%EOF\n";
     escreve(x);
-    const bool ok = m_ok && m_file.flush() && m_file.error() == QFileDevice::NoError;
-    m_file.close();
-    return ok;
+    return m_file->conclui();
 }
+
+QString PdfLeve::erro() const { return m_file ? m_file->erro() : QString(); }
 
 } // namespace report

@@ -5,12 +5,13 @@
 // one page.
 
 #include "PageList.h"
+#include "platform/text/ArquivoSeguro.h"
 
-#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -58,10 +59,14 @@ public:
     PdfLeve(const PdfLeve&) = delete;
     PdfLeve& operator=(const PdfLeve&) = delete;
 
+    // The file takes the old one's place only when fecha() succeeds; until
+    // then (or when the writer goes without it) the old file stays.
     bool abre(const QString& file, QSizeF pageMm);
     // Writes page `index` of `pages` as the next page of the file.
     void pagina(const PageList& pages, int index);
     bool fecha();
+    // Why the file could not be written, for the user; empty while all is well.
+    QString erro() const;
 
 private:
     struct Fonte {
@@ -77,9 +82,8 @@ private:
     void escreve(const QByteArray& b);
     int imagem(const QImage& img);      // its XObject's number, written on first use
 
-    QFile m_file;
+    std::unique_ptr<text::ArquivoSeguro> m_file;
     qint64 m_pos = 0;
-    bool m_ok = false;
     QSizeF m_page;                      // points
     std::vector<qint64> m_offsets;      // by object number; [0] unused
     std::vector<int> m_pages;           // page objects

@@ -1,11 +1,9 @@
 #include "Tabela.h"
+#include "LivroXlsx.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <cmath>
-
-#include <xlsxwriter.h>
 
 namespace report {
 
@@ -75,38 +73,16 @@ QByteArray nomeDaPlanilha(const QString& nome)
     return (n.isEmpty() ? QStringLiteral("Tabela") : n).toUtf8();
 }
 
-struct Livro {
-    lxw_workbook* wb;
-    explicit Livro(const QString& file)
-    {
-        const QByteArray path = QFile::encodeName(file);
-        // rows go out in order, so a million-line year keeps little in memory
-        lxw_workbook_options opcoes{};
-        opcoes.constant_memory = LXW_TRUE;
-        wb = workbook_new_opt(path.constData(), &opcoes);
-    }
-    ~Livro()
-    {
-        if (wb)
-            workbook_close(wb);
-    }
-    bool fecha()
-    {
-        const bool ok = workbook_close(wb) == LXW_NO_ERROR;
-        wb = nullptr;
-        return ok;
-    }
-};
-
 } // namespace
 
-bool exportaTabela(const Tabela& t, const QString& file)
+bool exportaTabela(const Tabela& t, const QString& file, QString* erro)
 {
     if (t.colunas.empty())
         return false;
-    Livro livro(file);
+    // rows go out in order, so a million-line year keeps little in memory
+    LivroXlsx livro(file, true);
     if (!livro.wb)
-        return false;
+        return livro.fecha(erro);
     const QByteArray nome = nomeDaPlanilha(t.nome);
     lxw_worksheet* ws = workbook_add_worksheet(livro.wb, nome.constData());
     lxw_format* cabecalho = workbook_add_format(livro.wb);
@@ -160,7 +136,7 @@ bool exportaTabela(const Tabela& t, const QString& file)
         ++linha;
     }
     worksheet_autofilter(ws, 0, 0, linha - 1, ultima);
-    return livro.fecha();
+    return livro.fecha(erro);
 }
 
 } // namespace report

@@ -41,7 +41,9 @@ double centavos(double valor);
 QVariant celula(const Coluna& c, const Row& row);
 
 // One sheet, header frozen, auto-filter over every column; amounts shown
-// with two decimals and thousands separators, dates as dates.
-bool exportaTabela(const Tabela& t, const QString& file);
+// with two decimals and thousands separators, dates as dates. The file takes
+// the old one's place only once it is whole; false leaves the old file and,
+// when `erro` is given, the message for the user there.
+bool exportaTabela(const Tabela& t, const QString& file, QString* erro = nullptr);
 
 } // namespace report

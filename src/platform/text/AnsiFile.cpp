@@ -1,13 +1,13 @@
 #include "AnsiFile.h"
+#include "ArquivoSeguro.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace text {
 
-bool writeAnsiLines(const QString& path, const QStringList& lines)
+bool writeAnsiLines(const QString& path, const QStringList& lines, QString* erro)
 {
     // characters the code page lacks become '?'
     QStringEncoder encode("windows-1252");
@@ -16,10 +16,7 @@ bool writeAnsiLines(const QString& path, const QStringList& lines)
         bytes += encode(l);
         bytes += "\r\n";
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(bytes) == bytes.size() && f.commit();
+    return gravaInteiro(path, bytes, erro);
 }
 
 QString readAnsi(const QString& path)

@@ -118,9 +118,10 @@ PreviewDialog::PreviewDialog(const Document& doc, const QString& title, QWidget*
 
 bool PreviewDialog::imprime(const QString& file)
 {
-    const bool ok = formato->currentIndex() == 0 ? m_doc.saveEscp(file) : m_doc.saveText(file);
+    QString erro;
+    const bool ok = formato->currentIndex() == 0 ? m_doc.saveEscp(file, &erro) : m_doc.saveText(file, &erro);
     if (!ok)
-        ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível imprimir em ") + file + QStringLiteral("."));
+        ui::Messages::error(QStringLiteral("Atenção"), erro.isEmpty() ? QStringLiteral("Não foi possível imprimir em ") + file + QStringLiteral(".") : erro);
     return ok;
 }
 

@@ -292,7 +292,7 @@ void PreviewWindow::imprime()
     });
 }
 
-bool PreviewWindow::exportTo(const QString& file)
+bool PreviewWindow::exportTo(const QString& file, QString* erro)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -307,16 +307,16 @@ bool PreviewWindow::exportTo(const QString& file)
                 progress.setValue(page);
             }
             return !progress.wasCanceled();
-        });
+        }, erro);
     }
     else if (suffix == QLatin1String("png"))
-        ok = exportPng(PageSource(m_pag, false), file);
+        ok = exportPng(PageSource(m_pag, false), file, 96, erro);
     else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        ok = exportHtml(PageSource(m_pag, false), file);
+        ok = exportHtml(PageSource(m_pag, false), file, erro);
     else if (suffix == QLatin1String("xlsx"))
-        ok = exportXlsx(PageSource(m_pag, false), file);
+        ok = exportXlsx(PageSource(m_pag, false), file, erro);
     else
-        ok = exportText(PageSource(m_pag, false), file);
+        ok = exportText(PageSource(m_pag, false), file, erro);
     showCount();
     QApplication::restoreOverrideCursor();
     return ok;
@@ -361,10 +361,10 @@ QString PreviewWindow::filtros() const
 }
 
 namespace {
-bool exportaTabelaComCursor(const Tabela& t, const QString& file)
+bool exportaTabelaComCursor(const Tabela& t, const QString& file, QString* erro)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = exportaTabela(t, file);
+    const bool ok = exportaTabela(t, file, erro);
     QApplication::restoreOverrideCursor();
     return ok;
 }
@@ -374,9 +374,10 @@ QString PreviewWindow::exportaComo(const QString& file, const QString& filter)
 {
     const QString target = arquivoComFormato(file, filter);
     const bool tabela = m_tabela && filter == kFiltroTabela;
-    if (tabela ? exportaTabelaComCursor(*m_tabela, target) : exportTo(target))
+    QString erro;
+    if (tabela ? exportaTabelaComCursor(*m_tabela, target, &erro) : exportTo(target, &erro))
         return target;
-    ui::Messages::error(QStringLiteral("Atenção"), QStringLiteral("Não foi possível exportar para ") + target + QStringLiteral("."));
+    ui::Messages::error(QStringLiteral("Atenção"), erro.isEmpty() ? QStringLiteral("Não foi possível exportar para ") + target + QStringLiteral(".") : erro);
     return QString();
 }
 

@@ -41,8 +41,9 @@ public:
     bool localiza(const QString& text);
     enum class Zoom { Percent80, PageWidth, WholePage };
     void setZoom(Zoom z);
-    // Exports by file suffix: pdf, png, html, xlsx, txt.
-    bool exportTo(const QString& file);
+    // Exports by file suffix: pdf, png, html, xlsx, txt; false with the
+    // message for the user in `erro`, the old file kept.
+    bool exportTo(const QString& file, QString* erro = nullptr);
     // The export chosen in the file dialog: the format of `filter` ("PDF (*.pdf)"),
     // its ending added to `file` when missing; failures told. Returns the file written, or empty.
     QString exportaComo(const QString& file, const QString& filter);
