@@ -60,8 +60,8 @@ QStringList padrao()
 // its scope, or because of what the books hold, as diario-cli prints it.
 QStringList conhecidas()
 {
-    return {QStringLiteral("Outro usuário está gerando os lançamentos deste período"),
-            QStringLiteral("Nada foi alterado: o período contém o encerramento")};
+    // the job runner's refusals: another job on the scope, a closed period not confirmed
+    return {QStringLiteral("Outro trabalho está em andamento"), QStringLiteral("Nada foi alterado: o diário está encerrado em")};
 }
 
 struct Figuras {
