@@ -81,6 +81,7 @@ private slots:
         QFETCH(QString, balco);
         escritordiario::Regras regras;
         regras.aproxima = aproxima;
+        const double maior = ano().scalar(QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE")).toDouble();
         escritordiario::Escritor w(*m_dm, regras);
         QList<mensagens::Mensagem> ditas;
         w.mensagens.aoAcrescentar = [&](const mensagens::Mensagem& m) { ditas << m; };
@@ -107,10 +108,10 @@ private slots:
                                                : ano().scalar(QStringLiteral("SELECT TITCO FROM CONPLA_TCE WHERE BALCO = '%1'").arg(balco)).toString();
         QCOMPARE(q.text(QStringLiteral("TITCO")), titulo.left(tamanho("TITCO")));
         QCOMPARE(q.text(QStringLiteral("DISCRI")), l.historico.left(tamanho("DISCRI")));
-        // numbered after the journal's three lines
-        QCOMPARE(q.field(QStringLiteral("SEQ")).toDouble(), 4.0);
+        // numbered after the highest number the journal holds, in the order written
+        QCOMPARE(q.field(QStringLiteral("SEQ")).toDouble(), maior + 1);
         q.next();
-        QCOMPARE(q.field(QStringLiteral("SEQ")).toDouble(), 5.0);
+        QCOMPARE(q.field(QStringLiteral("SEQ")).toDouble(), maior + 2);
         QCOMPARE(q.text(QStringLiteral("TITCO")), QStringLiteral("IMPOSTOS"));
     }
 
@@ -147,6 +148,7 @@ private slots:
 
         escritordiario::Regras regras;
         regras.paraNaRecusa = paraNaRecusa;
+        const int maior = ano().scalar(QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE")).toInt();
         escritordiario::Escritor w(*m_dm, regras);
         w.abre();
         for (double v : {10.0, 70.0, 20.0})
@@ -165,7 +167,7 @@ private slots:
         QStringList gravadas;
         for (q.open(QStringLiteral("SELECT DEBIT, SEQ FROM CONDIA_TCE WHERE EVENTO = '009' ORDER BY SEQ")); !q.eof(); q.next())
             gravadas << q.text(QStringLiteral("DEBIT")) + QLatin1Char('/') + q.text(QStringLiteral("SEQ"));
-        QCOMPARE(gravadas, (paraNaRecusa ? QStringList{} : QStringList{QStringLiteral("10/4"), QStringLiteral("20/6")}));
+        QCOMPARE(gravadas, (paraNaRecusa ? QStringList{} : QStringList{QStringLiteral("10/%1").arg(maior + 1), QStringLiteral("20/%1").arg(maior + 3)}));
     }
 };
 

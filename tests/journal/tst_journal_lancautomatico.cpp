@@ -201,9 +201,12 @@ private slots:
         const mensagens::Gravacao g = salva(movimento(conta, debito, credito, Origem(origem), escolha));
         QVERIFY2(g.gravou, qPrintable(g.mensagens.textos().join(QLatin1Char('\n'))));
         QCOMPARE(linhas(ano()), esperadas);
-        // one block, dated the month's last day, numbered on from the journal's kind-30 lines
+        // one block, dated the month's last day, numbered after every line of the older journal
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30 AND (AUTOMA<>1 OR DATAE<>'2008-03-31' OR VINGRUPO<>'001')")), 0.0);
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MIN(SEQ) FROM CONDIA WHERE IE=30")), 2.0);
+        QVERIFY(testing::number(ano(), QStringLiteral("SELECT MIN(SEQ) FROM CONDIA WHERE IE=30"))
+                > testing::number(ano(), QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) FROM CONDIA WHERE IE<>30")));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(DISTINCT SEQ) FROM CONDIA WHERE IE=30")),
+                 testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30")));
     }
 
     // No rule of the side and origin: the last check's rule gives the counterpart.

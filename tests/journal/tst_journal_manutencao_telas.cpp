@@ -360,9 +360,10 @@ private slots:
         tela.btnincluir->click();
         QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 33")), 1.0);
+        // numbered after every line of the journal, not within the day
+        QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE SEQ >= (SELECT SEQ FROM CONDIA_TCE WHERE IE = 33)")), 1.0);
         db::Query q(*m_year);
         q.open(QStringLiteral("SELECT * FROM CONDIA_TCE WHERE IE = 33"));
-        QCOMPARE(q.field(QStringLiteral("SEQ")).toDouble(), 1.0);
         QCOMPARE(q.text(QStringLiteral("IMP")), QStringLiteral("400"));
         QCOMPARE(q.text(QStringLiteral("VINGRUPO")), QStringLiteral("001"));
         QCOMPARE(q.text(QStringLiteral("VINCODIGO")), QStringLiteral("001"));
@@ -491,7 +492,9 @@ private slots:
             d.btnok->click();
         }));
         tela.btnincluir->click();
-        QCOMPARE(numero(QStringLiteral("SELECT SEQ FROM CONDIA_TCE WHERE IE = 33 AND BALCO = '11111020000'")), 4.0);
+        QCOMPARE(numero(QStringLiteral("SELECT SEQ FROM CONDIA_TCE WHERE IE = 33 AND BALCO = '11111020000'")),
+                 numero(QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE")));
+        QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE SEQ = (SELECT MAX(SEQ) FROM CONDIA_TCE)")), 1.0);
         QCOMPARE(numero(QStringLiteral("SELECT IMP FROM CONDIA_TCE WHERE IE = 33 AND BALCO = '11111020000'")), 405.0);
         QVERIFY(rec.boxes.isEmpty());
     }
