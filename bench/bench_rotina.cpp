@@ -26,7 +26,6 @@ struct Tempo {
     double parede = 0, cpu = 0;
 };
 
-// Counts the boxes instead of printing one per line.
 // Count and sums per event, group and account: what two runs must share.
 QString resumo(db::Connection& c)
 {
@@ -54,8 +53,8 @@ Tempo servidor(db::Connection& ano, db::Connection& eventos, const evento::Escop
     const double cpu0 = bench::processorSeconds();
     {
         db::Transaction tr(ano);
-        ano.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE<>33 AND DATAE>='%1' AND DATAE<='%2' ")
-                        .arg(text::sqlDateMDY(escopo.de), text::sqlDateMDY(escopo.ate)));
+        ano.execute(QStringLiteral("DELETE FROM CONDIA_TCE WHERE IE>2 AND IE NOT IN (33,35,36,37,38) AND DATAE>='%1' AND DATAE<'%2' ")
+                        .arg(text::sqlDateMDY(escopo.de), text::sqlDateMDY(escopo.ate.addDays(1))));
         tr.commit();
     }
     for (; !g.eof(); g.next()) {
@@ -125,7 +124,7 @@ bool mede(QTextStream& out, const QString& dir, int tamanho)
     const rotina::Resultado r = rotina::executa(dm, pedido);
     const Tempo gen{t.elapsed() / 1000.0, bench::processorSeconds() - cpu0};
     out << QStringLiteral("generation: %1 lines, %2 groups in %3 s (%4 lines/s), processor %5 s; messages: %6\n")
-               .arg(r.linhas).arg(r.grupos).arg(gen.parede, 0, 'f', 2).arg(qRound(r.linhas / gen.parede)).arg(gen.cpu, 0, 'f', 2)
+               .arg(r.gravadas.linhas).arg(r.grupos).arg(gen.parede, 0, 'f', 2).arg(qRound(r.gravadas.linhas / gen.parede)).arg(gen.cpu, 0, 'f', 2)
                .arg(r.mensagens.textos().join(QStringLiteral(" / ")));
     const bool mesmas = resumo(dm.Conexao) == doServidor;
     out << QStringLiteral("size %1: ratio %2 (target <= 1.5); processor-time ratio %3\n")

@@ -2,6 +2,7 @@
 // messages as the routine entry window.
 #include "Cli.h"
 
+#include "common/Trabalho.h"
 #include "journal/RoutineRun.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,6 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
     a.fim();
 
     data::Tdm& dm = ctx.dm();
-    QString ultima; // the run says its errors before throwing them
     int maximo = 0, feitos = 0;
     rotina::Posicao atual;
     QElapsedTimer relogio;
@@ -58,58 +58,36 @@ int rotina(cli::Contexto& ctx, cli::Argumentos& a)
         const QString grupos = maximo > 1 ? QStringLiteral("%1/%2").arg(feitos).arg(maximo) : QString::number(feitos);
         ctx.progresso(QStringLiteral("[%1] EV:%2 - GR:%3 - REGISTRO").arg(grupos, atual.evento, atual.grupo), int(atual.linha));
     };
-    rotina::Acompanhamento ac;
-    ac.maximo = [&](int m) { maximo = m; };
-    ac.progresso = [&](int f) {
+    trabalho::Progresso p = cli::progressoTrabalho(ctx);
+    p.maximo = [&](int m) { maximo = m; };
+    p.feitos = [&](int f) {
         feitos = f;
         mostra();
     };
-    ac.grupo = [&](const QString& g) {
+    p.etapa = [&](const QString& g) {
         ctx.mensagem(g);
         mostra();
     };
+    rotina::Acompanhamento ac;
     ac.posicao = [&](const rotina::Posicao& pos) {
         atual = pos;
         // a terminal is slow: a row now and then
         if (pos.linha != 0 && relogio.elapsed() >= 100)
             mostra();
     };
-    ac.parar = [] { return cli::Contexto::pararPedido(); };
-    ac.mensagem = [&](const mensagens::Mensagem& m) {
-        ultima = m.texto;
-        ctx.mensagem(m);
-    };
-    // the window's question, printed with the answer the options give
-    ac.confirmaEncerramento = [&](const QString& pergunta) {
-        ctx.mensagem(mensagens::aviso(QStringLiteral("Continua?"), pergunta + QStringLiteral(" Não (use --refazer-encerramento)")));
-        return false;
-    };
-    ac.recusaRepetida = [&](const mensagens::Mensagem& m) { ctx.mensagem(m); }; // stderr keeps every refused line
 
-    rotina::Resultado r;
-    try {
-        r = rotina::executa(dm, pedido, ac);
-    } catch (const std::exception& e) {
-        const QString texto = QString::fromUtf8(e.what());
-        if (!ultima.contains(texto))
-            ctx.mensagem(texto);
-        return cli::kFalha;
-    }
-    if (r.fim == rotina::Fim::Recusada)
-        return cli::kFalha;
-    ctx.saida(QStringLiteral("grupos: %1\nlinhas: %2\nsem conta: %3\nrecusadas: %4\ngrupos ignorados: %5\ngrupos recusados: %6")
-                  .arg(r.grupos).arg(r.linhas).arg(r.semConta).arg(r.recusadas).arg(r.gruposIgnorados).arg(r.gruposRecusados));
-    if (r.fim == rotina::Fim::Interrompida)
-        return cli::kFalha;
-    return r.semConta || r.recusadas || r.gruposIgnorados || r.gruposRecusados ? cli::kAchados : cli::kOk;
+    const rotina::Resultado r = rotina::executa(dm, pedido, p, ac);
+    if (r.iniciada && r.alterou())
+        ctx.saida(QStringLiteral("grupos: %1; sem conta: %2; eventos não lançados: %3").arg(r.grupos).arg(r.semConta).arg(r.eventosIgnorados));
+    return cli::resultadoTrabalho(ctx, r);
 }
 
 const cli::Registro registro{{QStringLiteral("rotina"), QString(),
                               QStringLiteral("--de DD/MM/AAAA --ate DD/MM/AAAA [--evento NNN] [--vinculo GGG[/CCC]] [--entidade N] [--refazer-encerramento]"),
                               QStringLiteral("gera os lançamentos de rotina do período pela tabela de eventos (todos ou um\n"
-                                             "      evento; prefixos do vínculo; entidade pelo código inteiro); Ctrl-C para depois\n"
-                                             "      do registro atual e grava as linhas do grupo em curso; --refazer-encerramento\n"
-                                             "      autoriza remover o encerramento que estiver no período"),
+                                             "      evento; prefixos do vínculo; entidade pelo código inteiro), tudo ou nada: um\n"
+                                             "      registro ou linha recusada, Ctrl-C ou uma falha desfazem o lançamento inteiro;\n"
+                                             "      --refazer-encerramento autoriza remover o encerramento posterior ao início"),
                               rotina}};
 
 } // namespace

@@ -84,15 +84,6 @@ bool garanteTabelaFinal(db::Connection& c)
     return true;
 }
 
-bool garanteTabelaTravaGeracao(db::Connection& c)
-{
-    if (existe(c, QStringLiteral("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TRAVA_GERACAO' ")))
-        return false;
-    altera(c, QStringLiteral("CREATE TABLE TRAVA_GERACAO (MES INTEGER NOT NULL PRIMARY KEY)"));
-    altera(c, QStringLiteral("GRANT ALL ON TRAVA_GERACAO TO ROLE ") + sqlIdentifier(QString::fromLatin1(kPapel)));
-    return true;
-}
-
 bool garanteTrabalhos(db::Connection& c)
 {
     db::Transaction::recusaSeAberta(c);

@@ -21,10 +21,6 @@ bool garanteColunaIncorpa(db::Connection& c);
 // True when it was (re)created.
 bool garanteTabelaFinal(db::Connection& c);
 
-// The table the routine generation takes its months in (journal/TravaGeracao),
-// for a year database made before it existed.
-bool garanteTabelaTravaGeracao(db::Connection& c);
-
 // What the job runner (common/Trabalho) and the line numbering need: the lock
 // table TRAVA_TRABALHO, the record of runs EXECUCOES with its generator and the
 // generators of the journals' line numbers, these started after the highest

@@ -34,6 +34,8 @@ Escritor::Escritor(data::Tdm& dm, Regras regras) : m_dm(dm), m_regras(std::move(
     m_buffer.onReconcileError = [this](db::ClientDataSet& ds, const QString& erro, db::UpdateKind) {
         m_debitoRecusado += ds.fieldByName(QStringLiteral("DEBIT")).asFloat();
         m_creditoRecusado += ds.fieldByName(QStringLiteral("CREDI")).asFloat();
+        recusadaNaRemessa = long(ds.fieldByName(QStringLiteral("SEQ")).asFloat() - m_primeiroSeq) + 1;
+        erroRecusa = erro;
         mensagens.aviso(mensagens::kAtencao, data::Tdm::textoErroGravacao(erro));
         return m_regras.paraNaRecusa ? db::ReconcileAction::Abort : db::ReconcileAction::Skip;
     };
@@ -204,6 +206,7 @@ void Escritor::numera()
     }
     const int n = m_buffer.recordCount();
     qint64 proximo = numeracao::reserva(m_dm.Conexao, m_regras.tabela, n);
+    m_primeiroSeq = double(proximo);
     const int seq = m_buffer.fieldIndex(QStringLiteral("SEQ"));
     for (int i = 0; i < n; ++i)
         m_buffer.setValueAt(i, seq, double(proximo++));

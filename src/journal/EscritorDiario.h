@@ -69,6 +69,10 @@ public:
     long recusadas = 0;   // lines the database refused
     double debito = 0;    // sums of the lines the database took
     double credito = 0;
+    // The last line the database refused: its place in the batch sent (from
+    // 1, in the order written) and the database's text.
+    long recusadaNaRemessa = 0;
+    QString erroRecusa;
 
     // (Re)opens the buffer. Lines take their numbers (SEQ) when sent.
     void abre();
@@ -110,6 +114,7 @@ private:
     db::ClientDataSet m_buffer{QStringLiteral("CDSCONDIA")};
     double m_debitoPendente = 0, m_creditoPendente = 0;   // of the waiting lines
     double m_debitoRecusado = 0, m_creditoRecusado = 0;   // of those refused while sending
+    double m_primeiroSeq = 0;   // of the batch being sent
     bool m_acompanhou = false; // the journal's numbers in use were looked at
     bool m_planoLido = false;
     std::array<db::Field*, kColunas> m_campos{};

@@ -3,8 +3,16 @@
 // routine events ("D") of the events table. The window and the batch
 // command both call `executa`; they only collect the choices and show the
 // progress this reports.
+//
+// One unit of work (common/Trabalho): the months of the period are locked
+// against a second run, every group's statement is prepared and checked
+// before anything is deleted, and the deletion and every line commit
+// together or not at all. The lines of one event stay together: a row the
+// run cannot book, or a line the database refuses, refuses its event; the
+// user may leave that event out (its lines undone, the others kept), else
+// the whole run is undone.
 
-#include "common/Mensagens.h"
+#include "common/Trabalho.h"
 
 #include <QDate>
 #include <QString>
@@ -23,8 +31,7 @@ struct Pedido {
     QString vinGrupo, vinCodigo; // prefixes; empty ones add no condition
     bool todasEntidades = true;
     QString entidade;            // the whole entity code
-    // The period holds closing lines (IE 35/36) that the run removes: the
-    // user's answer given beforehand (batch); else `confirmaEncerramento` asks.
+    // The batch's answer to the closed period's question.
     bool refazerEncerramento = false;
 };
 
@@ -40,52 +47,27 @@ struct Posicao {
 // "EV:001 - GR:2" or "EV:001 - GR:2 - REGISTRO: 15"
 QString textoRegistro(const Posicao& p);
 
-// How a run talks to its caller. Every member may be left empty.
+// What the routine tells beyond the job's progress (trabalho::Progresso:
+// groups to run and done, one text per group, messages, stop, questions and
+// the books check). Every member may be left empty.
 struct Acompanhamento {
     std::function<void()> iniciada;               // checks passed: the stop flag is cleared
-    std::function<void()> lancando;               // lines are about to be removed and made
-    // The run would remove the closing of the period: the question, No by default.
-    std::function<bool(const QString& pergunta)> confirmaEncerramento;
-    // A line the database refused after the first of its group: counted, not
-    // shown (the message is in the result all the same).
-    std::function<void(const mensagens::Mensagem&)> recusaRepetida;
+    std::function<void()> lancando;               // the run begins (the lock is taken)
     std::function<void(Campo)> foco;              // the field a message is about
-    std::function<void(int maximo)> maximo;       // groups to run
-    std::function<void(int feitos)> progresso;    // groups done
-    std::function<void(const QString&)> grupo;    // one text per group started
     std::function<void(const Posicao&)> posicao;  // before each group and each row
-    std::function<bool()> parar;                  // asked after each group and row
-    std::function<void()> concluida;              // all groups ran; the closing message follows
-    // Each message as it comes, before the focus or the step it goes with.
-    std::function<void(const mensagens::Mensagem&)> mensagem;
+    // The run committed; the closing message follows.
+    std::function<void(const trabalho::Resultado&)> concluida;
 };
 
-enum class Fim {
-    Recusada,     // a check refused the run: nothing removed or written
-    Concluida,
-    Interrompida, // stopped by the user after the current row
+struct Resultado : trabalho::Resultado {
+    bool iniciada = false;     // the checks of the request passed (the screen shows "Fechar")
+    int grupos = 0;            // groups run
+    int eventosIgnorados = 0;  // events the user chose to leave out
 };
 
-struct Resultado {
-    Fim fim = Fim::Recusada;
-    bool iniciada = false;    // the checks passed (the screen shows "Fechar")
-    int grupos = 0;           // groups run
-    long linhas = 0;          // lines stored
-    long semConta = 0;        // lines stored without an account
-    long recusadas = 0;       // lines the database refused
-    int gruposIgnorados = 0;  // groups whose statement has no WHERE
-    int gruposRecusados = 0;  // groups with a row of no valid amount or date: nothing of them written
-    QDate encerramentoRemovido; // the closing the run removed (FINAL cleared), else null
-    mensagens::Lista mensagens; // all the run said, in order
-};
-
-// The whole run. Its messages reach `ac.mensagem` as they come and are in
-// the result. An invalid date, an error in a group or in the removal is said
-// as the window shows it and thrown again (db::DbError or
-// std::runtime_error); the lines of the groups already sent stay stored.
-// Everything the run reads (events, groups, the closing, the lock against a
-// second workstation) comes before the removal: a failure there removes nothing.
-// A lost connection or an I/O error ends the run with the current group undone.
-Resultado executa(data::Tdm& dm, const Pedido& pedido, const Acompanhamento& ac = {});
+// The whole run, never throwing: a refusal, a failure or a stop leave the
+// journal as it was (fim says which, the messages why). Its messages reach
+// `p.mensagem` as they come and are in the result.
+Resultado executa(data::Tdm& dm, const Pedido& pedido, const trabalho::Progresso& p = {}, const Acompanhamento& ac = {});
 
 } // namespace rotina

@@ -1,6 +1,6 @@
 // The routine entry screen driven through its widgets: lists, check boxes,
-// the vínculo fields, a run's feedback, the stop request and the flag that
-// outlives the screen.
+// the vínculo fields, a run's feedback, its questions, the stop request
+// (which undoes the run) and the flag that outlives the screen.
 #include "RotinaDados.h"
 #include "TestDatabases.h"
 
@@ -11,6 +11,11 @@
 
 #include <QDialog>
 #include <QtTest>
+
+namespace {
+const QStringList kInterrompido{QStringLiteral("Lançamento interrompido pelo usuário!"),
+                                QStringLiteral("Trabalho interrompido pelo usuário. Nada foi alterado.")};
+} // namespace
 
 class TstLancRotina : public QObject {
     Q_OBJECT
@@ -108,7 +113,8 @@ private slots:
     }
 
     // One event with two groups: the bar is full after the first group and
-    // stays so; the screen ends in its "Fechar" state.
+    // stays so; the screen ends in its "Fechar" state and shows the books
+    // check's findings before its closing text.
     void umEventoComProgresso()
     {
         auto t = tela();
@@ -131,7 +137,11 @@ private slots:
         } msgs;
         msgs.t = t.get();
         QTest::mouseClick(t->btnok, Qt::LeftButton);
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
+        // the books check after the run finds the fixture's one-sided opening line, then the closing text
+        QCOMPARE(msgs.boxes.size(), 2);
+        QCOMPARE(msgs.boxes.first().title, QStringLiteral("Conferência dos Livros"));
+        QVERIFY2(msgs.boxes.first().text.contains(QStringLiteral("DATA 01/01/2008  IE 1")), qPrintable(msgs.boxes.first().text));
+        QCOMPARE(msgs.texts().last(), QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!"));
         QVERIFY(msgs.escondido);
         QCOMPARE(t->progresso->maximum(), 1);
         QCOMPARE(valores, QList<int>{1});
@@ -147,7 +157,7 @@ private slots:
         QCOMPARE(linhas(QStringLiteral("EVENTO = '002' AND UG = 100")), 4);
     }
 
-    // A run whose period holds the closing asks first, No preselected; No
+    // A run writing into the closed period asks first, No preselected; No
     // changes nothing, Yes runs and takes the closing away.
     void perguntaAntesDeRemoverOEncerramento_data()
     {
@@ -174,12 +184,43 @@ private slots:
         QCOMPARE(linhas(QStringLiteral("IE = 3")), sim ? 4 * 6 : 0);
         QCOMPARE(int(testing::number(*m_inst->year, QStringLiteral("SELECT COUNT(*) FROM FINAL"))), sim ? 0 : 1);
         QCOMPARE(msgs.texts().last(), sim ? QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")
-                                          : QStringLiteral("Nada foi alterado: o período contém o encerramento de 31/12/2008. "
-                                                           "Confirme a remoção do encerramento para lançar este período."));
+                                          : QStringLiteral("Nada foi alterado: o diário está encerrado em 31/12/2008. Confirme a remoção do "
+                                                           "encerramento para gravar lançamentos a partir de 01/01/2008."));
     }
 
-    // Esc during a run stops it; the flag stays set, so one more press
-    // closes the screen, also a screen opened afterwards.
+    // A line the database refuses in the middle of the run: the question
+    // names the event, group and row, No preselected; Yes leaves that event
+    // out and keeps the others, the journal balanced.
+    void eventoRecusadoDeixadoDeFora()
+    {
+        auto eventos = testing::connect(m_inst->base + QStringLiteral("TABDEF/XJQ_PA.FDB"), data::auxiliaryCredential());
+        QList<rotinadados::Evento> lista = rotinadados::eventosPadrao();
+        lista[1].grupos[1].sql += QStringLiteral(" ORDER BY R.NLANC");
+        rotinadados::gravaEventos(*eventos, lista);
+        testing::exec(*m_inst->year, QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (EVENTO <> '002' OR RECEIT <> 3 OR CREDI IS NULL);"));
+        m_dm = std::make_unique<data::Tdm>();
+        auto t = tela();
+        periodo(*t, QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        ui::MessageRecorder msgs;
+        msgs.answers << true;
+        t->btnok->click();
+        QVERIFY(!msgs.boxes.isEmpty());
+        const ui::MessageBox& pergunta = msgs.boxes.first();
+        QVERIFY(pergunta.question);
+        QVERIFY(pergunta.defaultNo);
+        QCOMPARE(pergunta.title, QStringLiteral("Atenção"));
+        QVERIFY2(pergunta.text.startsWith(QStringLiteral("Evento 002 grupo 2 (GRUPO 2), registro 3: o banco de dados recusou a linha: ")) &&
+                     pergunta.text.contains(QStringLiteral("CK_TESTE")),
+                 qPrintable(pergunta.text));
+        QCOMPARE(msgs.texts().last(), QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!"));
+        QCOMPARE(linhas(QStringLiteral("EVENTO = '002'")), 0);
+        QCOMPARE(linhas(QStringLiteral("EVENTO = '001'")), 2 * 6);
+        QCOMPARE(testing::number(*m_inst->year, QStringLiteral("SELECT SUM(DEBIT) - SUM(CREDI) FROM CONDIA_TCE WHERE IE = 3")), 0.0);
+        QCOMPARE(t->btncancel->text(), QStringLiteral("Fechar"));
+    }
+
+    // Esc during a run stops it and undoes it; the flag stays set, so one
+    // more press closes the screen, also a screen opened afterwards.
     void escInterrompe()
     {
         auto t = tela();
@@ -192,11 +233,11 @@ private slots:
         });
         t->btnok->click();
         QVERIFY(visivelDurante);
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
+        QCOMPARE(msgs.texts(), kInterrompido);
         QVERIFY(TFrmlancRotina::Parar);
         QCOMPARE(t->btncancel->text(), QStringLiteral("Fechar"));
         QVERIFY(t->labelesc->isHidden());
-        QVERIFY(linhas(QStringLiteral("IE = 3")) < 4 * 6);
+        QCOMPARE(linhas(QStringLiteral("IE = 3")), 0);
         t->btncancel->click();
         QVERIFY(!t->isVisible());
 
@@ -239,7 +280,8 @@ private slots:
         QTimer::singleShot(0, t.get(), [&] { t->close(); });
         t->btnok->click();
         QVERIFY(t->isVisible());
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
+        QCOMPARE(msgs.texts(), kInterrompido);
+        QCOMPARE(linhas(QStringLiteral("IE = 3")), 0);
     }
 
     void periodoNaoInformado()
@@ -256,8 +298,9 @@ private slots:
 
         msgs.boxes.clear();
         periodo(*t, QString(), QStringLiteral("31/12/2008"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, t->btnokClick());
+        t->btnokClick();
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Data inválida! Verifique!'  /  /    ' não é uma data válida")});
+        QCOMPARE(t->focusWidget(), t->de);
         QVERIFY(t->btnok->isEnabled());
         QVERIFY(t->labelesc->isHidden());
         QCOMPARE(linhas(QStringLiteral("IE = 3")), 0);

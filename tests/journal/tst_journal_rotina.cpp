@@ -1,12 +1,15 @@
 // The routine generation on real databases: what a run removes and makes,
-// its scope, the account fallback, the checks that refuse it, the stop
-// request and the per-group batches.
+// its scope, the account fallback, the checks that refuse it, and the one
+// unit of work: faults planted in a group's statement or rows, a line the
+// database refuses, a stop or a second run leave the journal as it was, or
+// leave out one whole event when the user says so.
 #include "RotinaDados.h"
 #include "TestDatabases.h"
 
 #include "data/Udados.h"
 #include "demo/Demo.h"
 #include "journal/RoutineRun.h"
+#include "reports/ConferenciaLivros.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -46,6 +49,38 @@ QSet<qint64> chaves(db::Connection& c, const QString& where)
     return s;
 }
 
+// The journal's line count and sums and the closing record, as one text.
+QString livros(db::Connection& c)
+{
+    db::Query q(c);
+    q.open(QStringLiteral("SELECT COUNT(*) || '|' || COALESCE(SUM(DEBIT), 0) || '|' || COALESCE(SUM(CREDI), 0) || '|' || "
+                          "(SELECT COUNT(*) FROM FINAL) R FROM CONDIA_TCE"));
+    return q.text(QStringLiteral("R"));
+}
+
+QString ultimoRegistro(db::Connection& c)
+{
+    return c.scalar(QStringLiteral("SELECT FIRST 1 RESULTADO FROM EXECUCOES ORDER BY ID DESC")).toString().trimmed();
+}
+
+// The receipts in NLANC order under `valor`, `data` and extra columns: the
+// planted statements of event 007.
+QString fonteOrdenada(const QString& valor, const QString& data, const QString& extra = {})
+{
+    return QStringLiteral("SELECT %1 AS VALOR, %2 AS DTLAN, F.VINGRUPO, F.VINCODIGO, F.EMPRESA, R.NLANC AS RECEIT%3 "
+                          "FROM RECEIT R INNER JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N' ORDER BY R.NLANC")
+        .arg(valor, data, extra);
+}
+
+// Event 007: a sound debit of every receipt and, as its group 2, a credit
+// whose statement is `credito`.
+Evento eventoPlantado(const QString& credito)
+{
+    return {QStringLiteral("007"), QStringLiteral("PLANTADO"), QStringLiteral("D"),
+            {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, fonteOrdenada(QStringLiteral("R.VAREC"), QStringLiteral("R.DTLAN"))},
+             {QStringLiteral("C"), QStringLiteral("21810000000"), {}, credito}}};
+}
+
 rotina::Pedido periodo(const QString& de, const QString& ate)
 {
     rotina::Pedido p;
@@ -72,7 +107,7 @@ class TstRotina : public QObject {
         return int(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N' AND %1").arg(where)));
     }
 
-    // What the run said through its callback, in order (kept across a throw).
+    // What the run said through its callback, in order .
     QList<mensagens::Mensagem> m_ditas;
     QStringList ditas() const
     {
@@ -82,10 +117,10 @@ class TstRotina : public QObject {
         return t;
     }
 
-    rotina::Resultado roda(const rotina::Pedido& p, rotina::Acompanhamento ac = {})
+    rotina::Resultado roda(const rotina::Pedido& p, trabalho::Progresso pr = {}, const rotina::Acompanhamento& ac = {})
     {
-        ac.mensagem = [this](const mensagens::Mensagem& m) { m_ditas << m; };
-        return rotina::executa(*m_dm, p, ac);
+        pr.mensagem = [this](const mensagens::Mensagem& m) { m_ditas << m; };
+        return rotina::executa(*m_dm, p, pr, ac);
     }
 
 private slots:
@@ -110,21 +145,30 @@ private slots:
         testing::exec(ano(), QStringLiteral(
             "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-01-15', 1, '001');"
             "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT) VALUES (0, 7, '2008-02-20', 2);"
-            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT) VALUES (0, 33, '2008-01-10', 3);"
-            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-04-10', 4, '001');"));
-        const QSet<qint64> mantidas = chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'"));
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, DATAE, DEBIT) VALUES (0, 40, 33, '2008-01-10', 3);"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-04-10', 4, '001');"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 37, '2008-01-31', 5, '001');"
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, CREDI, EVENTO) VALUES (0, 38, '2008-02-29', 6, '002');"));
+        // the manual lines and the incorporation's are not the routine's
+        const QString deOutros = QStringLiteral("IE IN (1, 33, 37, 38) OR DATAE >= '2008-04-01'");
+        const QSet<qint64> mantidas = chaves(ano(), deOutros);
+        QCOMPARE(mantidas.size(), 5);
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008")));
-        QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+        QCOMPARE(r.fim, trabalho::Fim::Concluido);
+        QCOMPARE(r.codigoSaida(), 0);
         QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
         QVERIFY(!m_dm->Conexao.inTransaction());
-        QCOMPARE(chaves(ano(), QStringLiteral("IE IN (1, 33) OR DATAE >= '2008-04-01'")), mantidas);
+        QCOMPARE(chaves(ano(), deOutros), mantidas);
+        QCOMPARE(r.excluidas.linhas, 2L);
+        QCOMPARE(r.excluidas.debito, 3.0);
 
         const int fontes = recebimentos(QStringLiteral("R.DTLAN BETWEEN '2008-01-01' AND '2008-03-31 23:59:59'"));
         QCOMPARE(fontes, 5);
         const QString novas = QStringLiteral("IE = 3 AND DATAE < '2008-04-01'");
         const QStringList primeira = linhas(ano(), novas);
         QCOMPARE(primeira.size(), 4 * fontes);
-        QCOMPARE(r.linhas, long(4 * fontes));
+        QCOMPARE(r.gravadas.linhas, long(4 * fontes));
+        QCOMPARE(r.gravadas.debito, testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE ") + novas));
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 7")), 0.0);
         // each event balances; the revenue lands on the account its ficha names
         for (const char* ev : {"001", "002"})
@@ -133,9 +177,9 @@ private slots:
         QVERIFY(primeira.contains(QStringLiteral("41112300000|IMPOSTO SOBRE A PROPRIEDADE PR|2008-01-25T15:30:00.000|CONTRIBUICAO||30|3|100|001|2|001|101|100|5")));
         QVERIFY(primeira.contains(QStringLiteral("11111010000|BANCO CONTA MOVIMENTO|2008-02-15T00:00:00.000|RECEITA ARRECADADA|200||3|100|001|1|001|100|1|2")));
         QVERIFY(primeira.contains(QStringLiteral("21810000000|CONSIGNACOES|2008-01-20T00:00:00.000|TAXA D'AGUA|50||3|100|002|1|002|200|2|3")));
-        // line numbers go on from the journal's row count when the run began
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MIN(SEQ) FROM CONDIA_TCE WHERE ") + novas), 6.0);
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE WHERE ") + novas), 25.0);
+        // line numbers go on after the highest one the journal holds
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MIN(SEQ) FROM CONDIA_TCE WHERE ") + novas), 41.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE WHERE ") + novas), 40.0 + 4 * fontes);
 
         const QSet<qint64> antes = chaves(ano(), novas);
         m_dm = std::make_unique<data::Tdm>();
@@ -144,9 +188,9 @@ private slots:
         QVERIFY(!chaves(ano(), novas).intersects(antes));
     }
 
-    // Each group is committed as it goes: a run inside a transaction someone
-    // else began is refused before anything is removed, and that transaction
-    // is left as it was.
+    // The run is a unit of work of its own: inside a transaction someone
+    // else began it is refused before anything is removed, and that
+    // transaction is left as it was.
     void recusadaDentroDeOutraTransacao()
     {
         testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-01-15', 1, '001');"));
@@ -154,7 +198,9 @@ private slots:
         m_dm->Conexao.startTransaction();
         m_dm->Conexao.execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (77, 'PENDENTE')"));
         const quint64 serie = m_dm->Conexao.transactionSerial();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008"))));
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/03/2008")));
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
+        QVERIFY2(ditas().last().endsWith(QStringLiteral("Nada foi alterado.")), qPrintable(ditas().join(QLatin1Char('|'))));
         QVERIFY(m_dm->Conexao.inTransaction());
         QCOMPARE(m_dm->Conexao.transactionSerial(), serie);
         m_dm->Conexao.commit();
@@ -204,7 +250,7 @@ private slots:
         m_ditas.clear();
         const rotina::Resultado r = roda(p);
         QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
-        QCOMPARE(r.linhas, long(2 * recebimentos(escopo)));
+        QCOMPARE(r.gravadas.linhas, long(2 * recebimentos(escopo)));
         QCOMPARE(chaves(ano(), fora), foraAntes);
         QVERIFY(!chaves(ano(), jornadaEscopo).intersects(dentroAntes));
         QCOMPARE(linhas(ano(), jornadaEscopo), linhasDentro);
@@ -261,8 +307,9 @@ private slots:
         QCOMPARE(ditas(), esperadas);
         if (balco.isEmpty())
             QCOMPARE(m_ditas.first(), mensagens::aviso(QStringLiteral("Erro de lançamento"), esperadas.first()));
-        QCOMPARE(r.linhas, 1L);
+        QCOMPARE(r.gravadas.linhas, 1L);
         QCOMPARE(r.semConta, balco.isEmpty() ? 1L : 0L);
+        QCOMPARE(r.codigoSaida(), balco.isEmpty() ? 1 : 0);
         db::Query q(ano());
         q.open(QStringLiteral("SELECT BALCO, TITCO, DEBIT FROM CONDIA_TCE WHERE EVENTO = '005'"));
         QCOMPARE(q.text(QStringLiteral("BALCO")), balco);
@@ -316,60 +363,143 @@ private slots:
         QFETCH(bool, lanca);
         testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, EVENTO) VALUES (0, 3, '2008-05-05', 9, '001');") + preparo);
         const QSet<qint64> antes = chaves(ano(), QStringLiteral("1=1"));
-        bool lancou = false;
-        try {
-            lancou = roda(periodo(de, ate)).fim == rotina::Fim::Concluida;
-        } catch (const std::exception&) {
-            QVERIFY(mensagem.startsWith(QStringLiteral("Data inválida!")));
-        }
+        const rotina::Resultado r = roda(periodo(de, ate));
         QCOMPARE(ditas(), QStringList{mensagem});
-        QCOMPARE(lancou, lanca);
+        QCOMPARE(r.alterou(), lanca);
+        QCOMPARE(r.codigoSaida(), lanca ? 0 : 2);
         if (!lanca)
             QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
     }
 
-    // A row whose amount or date cannot be read books nothing of its group:
-    // the other groups run, the end says groups were skipped, and a second
-    // run leaves the same lines (no undated line escapes the removal).
-    void linhaIlegivelRecusaOGrupo_data()
+    // A fault planted in a group's statement or in one of its rows refuses
+    // the run before anything changes: the message names event, group and
+    // row, and the journal keeps its lines, sums and closing record.
+    void defeitoPlantado_data()
     {
-        QTest::addColumn<QString>("valor");
-        QTest::addColumn<QString>("data");
-        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("credito"); // the statement of event 007's group 2
+        QTest::addColumn<QString>("motivo");  // in the message, after "Evento 007 grupo 2 (GRUPO 2)"
         const QString valor = QStringLiteral("R.VAREC"), data = QStringLiteral("R.DTLAN");
-        QTest::newRow("valor texto") << "CASE WHEN R.NLANC = 4 THEN 'abc' ELSE CAST(R.VAREC AS VARCHAR(20)) END" << data << "VALOR";
-        QTest::newRow("valor nulo") << "CASE WHEN R.NLANC = 4 THEN NULL ELSE R.VAREC END" << data << "VALOR";
-        QTest::newRow("data nula") << valor << "CASE WHEN R.NLANC = 4 THEN NULL ELSE R.DTLAN END" << "DTLAN";
-        QTest::newRow("data texto") << valor << "CASE WHEN R.NLANC = 4 THEN 'ontem' ELSE CAST(R.DTLAN AS VARCHAR(30)) END" << "DTLAN";
+        QTest::newRow("coluna desconhecida") << fonteOrdenada(QStringLiteral("R.NAOEXISTE"), data) << ": o comando SQL do grupo está errado: ";
+        QTest::newRow("erro de sintaxe") << fonteOrdenada(QStringLiteral("R.VAREC,"), data) << ": o comando SQL do grupo está errado: ";
+        QTest::newRow("sem a coluna VALOR") << QStringLiteral("SELECT R.DTLAN AS DTLAN, F.VINGRUPO, F.VINCODIGO FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA WHERE 1 = 1")
+                                            << ": o comando do grupo não traz a coluna VALOR.";
+        QTest::newRow("sem WHERE") << QStringLiteral("SELECT R.VAREC AS VALOR, R.DTLAN AS DTLAN, F.VINGRUPO, F.VINCODIGO FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA")
+                                   << ": O comando SQL do grupo não tem WHERE";
+        QTest::newRow("NDOC de 32 caracteres")
+            << fonteOrdenada(valor, data, QStringLiteral(", CASE WHEN R.NLANC = 4 THEN CAST('NF 12345678901234567890123456789' AS VARCHAR(40)) ELSE 'NF 1' END AS NDOC"))
+            << ", registro 4: o texto da coluna NDOC tem 32 caracteres e o diário guarda 20";
+        QTest::newRow("VALOR nulo") << fonteOrdenada(QStringLiteral("CASE WHEN R.NLANC = 4 THEN NULL ELSE R.VAREC END"), data)
+                                    << ", registro 4: o valor (VALOR) está vazio.";
+        QTest::newRow("VALOR texto") << fonteOrdenada(QStringLiteral("CASE WHEN R.NLANC = 4 THEN 'abc' ELSE CAST(R.VAREC AS VARCHAR(20)) END"), data)
+                                     << ", registro 4: o valor (VALOR) não é um número finito (\"abc\").";
+        QTest::newRow("VALOR infinito") << fonteOrdenada(QStringLiteral("CASE WHEN R.NLANC = 4 THEN 'inf' ELSE CAST(R.VAREC AS VARCHAR(20)) END"), data)
+                                        << ", registro 4: o valor (VALOR) não é um número finito (\"inf\").";
+        QTest::newRow("DTLAN nula") << fonteOrdenada(valor, QStringLiteral("CASE WHEN R.NLANC = 4 THEN NULL ELSE R.DTLAN END"))
+                                    << ", registro 4: a data (DTLAN) está vazia.";
+        QTest::newRow("DTLAN texto") << fonteOrdenada(valor, QStringLiteral("CASE WHEN R.NLANC = 4 THEN 'ontem' ELSE CAST(CAST(R.DTLAN AS DATE) AS VARCHAR(30)) END"))
+                                     << ", registro 4: a data (DTLAN) não é uma data (\"ontem\").";
+        QTest::newRow("data fora do periodo") << fonteOrdenada(valor, QStringLiteral("CASE WHEN R.NLANC = 4 THEN DATEADD(1 YEAR TO R.DTLAN) ELSE R.DTLAN END"))
+                                              << ", registro 4: a data (DTLAN) 10/03/2009 está fora do período de 01/01/2008 a 31/12/2008.";
+        QTest::newRow("PKEMP que nao e numero") << fonteOrdenada(valor, data, QStringLiteral(", CASE WHEN R.NLANC = 4 THEN 'X1' ELSE '1' END AS PKEMP"))
+                                                << ", registro 4: 'X1' não é um valor inteiro válido para o campo PKEMP";
     }
-    void linhaIlegivelRecusaOGrupo()
+    void defeitoPlantado()
     {
-        QFETCH(QString, valor);
-        QFETCH(QString, data);
+        QFETCH(QString, credito);
         QFETCH(QString, motivo);
-        const QString ruim = QStringLiteral("SELECT %1 AS VALOR, %2 AS DTLAN, F.VINGRUPO, F.VINCODIGO, F.EMPRESA, R.NLANC AS RECEIT "
-                                            "FROM RECEIT R INNER JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N'").arg(valor, data);
-        gravaEventos({{QStringLiteral("007"), QStringLiteral("FONTE RUIM"), QStringLiteral("D"),
-                       {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
-                        {QStringLiteral("C"), QStringLiteral("41112000000"), {}, ruim},
-                        {QStringLiteral("C"), QStringLiteral("21810000000"), {}, kFonte.arg(QString())}}}});
-        const int fontes = recebimentos(QStringLiteral("1=1"));
+        rotina::Pedido ano2008 = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        roda(ano2008);
+        // a closed year: the run clears the closing first, in its own unit of work
+        testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, CREDI) VALUES (0, 35, '2008-12-31', '11111010000', 10);"
+                                            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, DEBIT) VALUES (0, 36, '2008-12-31', '21810000000', 10);"
+                                            "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        ano2008.refazerEncerramento = true;
+        const QString antes = livros(ano());
+        const QStringList linhasAntes = linhas(ano(), QStringLiteral("1=1"));
+        gravaEventos(rotinadados::eventosPadrao() << eventoPlantado(credito));
         for (int vez = 0; vez < 2; ++vez) {
             m_ditas.clear();
-            const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
-            QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
-            QCOMPARE(r.gruposRecusados, 1);
-            QCOMPARE(r.linhas, long(2 * fontes));
-            const QStringList t = ditas();
-            QCOMPARE(t.size(), 3);
-            QVERIFY2(t[0].startsWith(QStringLiteral("Evento 007 grupo 2 (GRUPO 2), registro ")) && t[0].contains(motivo), qPrintable(t[0]));
-            QVERIFY2(t[1].startsWith(QStringLiteral("1 grupo(s) não foram lançados")), qPrintable(t[1]));
-            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(2 * fontes));
-            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO = 2")), 0.0);
-            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DATAE IS NULL OR COALESCE(DEBIT, CREDI, 0) = 0")), 0.0);
-            QCOMPARE(testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 3")),
-                     testing::number(ano(), QStringLiteral("SELECT SUM(VAREC) FROM RECEIT R JOIN RECDIS F ON F.FICHA = R.FICHA WHERE F.EXTRA = 'N'")));
+            const rotina::Resultado r = roda(ano2008);
+            QCOMPARE(r.fim, trabalho::Fim::Recusado);
+            QCOMPARE(r.codigoSaida(), 2);
+            const QString texto = ditas().join(QLatin1Char('|'));
+            QVERIFY2(texto.contains(QStringLiteral("Evento 007 grupo 2 (GRUPO 2)") + motivo) && ditas().last().endsWith(QStringLiteral("Nada foi alterado.")),
+                     qPrintable(texto));
+            QCOMPARE(livros(ano()), antes);
+            QCOMPARE(linhas(ano(), QStringLiteral("1=1")), linhasAntes);
+            QCOMPARE(ultimoRegistro(ano()), QStringLiteral("recusado"));
         }
+    }
+
+    // A row the run cannot book, or a line the database refuses, refuses
+    // its event; asked, the user may leave that event out (the others are
+    // booked, the journal balanced), else the whole run is undone. The
+    // refused line comes after lines already written in the run.
+    void eventoRecusado_data()
+    {
+        QTest::addColumn<bool>("doBanco");   // a CHECK refuses the line; else the row has no amount
+        QTest::addColumn<int>("resposta");   // -1 nobody to ask (the batch), 0 No, 1 Yes
+        QTest::newRow("linha sem valor, lote") << false << -1;
+        QTest::newRow("linha sem valor, nao") << false << 0;
+        QTest::newRow("linha sem valor, sim") << false << 1;
+        QTest::newRow("recusada pelo banco, lote") << true << -1;
+        QTest::newRow("recusada pelo banco, sim") << true << 1;
+    }
+    void eventoRecusado()
+    {
+        QFETCH(bool, doBanco);
+        QFETCH(int, resposta);
+        const rotina::Pedido ano2008 = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        roda(ano2008);
+        const QStringList semOEvento = linhas(ano(), QStringLiteral("1=1"));
+        gravaEventos(rotinadados::eventosPadrao()
+                     << eventoPlantado(doBanco ? fonteOrdenada(QStringLiteral("R.VAREC"), QStringLiteral("R.DTLAN"))
+                                               : fonteOrdenada(QStringLiteral("CASE WHEN R.NLANC = 4 THEN NULL ELSE R.VAREC END"), QStringLiteral("R.DTLAN"))));
+        if (doBanco) {
+            testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (EVENTO <> '007' OR RECEIT <> 4 OR CREDI IS NULL);"));
+            m_dm = std::make_unique<data::Tdm>();
+        }
+        const QString antes = livros(ano());
+        QList<std::pair<QString, QString>> perguntas;
+        trabalho::Progresso pr;
+        if (resposta >= 0)
+            pr.pergunta = [&](const QString& titulo, const QString& texto) {
+                perguntas.append({titulo, texto});
+                return resposta == 1;
+            };
+        const rotina::Resultado r = roda(ano2008, pr);
+        const QString texto = ditas().join(QLatin1Char('|'));
+        const QString recusa = QStringLiteral("Evento 007 grupo 2 (GRUPO 2), registro 4: ");
+        QVERIFY2(texto.contains(recusa + (doBanco ? QStringLiteral("o banco de dados recusou a linha: ") : QStringLiteral("o valor (VALOR) está vazio."))),
+                 qPrintable(texto));
+        if (doBanco)
+            QVERIFY2(texto.contains(QStringLiteral("CK_TESTE")), qPrintable(texto));
+        QCOMPARE(perguntas.size(), resposta >= 0 ? 1 : 0);
+        if (resposta >= 0) {
+            QCOMPARE(perguntas.first().first, QStringLiteral("Atenção"));
+            QVERIFY2(perguntas.first().second.startsWith(recusa) && perguntas.first().second.contains(QStringLiteral("Continuar sem o evento 007")),
+                     qPrintable(perguntas.first().second));
+        }
+        if (resposta != 1) {
+            QCOMPARE(r.fim, doBanco ? trabalho::Fim::Falhou : trabalho::Fim::Recusado);
+            QCOMPARE(r.codigoSaida(), 2);
+            QVERIFY2(ditas().last().endsWith(QStringLiteral("Nada foi alterado.")), qPrintable(texto));
+            QCOMPARE(livros(ano()), antes);
+            return;
+        }
+        QCOMPARE(r.fim, trabalho::Fim::ComAchados);
+        QCOMPARE(r.codigoSaida(), 1);
+        QCOMPARE(r.eventosIgnorados, 1);
+        QCOMPARE(r.recusadas, doBanco ? 1L : 0L);
+        QVERIFY2(texto.contains(QStringLiteral("O evento 007 não foi lançado.")) && texto.contains(QStringLiteral("1 evento(s) não foram lançados")),
+                 qPrintable(texto));
+        QCOMPARE(linhas(ano(), QStringLiteral("1=1")), semOEvento);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '007'")), 0.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 3")),
+                 testing::number(ano(), QStringLiteral("SELECT SUM(CREDI) FROM CONDIA_TCE WHERE IE = 3")));
+        // what the result counts is what the journal holds
+        QCOMPARE(double(r.gravadas.linhas), testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")));
+        QCOMPARE(r.gravadas.debito, testing::number(ano(), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 3")));
     }
 
     // One event by its code in any form: the removal and the groups read the
@@ -398,10 +528,10 @@ private slots:
         p.evento = evento;
         m_ditas.clear();
         const rotina::Resultado r = roda(p);
-        QCOMPARE(r.fim == rotina::Fim::Concluida, lanca);
+        QCOMPARE(r.alterou(), lanca);
         QCOMPARE(linhas(ano(), QStringLiteral("1=1")), linhasAntes);
         if (lanca) {
-            QCOMPARE(r.linhas, long(2 * recebimentos(QStringLiteral("1=1"))));
+            QCOMPARE(r.gravadas.linhas, long(2 * recebimentos(QStringLiteral("1=1"))));
             QCOMPARE(chaves(ano(), QStringLiteral("EVENTO <> '002'")), chaves(ano(), QStringLiteral("1=1")) & antes);
         } else {
             QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
@@ -411,7 +541,7 @@ private slots:
     }
 
     // A rule book that cannot be read fails before the removal: the period
-    // keeps its lines and the message says nothing was removed.
+    // keeps its lines and the message says nothing was changed.
     void regrasIlegiveisNaoApagamNada()
     {
         roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
@@ -420,9 +550,12 @@ private slots:
         testing::exec(*m_eventos, QStringLiteral("DROP TABLE GRUPO;"));
         m_dm = std::make_unique<data::Tdm>();
         m_ditas.clear();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
         QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
-        QVERIFY2(ditas().last().endsWith(QStringLiteral("Nenhum lançamento foi excluído.")), qPrintable(ditas().join(QLatin1Char('|'))));
+        QCOMPARE(ditas().size(), 1);
+        QVERIFY2(ditas().last().startsWith(QStringLiteral("O seguinte erro ocorreu: ")) && ditas().last().endsWith(QStringLiteral("Nada foi alterado.")),
+                 qPrintable(ditas().join(QLatin1Char('|'))));
     }
 
     // The period's last day counts whole: a row stamped in its afternoon is
@@ -438,8 +571,9 @@ private slots:
         }
     }
 
-    // A run whose removal takes the closing lines asks first; without the
-    // answer nothing changes; with it the closing record goes too.
+    // A run that writes on or before the closing's date asks first (one
+    // event too: its lines land in the closed period); without the answer
+    // nothing changes; with it the closing's lines and record go.
     void encerramentoNoPeriodo_data()
     {
         QTest::addColumn<int>("resposta"); // -1 no question callback, 0 No, 1 Yes, 2 given in the request
@@ -448,7 +582,8 @@ private slots:
         QTest::newRow("nao") << 0 << false;
         QTest::newRow("sim") << 1 << false;
         QTest::newRow("pedido") << 2 << false;
-        QTest::newRow("um evento nao toca") << -1 << true;
+        QTest::newRow("um evento sem resposta") << -1 << true;
+        QTest::newRow("um evento, sim") << 1 << true;
     }
     void encerramentoNoPeriodo()
     {
@@ -466,35 +601,33 @@ private slots:
             p.todosEventos = false;
             p.evento = QStringLiteral("001");
         }
-        QStringList perguntas;
-        rotina::Acompanhamento ac;
+        QList<std::pair<QString, QString>> perguntas;
+        trabalho::Progresso pr;
         if (resposta == 0 || resposta == 1)
-            ac.confirmaEncerramento = [&](const QString& q) {
-                perguntas << q;
+            pr.pergunta = [&](const QString& titulo, const QString& q) {
+                perguntas.append({titulo, q});
                 return resposta == 1;
             };
         m_ditas.clear();
-        const rotina::Resultado r = roda(p, ac);
+        const rotina::Resultado r = roda(p, pr);
         QCOMPARE(perguntas.size(), (resposta == 0 || resposta == 1) ? 1 : 0);
-        if (!perguntas.isEmpty())
-            QVERIFY(perguntas.first().contains(QStringLiteral("encerramento de 31/12/2008")));
-        const bool refaz = resposta >= 1 && !umEvento;
+        if (!perguntas.isEmpty()) {
+            QCOMPARE(perguntas.first().first, QStringLiteral("Continua?"));
+            QVERIFY(perguntas.first().second.contains(QStringLiteral("encerramento de 31/12/2008")));
+        }
         const double finais = testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)"));
         const double registro = testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM FINAL"));
-        if (umEvento) {
-            QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
-            QCOMPARE(finais, 2.0);
-            QCOMPARE(registro, 1.0);
-        } else if (refaz) {
-            QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+        if (resposta >= 1) {
+            QCOMPARE(r.fim, trabalho::Fim::Concluido);
             QCOMPARE(finais, 0.0);
             QCOMPARE(registro, 0.0);
             QCOMPARE(r.encerramentoRemovido, QDate(2008, 12, 31));
         } else {
-            QCOMPARE(int(r.fim), int(rotina::Fim::Recusada));
+            QCOMPARE(r.fim, trabalho::Fim::Recusado);
+            QCOMPARE(r.codigoSaida(), 2);
             QCOMPARE(chaves(ano(), QStringLiteral("1=1")), antes);
             QCOMPARE(registro, 1.0);
-            QVERIFY2(ditas().last().startsWith(QStringLiteral("Nada foi alterado: o período contém o encerramento de 31/12/2008")),
+            QVERIFY2(ditas().last().startsWith(QStringLiteral("Nada foi alterado: o diário está encerrado em 31/12/2008")),
                      qPrintable(ditas().join(QLatin1Char('|'))));
         }
     }
@@ -510,38 +643,14 @@ private slots:
         const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
         QCOMPARE(ditas(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
         const int fontes = recebimentos(QStringLiteral("1=1"));
-        QCOMPARE(r.linhas, long(2 * fontes));
+        QCOMPARE(r.gravadas.linhas, long(2 * fontes));
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE GRUPO = 1 AND CHAR_LENGTH(DISCRI) = 180 "
                                                        "AND DISCRI STARTING WITH 'Histórico xxx'")), double(fontes));
     }
 
-    // Lines refused by the database: each is in the result, but only the
-    // first of a group is told as it comes (one box per group in the window).
-    void recusasUmaPorGrupo()
-    {
-        testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_SEM_DEBITO CHECK (DEBIT IS NULL OR EVENTO <> '001');"));
-        m_dm = std::make_unique<data::Tdm>();
-        QList<mensagens::Mensagem> repetidas;
-        rotina::Acompanhamento ac;
-        ac.recusaRepetida = [&](const mensagens::Mensagem& m) { repetidas << m; };
-        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
-        const int fontes = recebimentos(QStringLiteral("1=1"));
-        QCOMPARE(r.recusadas, long(fontes));
-        QCOMPARE(repetidas.size(), fontes - 1);
-        int ditasRecusa = 0, resultadoRecusa = 0;
-        for (const mensagens::Mensagem& m : m_ditas)
-            ditasRecusa += m.texto.contains(QStringLiteral("CK_SEM_DEBITO"));
-        for (const mensagens::Mensagem& m : r.mensagens.itens())
-            resultadoRecusa += m.texto.contains(QStringLiteral("CK_SEM_DEBITO"));
-        QCOMPARE(ditasRecusa, 1);
-        QCOMPARE(resultadoRecusa, fontes);
-        QVERIFY2(ditas().contains(QStringLiteral("O banco de dados recusou %1 linha(s) no total; foi mostrada a primeira de cada grupo.").arg(fontes)),
-                 qPrintable(ditas().join(QLatin1Char('|'))));
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(3 * fontes));
-    }
-
     // A second workstation asking for an overlapping period while a run goes
-    // on is refused at once and changes nothing; once the run ends it may go.
+    // on is refused at once, naming the run, and changes nothing; once the
+    // run ends it may go.
     void segundaEstacaoRecusada()
     {
         const rotina::Pedido todo = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
@@ -550,28 +659,31 @@ private slots:
         const QStringList antes = linhas(ano(), QStringLiteral("1=1"));
         auto outra = std::make_unique<data::Tdm>(); // the other workstation's attachment
         QStringList ditasOutra;
-        rotina::Acompanhamento acOutra;
-        acOutra.mensagem = [&](const mensagens::Mensagem& m) { ditasOutra << m.texto; };
+        trabalho::Progresso prOutra;
+        prOutra.mensagem = [&](const mensagens::Mensagem& m) { ditasOutra << m.texto; };
         std::optional<rotina::Resultado> durante;
         rotina::Acompanhamento ac;
         ac.posicao = [&](const rotina::Posicao& p) {
             if (!durante && p.linha == 1)
-                durante = rotina::executa(*outra, marco, acOutra);
+                durante = rotina::executa(*outra, marco, prOutra);
         };
-        const rotina::Resultado r = roda(todo, ac);
-        QCOMPARE(int(r.fim), int(rotina::Fim::Concluida));
+        const rotina::Resultado r = roda(todo, {}, ac);
+        QCOMPARE(r.fim, trabalho::Fim::Concluido);
         QVERIFY(durante);
-        QCOMPARE(int(durante->fim), int(rotina::Fim::Recusada));
+        QCOMPARE(durante->fim, trabalho::Fim::Recusado);
+        QCOMPARE(durante->codigoSaida(), 2);
         QCOMPARE(ditasOutra.size(), 1);
-        QVERIFY2(ditasOutra.first().startsWith(QStringLiteral("Outro usuário está gerando os lançamentos deste período")), qPrintable(ditasOutra.first()));
+        QVERIFY2(ditasOutra.first().startsWith(QStringLiteral("Outro trabalho está em andamento")) &&
+                     ditasOutra.first().contains(QStringLiteral("Lançamento de rotina (01/01/2008 a 31/12/2008, todos os eventos)")),
+                 qPrintable(ditasOutra.first()));
         QCOMPARE(linhas(ano(), QStringLiteral("1=1")), antes);
         ditasOutra.clear();
-        QCOMPARE(int(rotina::executa(*outra, marco, acOutra).fim), int(rotina::Fim::Concluida));
+        QCOMPARE(rotina::executa(*outra, marco, prOutra).fim, trabalho::Fim::Concluido);
         QCOMPARE(linhas(ano(), QStringLiteral("1=1")), antes);
     }
 
-    // A full disk ends the run at once: the group being sent is undone, one
-    // message is said, no later group runs. The year's database sits on a
+    // A full disk ends the run at once and undoes it: one message is said,
+    // no later group runs, the journal is as before. The year's database sits on a
     // small file system of its own (mounting needs root: skipped without it).
     void discoCheioEncerraARodada()
     {
@@ -603,12 +715,14 @@ private slots:
                         {QStringLiteral("C"), QStringLiteral("21810000000"), {}, muitas},
                         {QStringLiteral("C"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())}}}});
         m_dm = std::make_unique<data::Tdm>();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
+        const QString antes = livros(ano());
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
         QCOMPARE(ditas().size(), 1);
-        QVERIFY2(ditas().first().startsWith(QStringLiteral("O seguinte erro ocorreu:")), qPrintable(ditas().first()));
+        QVERIFY2(ditas().first().startsWith(QStringLiteral("O seguinte erro ocorreu:")) && ditas().first().endsWith(QStringLiteral("Nada foi alterado.")),
+                 qPrintable(ditas().first()));
         m_dm.reset();
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO <> 1")), 0.0);
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND GRUPO = 1")), double(recebimentos(QStringLiteral("1=1"))));
+        QCOMPARE(livros(ano()), antes);
     }
 
     void anoDiferenteAvisaESegue()
@@ -620,55 +734,64 @@ private slots:
             focos << c;
             ditasAntesDoFoco << m_ditas.size();
         };
-        const rotina::Resultado r = roda(periodo(QStringLiteral("01/12/2007"), QStringLiteral("31/01/2008")), ac);
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/12/2007"), QStringLiteral("31/01/2008")), {}, ac);
         QCOMPARE(ditas(), (QStringList{QStringLiteral("Ano não corresponde ao exercício atual!"),
                                        QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")}));
         QCOMPARE(m_ditas.first().tipo, mensagens::Tipo::Aviso);
         QCOMPARE(r.mensagens.itens(), m_ditas); // the result holds what was heard
         QCOMPARE(focos, QList<rotina::Campo>{rotina::Campo::De});
         QCOMPARE(ditasAntesDoFoco, QList<qsizetype>{1}); // the warning comes before the focus
-        QCOMPARE(r.linhas, long(4 * recebimentos(QStringLiteral("R.DTLAN < '2008-02-01'"))));
+        QCOMPARE(r.gravadas.linhas, long(4 * recebimentos(QStringLiteral("R.DTLAN < '2008-02-01'"))));
     }
 
-    // The stop request ends the run after the current row; the lines of the
-    // group are still sent.
-    void paradaAposALinhaAtual()
+    // The stop request ends the run after the current row and undoes it:
+    // the journal keeps what it had, the record says "interrompido".
+    void paradaDesfazTudo()
     {
+        const rotina::Pedido ano2008 = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
+        roda(ano2008);
+        const QString antes = livros(ano());
         bool pedido = false;
+        QStringList etapas;
+        trabalho::Progresso pr;
+        pr.parar = [&] { return pedido; };
+        pr.etapa = [&](const QString& e) { etapas << e; };
         rotina::Acompanhamento ac;
-        ac.posicao = [&](const rotina::Posicao& p) { pedido = pedido || p.linha == 2; };
-        ac.parar = [&] { return pedido; };
-        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
-        QCOMPARE(int(r.fim), int(rotina::Fim::Interrompida));
-        QCOMPARE(ditas(), QStringList{QStringLiteral("Lançamento interrompido pelo usuário!")});
-        QCOMPARE(r.grupos, 1);
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), 2.0);
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND EVENTO = '001' AND GRUPO = 1")), 2.0);
+        ac.posicao = [&](const rotina::Posicao& p) { pedido = pedido || (p.evento == QLatin1String("002") && p.linha == 2); };
+        m_ditas.clear();
+        const rotina::Resultado r = roda(ano2008, pr, ac);
+        QCOMPARE(r.fim, trabalho::Fim::Interrompido);
+        QCOMPARE(r.codigoSaida(), 2);
+        QCOMPARE(ditas(), (QStringList{QStringLiteral("Lançamento interrompido pelo usuário!"),
+                                       QStringLiteral("Trabalho interrompido pelo usuário. Nada foi alterado.")}));
+        QCOMPARE(etapas.size(), 3); // no group after the one stopped
+        QCOMPARE(livros(ano()), antes);
+        QCOMPARE(ultimoRegistro(ano()), QStringLiteral("interrompido"));
     }
 
     void progressoDeUmEvento()
     {
         QList<int> maximos, posicoes;
         QStringList grupos;
-        rotina::Acompanhamento ac;
-        ac.maximo = [&](int m) { maximos << m; };
-        ac.progresso = [&](int p) { posicoes << p; };
-        ac.grupo = [&](const QString& g) { grupos << g; };
+        trabalho::Progresso pr;
+        pr.maximo = [&](int m) { maximos << m; };
+        pr.feitos = [&](int p) { posicoes << p; };
+        pr.etapa = [&](const QString& g) { grupos << g; };
         rotina::Pedido p = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
         p.todosEventos = false;
         p.evento = QStringLiteral("002");
-        roda(p, ac);
+        roda(p, pr);
         QCOMPARE(maximos, QList<int>{1});
         QCOMPARE(posicoes, (QList<int>{1, 2}));
         QCOMPARE(grupos, (QStringList{QStringLiteral("002 -  CONSIGNACAO GR:1 GRUPO 1"), QStringLiteral("002 -  CONSIGNACAO GR:2 GRUPO 2")}));
         maximos.clear();
-        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), ac);
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")), pr);
         QCOMPARE(maximos, QList<int>{4});
     }
 
     // The demo municipality's year: every event balances per date, vínculo
-    // and entity, every line lands on an analytic account, and a second run
-    // leaves the same lines.
+    // and entity, every line lands on an analytic account, the books check
+    // finds nothing, and a second run leaves the same lines.
     void anoDeDemonstracao()
     {
         QTemporaryDir dir;
@@ -681,10 +804,13 @@ private slots:
         db::Connection& c = dm->Conexao;
         testing::exec(c, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE) VALUES (0, 1, '01/01/2008')"));
         const rotina::Pedido ano = periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"));
-        const rotina::Resultado r = rotina::executa(*dm, ano);
+        trabalho::Progresso pr;
+        pr.confereLivros = conferencialivros::achados;
+        const rotina::Resultado r = rotina::executa(*dm, ano, pr);
         QCOMPARE(r.mensagens.textos(), QStringList{QStringLiteral("Término do Lançamento de Rotina! Verifique se ocorreu algum erro!")});
-        QVERIFY(r.linhas > 1000);
-        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(r.linhas));
+        QCOMPARE(r.conferencia, QStringList{QStringLiteral("Livros conferidos: sem divergências")});
+        QVERIFY(r.gravadas.linhas > 1000);
+        QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), double(r.gravadas.linhas));
         QCOMPARE(testing::number(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT EVENTO FROM CONDIA_TCE WHERE IE = 3 "
                                                    "GROUP BY EVENTO, DATAE, VINGRUPO, VINCODIGO, UG "
                                                    "HAVING ABS(SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0))) > 0.005)")), 0.0);
@@ -708,8 +834,8 @@ private slots:
         Q_UNUSED(p);
     }
 
-    // The demo year under broken rule books: the journal's line count and
-    // sums stay as a sound run left them, run after run.
+    // The demo year under broken rule books: each run is refused and the
+    // journal's line count and sums stay as a sound run left them.
     void anoDeDemonstracaoComRegrasQuebradas()
     {
         QTemporaryDir dir;
@@ -742,42 +868,46 @@ private slots:
                                          db::quoted(fonte.arg(QStringLiteral("'abc'"), QStringLiteral("R.DTLAN")))));
         for (int vez = 0; vez < 2; ++vez) {
             const rotina::Resultado r = rotina::executa(*dm, ano);
-            QCOMPARE(r.gruposRecusados, 2);
+            QCOMPARE(r.fim, trabalho::Fim::Recusado);
+            QVERIFY2(r.mensagens.textos().join(QString()).contains(QStringLiteral("Evento 090 grupo 1 (G), registro 1: a data (DTLAN) está vazia.")),
+                     qPrintable(r.mensagens.textos().join(QLatin1Char('|'))));
             QCOMPARE(resumo(), certo);
         }
         rotina::Pedido um = ano;
         um.todosEventos = false;
         um.evento = QStringLiteral("3");
-        QCOMPARE(int(rotina::executa(*dm, um).fim), int(rotina::Fim::Concluida));
+        QCOMPARE(rotina::executa(*dm, um).fim, trabalho::Fim::Concluido);
         QCOMPARE(resumo(), certo);
         testing::exec(*eventos, QStringLiteral("DROP TABLE GRUPO;"));
         eventos.reset();
         dm = std::make_unique<data::Tdm>();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, rotina::executa(*dm, ano));
+        QCOMPARE(rotina::executa(*dm, ano).fim, trabalho::Fim::Falhou);
         QCOMPARE(resumo(), certo);
     }
 
-    // A group without WHERE is named and skipped; a line the database
-    // refuses is reported and left out of its batch; a statement without a
-    // required column ends the run, keeping the groups already sent.
-    void gruposComProblema()
+    // Every broken group is named before anything changes, even when a
+    // line the database would refuse comes first.
+    void gruposComProblemaNomeadosAntes()
     {
+        roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
         testing::exec(ano(), QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT <> 70);"));
         m_dm = std::make_unique<data::Tdm>();
+        const QString antes = livros(ano());
         gravaEventos({{QStringLiteral("006"), QStringLiteral("PROBLEMAS"), QStringLiteral("D"),
                        {{QStringLiteral("D"), QStringLiteral("11111010000"), {}, QStringLiteral("SELECT 1 AS VALOR FROM RDB$DATABASE")},
                         {QStringLiteral("D"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())},
                         {QStringLiteral("C"), QStringLiteral("11111010000"), {}, QStringLiteral("SELECT R.DTLAN AS DTLAN FROM RECEIT R WHERE 1 = 1")},
                         {QStringLiteral("C"), QStringLiteral("11111010000"), {}, kFonte.arg(QString())}}}});
-        QVERIFY_THROWS_EXCEPTION(std::exception, roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008"))));
-        const QStringList t = ditas();
-        QCOMPARE(t.size(), 3);
-        QVERIFY2(t[0].contains(QStringLiteral("grupo 1")) && t[0].contains(QStringLiteral("WHERE")), qPrintable(t[0]));
-        QVERIFY2(t[1].startsWith(QStringLiteral("Atenção: O seguinte erro ocorreu: \n\n")) && t[1].contains(QStringLiteral("CK_TESTE")), qPrintable(t[1]));
-        QVERIFY2(t[2].startsWith(QStringLiteral("O seguinte erro ocorreu:")) && t[2].contains(QStringLiteral("VALOR")), qPrintable(t[2]));
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO = 2")),
-                 double(recebimentos(QStringLiteral("1=1")) - 1));
-        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE EVENTO = '006' AND GRUPO <> 2")), 0.0);        // the refused line and the error left no transaction open
+        m_ditas.clear();
+        const rotina::Resultado r = roda(periodo(QStringLiteral("01/01/2008"), QStringLiteral("31/12/2008")));
+        QCOMPARE(r.fim, trabalho::Fim::Recusado);
+        QCOMPARE(ditas().size(), 1);
+        const QString t = ditas().first();
+        QVERIFY2(t.contains(QStringLiteral("Evento 006 grupo 1 (GRUPO 1): O comando SQL do grupo não tem WHERE")) &&
+                     t.contains(QStringLiteral("Evento 006 grupo 3 (GRUPO 3): o comando do grupo não traz a coluna VALOR.")) &&
+                     !t.contains(QStringLiteral("CK_TESTE")) && t.endsWith(QStringLiteral("Nada foi alterado.")),
+                 qPrintable(t));
+        QCOMPARE(livros(ano()), antes);
         QVERIFY(!m_dm->Conexao.inTransaction());
     }
 };

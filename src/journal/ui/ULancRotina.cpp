@@ -4,9 +4,11 @@
 #include "journal/EventStatement.h"
 #include "journal/Vinculos.h"
 #include "journal/RoutineRun.h"
+#include "reports/ConferenciaLivros.h"
 #include "catalogs/ui/LocalizaVinculo.h"
 #include "common/EscolhasSalvas.h"
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
 #include "platform/db/Connection.h"
@@ -360,6 +362,22 @@ void TFrmlancRotina::btnokClick()
     }};
     const rotina::Pedido escolhido = pedido();
     guardaEscolhas(escolhido);
+    trabalho::Progresso p = trabalhoui::progresso();
+    p.confereLivros = conferencialivros::achados;
+    p.maximo = [&](int m) {
+        progresso->setRange(0, qMax(1, m));
+        progresso->setValue(0);
+    };
+    p.feitos = [&](int f) {
+        REG->setText(m_registro);
+        progresso->setValue(qMin(f, progresso->maximum()));
+    };
+    p.etapa = [&](const QString& g) {
+        LISTA->addItem(g);
+        LISTA->setCurrentRow(LISTA->count() - 1);
+    };
+    p.parar = [&] { return processaPendentes(); };
+    p.mensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
     rotina::Acompanhamento ac;
     ac.iniciada = [&] {
         Parar = false;
@@ -368,24 +386,12 @@ void TFrmlancRotina::btnokClick()
     };
     ac.lancando = [&] { btnok->setEnabled(false); };
     ac.foco = [&](rotina::Campo c) { (c == rotina::Campo::De ? de : ate)->setFocus(); };
-    ac.maximo = [&](int m) {
-        progresso->setRange(0, qMax(1, m));
-        progresso->setValue(0);
+    ac.posicao = [&](const rotina::Posicao& pos) { mostraRegistro(rotina::textoRegistro(pos), pos.linha == 0); };
+    ac.concluida = [&](const trabalho::Resultado& r) {
+        fechar();
+        trabalhoui::mostraConferencia(r);
     };
-    ac.progresso = [&](int p) {
-        REG->setText(m_registro);
-        progresso->setValue(qMin(p, progresso->maximum()));
-    };
-    ac.grupo = [&](const QString& g) {
-        LISTA->addItem(g);
-        LISTA->setCurrentRow(LISTA->count() - 1);
-    };
-    ac.posicao = [&](const rotina::Posicao& p) { mostraRegistro(rotina::textoRegistro(p), p.linha == 0); };
-    ac.parar = [&] { return processaPendentes(); };
-    ac.concluida = fechar;
-    ac.mensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
-    ac.confirmaEncerramento = [](const QString& pergunta) { return ui::Messages::ask(QStringLiteral("Continua?"), pergunta, true); };
-    rotina::executa(m_dm, escolhido, ac);
+    rotina::executa(m_dm, escolhido, p, ac);
     repaint();
 }
 
