@@ -94,7 +94,7 @@ private slots:
         const QList<int> codigos{r[0].codigo, r[1].codigo};
         QVERIFY2(codigos.count(0) == 1 && codigos.count(2) == 1, qPrintable(QStringLiteral("%1 %2\n").arg(codigos[0]).arg(codigos[1]) + tudo));
         const testing::Rodada& recusada = codigos[0] == 2 ? r[0] : r[1];
-        QVERIFY2(recusada.erros.contains(QStringLiteral("Outro usuário está gerando os lançamentos deste período")), qPrintable(recusada.erros));
+        QVERIFY2(recusada.erros.contains(QStringLiteral("Outro trabalho está em andamento")), qPrintable(recusada.erros));
 
         const testing::Rodada so = sozinho(dirSozinha, kJaneiro);
         QVERIFY2(so.codigo == 0, qPrintable(so.erros));

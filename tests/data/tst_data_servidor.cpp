@@ -181,17 +181,17 @@ private slots:
         QVERIFY(segunda.waitForFinished(120000));
         const QString errSegunda = QString::fromUtf8(segunda.readAllStandardError());
         QVERIFY2(segunda.exitCode() == 2, qPrintable(errSegunda));
-        QVERIFY2(errSegunda.contains(QStringLiteral("Outro usuário está gerando os lançamentos deste período")), qPrintable(errSegunda));
+        QVERIFY2(errSegunda.contains(QStringLiteral("Outro trabalho está em andamento")), qPrintable(errSegunda));
         QVERIFY(primeira.state() == QProcess::Running);
 
+        // a stop undoes the whole run: the year as the two runs found it
         ::kill(pid_t(primeira.processId()), SIGINT);
         QVERIFY(primeira.waitForFinished(300000));
         const QString out = QString::fromUtf8(primeira.readAllStandardOutput());
+        QCOMPARE(primeira.exitCode(), 2);
+        QVERIFY2(out.contains(QStringLiteral("Resultado: interrompido")), qPrintable(out));
         auto ano = testing::connect(anoPath, data::yearCredential());
-        const double linhas = testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3"));
-        QVERIFY2(out.contains(QStringLiteral("linhas: %1\n").arg(linhas)), qPrintable(out));
-        // the lines of the first run's only group, one per row read
-        QCOMPARE(testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3 AND NOT (EVENTO = '001' AND GRUPO = 1)")), 0.0);
+        QCOMPARE(testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), 0.0);
     }
 
     // An account the server knows, with the right password, but never given
