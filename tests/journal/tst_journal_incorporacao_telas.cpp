@@ -191,6 +191,33 @@ private slots:
         captura(t, "automatico_lancado");
     }
 
+    // Another workstation writes a block between "Incluir" and "Ok": the
+    // block typed here takes the numbers after it.
+    void automaticoNumerosNoOk()
+    {
+        ui::MessageRecorder rec;
+        TFRMAUTOMATICO t(*m_dm);
+        t.show();
+        t.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t));
+        t.btnincluir->click();
+        testing::exec(*m_ano, QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, IE, BALCO, IMP, AUTOMA, DEBIT, DATAE) VALUES (0, 30, '331101', 7, 4, 5, '2008-01-31')"));
+        t.dbbalco->setFocus();
+        QTest::keyClicks(t.dbbalco, QStringLiteral("331101"));
+        t.dtlan->setFocus();
+        t.dtlan->setValue(QStringLiteral("10/03/2008"));
+        t.editdebito->setFocus();
+        t.editdebito->setText(QStringLiteral("80"));
+        t.memo1->setFocus();
+        t.memo1->setPlainText(QStringLiteral("ESTANTE"));
+        t.Itemcompra->setChecked(true);
+        t.btnok->click();
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+        const double linhas = numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30 AND AUTOMA=5"));
+        QVERIFY(linhas == 3 || linhas == 6);
+        QCOMPARE(numero(QStringLiteral("SELECT MIN(IMP) FROM CONDIA WHERE IE=30 AND AUTOMA=5")), 8.0);
+    }
+
     // An unknown vínculo group is told in this screen's words, then the search opens.
     void automaticoGrupoDesconhecido()
     {
