@@ -440,6 +440,20 @@ Resultado executa(db::Connection& c, const trabalho::Progresso& p, const std::fu
                 r.linhas.append({v.achados[i][k], reg.de, reg.ate});
             }
         }
+        // a line the column cannot hold refuses the run before the earlier result goes
+        const int largura = c.scalar(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                                    "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                                    "WHERE R.RDB$RELATION_NAME = 'ERDIARIO' AND R.RDB$FIELD_NAME = 'DESCR'"))
+                                .toInt();
+        for (const Linha& l : std::as_const(r.linhas))
+            if (largura > 0 && l.descr.size() > largura) {
+                ex.mensagens().aviso(mensagens::kAtencao, QStringLiteral("Uma linha do resultado tem %1 caracteres e ERDIARIO.DESCR guarda %2; "
+                                                                         "nada foi alterado. A linha: %3")
+                                                              .arg(l.descr.size())
+                                                              .arg(largura)
+                                                              .arg(l.descr));
+                return trabalho::Fim::Recusado;
+            }
         // the earlier result goes in the transaction that writes the new one
         c.execute(QStringLiteral("DELETE FROM ERDIARIO"));
         ex.ponto("excluido");

@@ -227,6 +227,21 @@ private slots:
         QVERIFY(!m_ano->inTransaction());
     }
 
+    // A line longer than ERDIARIO.DESCR (a description the journal's wider
+    // column holds): refused before anything changes, the line named.
+    void linhaLongaDemais()
+    {
+        testing::exec(*m_ano, diario() + QStringLiteral("INSERT INTO ERDIARIO (DESCR) VALUES ('ANTERIOR');"
+                                                        "ALTER TABLE CONDIA ALTER DISCRI TYPE VARCHAR(400);"));
+        testing::exec(*m_ano, QStringLiteral("UPDATE CONDIA SET DISCRI = '?%1' WHERE SEQ = 8;").arg(QString(320, QLatin1Char('Y'))));
+        const QList<Linha> antes = erdiario();
+        const checagem::Resultado r = checagem::executa(*m_ano);
+        QCOMPARE(r.fim, trabalho::Fim::Recusado);
+        const QString texto = r.mensagens.textos().join(QString());
+        QVERIFY2(texto.contains(QStringLiteral("ERDIARIO.DESCR guarda 300")) && texto.contains(QStringLiteral("Registro:8")), qPrintable(texto));
+        QCOMPARE(erdiario(), antes);
+    }
+
     // A second run started while one runs (as from another workstation) is
     // refused at once; ERDIARIO holds one result, not two.
     void segundaChecagemRecusada()
