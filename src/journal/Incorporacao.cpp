@@ -5,8 +5,10 @@
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/db/Connection.h"
+#include "platform/text/Formats.h"
 
 #include <QMap>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -38,21 +40,63 @@ int anoNumerico(const QString& ano)
     return n;
 }
 
-std::vector<Item> leItens(db::Connection& c, Modo m, int ano)
+// The mode's preparation, in the caller's transaction.
+void marcaModo(db::Connection& c, Modo m)
 {
+    if (m == Modo::Aquisicoes)
+        c.execute(QStringLiteral("UPDATE CADPAT SET ORIG='C' WHERE ORIG IS NULL"));
+    else
+        c.execute(QStringLiteral("UPDATE MOVBEM SET INCORPA='D' WHERE INCORPA IS NULL"));
+}
+
+struct Leitura {
+    std::vector<Item> itens;
+    QStringList recusas; // one line per asset refused
+};
+
+// The run's assets, each checked. Rows without a date or dated after the
+// year are read too: the year's statement would leave them out unseen.
+Leitura leItens(db::Connection& c, Modo m, int ano)
+{
+    const QString inicio = QStringLiteral("'%1-01-01'").arg(ano);
     // the write-offs in date order: each month's lines together, whatever DTPAG says
     const QString sql = m == Modo::Aquisicoes
-        ? QStringLiteral("select DATAE, BALCO, VATO3, DISCR, ORIG from cadpat where extract(year from datae)=%1 order by datae, natur, chapa").arg(ano)
-        : QStringLiteral("select MOVBEM.DATA AS DATAE, CADPAT.BALCO, CADPAT.VATO3, CADPAT.DISCR, MOVBEM.INCORPA AS ORIG from cadpat "
-                         "INNER JOIN MOVBEM ON MOVBEM.BEM=CADPAT.CHAPA AND MOVBEM.NATUR=CADPAT.NATUR "
-                         "where MOVBEM.INCORPA='D' AND movbem.tipo='B' AND extract(year from MOVBEM.DATA)=%1 "
-                         "ORDER BY MOVBEM.DATA, CADPAT.DTPAG, MOVBEM.ID").arg(ano);
-    std::vector<Item> itens;
+        ? QStringLiteral("select NATUR, CHAPA, DATAE, BALCO, VATO3, DISCR, ORIG from cadpat where datae is null or datae >= %1 "
+                         "order by datae, natur, chapa").arg(inicio)
+        : QStringLiteral("select CADPAT.NATUR, CADPAT.CHAPA, MOVBEM.DATA AS DATAE, CADPAT.BALCO, CADPAT.VATO3, CADPAT.DISCR, MOVBEM.INCORPA AS ORIG "
+                         "from cadpat INNER JOIN MOVBEM ON MOVBEM.BEM=CADPAT.CHAPA AND MOVBEM.NATUR=CADPAT.NATUR "
+                         "where MOVBEM.INCORPA='D' AND movbem.tipo='B' AND (MOVBEM.DATA IS NULL OR MOVBEM.DATA >= %1) "
+                         "ORDER BY MOVBEM.DATA, CADPAT.DTPAG, MOVBEM.ID").arg(inicio);
+    Leitura l;
     db::Query q(c);
-    for (q.open(sql); !q.eof(); q.next())
-        itens.push_back({q.field(QStringLiteral("DATAE")).toDateTime().date(), q.text(QStringLiteral("BALCO")).trimmed(),
-                         q.field(QStringLiteral("VATO3")).toDouble(), q.text(QStringLiteral("DISCR")), q.text(QStringLiteral("ORIG")).trimmed()});
-    return itens;
+    for (q.open(sql); !q.eof(); q.next()) {
+        const QVariant data = q.field(QStringLiteral("DATAE"));
+        const QVariant valor = q.field(QStringLiteral("VATO3"));
+        Item i{data.isNull() ? QDate() : data.toDateTime().date(), q.text(QStringLiteral("BALCO")).trimmed(), 0, q.text(QStringLiteral("DISCR")),
+               q.text(QStringLiteral("ORIG")).trimmed()};
+        bool numero = false;
+        if (!valor.isNull())
+            i.valor = valor.toDouble(&numero);
+        QString motivo;
+        if (valor.isNull())
+            motivo = QStringLiteral("sem valor");
+        else if (!numero || !std::isfinite(i.valor))
+            motivo = QStringLiteral("valor inválido (%1)").arg(valor.toString());
+        else if (i.valor < 0)
+            motivo = QStringLiteral("valor negativo (%1)").arg(text::formatFloat(QStringLiteral("#,##0.00"), i.valor));
+        else if (!i.data.isValid())
+            motivo = m == Modo::Aquisicoes ? QStringLiteral("sem data de aquisição") : QStringLiteral("baixa sem data");
+        else if (i.data.year() != ano)
+            motivo = QStringLiteral("data %1 fora do exercício de %2").arg(text::dateToStr(i.data)).arg(ano);
+        if (motivo.isEmpty()) {
+            l.itens.push_back(i);
+            continue;
+        }
+        l.recusas << QStringLiteral("Chapa %1 (natureza %2) \"%3\", %4: %5")
+                         .arg(q.text(QStringLiteral("CHAPA")).trimmed(), q.text(QStringLiteral("NATUR")).trimmed(), i.descricao.trimmed(),
+                              i.data.isValid() ? text::dateToStr(i.data) : QStringLiteral("sem data"), motivo);
+    }
+    return l;
 }
 
 QString nomeOrigem(const QString& origem)
@@ -71,9 +115,11 @@ class Passes {
 public:
     Passes(escritordiario::Escritor& w, Modo m, int ano) : m_w(w), m_modo(m), m_ano(ano) {}
 
-    // One line per item against the month's total on 391101.
-    void patrimonial(const std::vector<Item>& itens, const Acompanhamento& a)
+    // One line per item against the month's total on 391101; false when
+    // the user asked to stop.
+    bool patrimonial(const std::vector<Item>& itens, trabalho::Execucao& ex)
     {
+        const trabalho::Progresso& a = ex.progresso();
         if (a.maximo)
             a.maximo(int(itens.size()));
         std::map<int, std::vector<const Item*>> porMes;
@@ -87,17 +133,20 @@ public:
             for (const Item* i : doMes) {
                 linha(i->balco, aquisicao(), i->valor, i->descricao, kImpPatrimonial, d);
                 total += centavos(i->valor);
-                if (a.progresso)
-                    a.progresso(++feitos);
+                if (a.feitos)
+                    a.feitos(++feitos);
+                if (ex.parar())
+                    return false;
             }
             if (total != 0)
                 linha(kContaPatrimonial, !aquisicao(), double(total) / 100.0, textoMes(), kImpPatrimonial, d);
         }
+        return true;
     }
 
     // One line per group (month, account prefix, origin) with a positive sum
     // against the month's total on 491101.
-    void economico(const std::vector<Item>& itens, const Acompanhamento& a, QStringList& semConta)
+    void economico(const std::vector<Item>& itens, const trabalho::Progresso& a, QStringList& semConta)
     {
         using Chave = std::tuple<int, QString, QString>;
         std::map<Chave, qint64> grupos;
@@ -115,8 +164,8 @@ public:
         };
         for (const auto& [chave, soma] : grupos) {
             const auto& [mes, prefixo, origem] = chave;
-            if (a.progresso)
-                a.progresso(++feitos);
+            if (a.feitos)
+                a.feitos(++feitos);
             if (soma <= 0)
                 continue;
             if (mes != mesAberto) {
@@ -239,12 +288,9 @@ QString textoListaVazia(Modo m, const QString& ano)
 void preparaModo(db::Connection& c, Modo m)
 {
     if (m == Modo::Baixas)
-        data::garanteColunaIncorpa(c);
-    db::Transaction t(c);
-    if (m == Modo::Aquisicoes)
-        c.execute(QStringLiteral("UPDATE CADPAT SET ORIG='C' WHERE ORIG IS NULL"));
-    else
-        c.execute(QStringLiteral("UPDATE MOVBEM SET INCORPA='D' WHERE INCORPA IS NULL"));
+        data::garanteColunaIncorpa(c); // a schema step, committed on its own before the marks use it
+    auto t = db::Transaction::propria(c);
+    marcaModo(c, m);
     t.commit();
 }
 
@@ -254,60 +300,98 @@ QString pergunta(Modo m)
                                  : QStringLiteral("Deseja realmente incorporar ou reincorporar as baixas patrimoniais do exercício?");
 }
 
-Resultado executa(data::Tdm& dm, Modo m, const Acompanhamento& acompanha)
+Resultado executa(data::Tdm& dm, const Pedido& pedido, const trabalho::Progresso& progresso)
 {
     db::Connection& c = dm.Conexao;
-    db::Transaction::recusaSeAberta(c);
-    if (m == Modo::Baixas)
-        data::garanteColunaIncorpa(c); // a column the transaction below can use
+    const Modo m = pedido.modo;
     Resultado r;
-    escritordiario::Regras regras;
-    regras.paraNaRecusa = true;
-    // the asset accounts are six-digit codes: their titles come from the older chart
-    regras.plano = QStringLiteral("SELECT BALCO, TITCO FROM CONPLA");
-    regras.semConta = [&r](const QString& conta) {
-        if (!conta.isEmpty() && !r.contasForaDoPlano.contains(conta))
-            r.contasForaDoPlano << conta;
-        return mensagens::aviso(mensagens::kAtencao, QStringLiteral("Conta não encontrada no plano de contas para lançamento! ") + conta);
-    };
-    escritordiario::Escritor w(dm, regras);
+    int a = 0;
     try {
-        auto t = db::Transaction::propria(c);
-        const int a = anoNumerico(ano(c));
-        const int ie = ieDe(m);
-        // the earlier set goes in the same transaction as the new one
-        c.execute(QStringLiteral("delete from condia where ie=%1").arg(ie));
-        c.execute(QStringLiteral("delete from condia_tce where ie=%1").arg(ie));
-        const std::vector<Item> itens = leItens(c, m, a);
-        if (itens.empty()) {
-            t.commit();
-            r.mensagens.simples(QStringLiteral("Nada a processar!!! Cancelado!!!"));
-            return r;
-        }
-        w.abre();
-        Passes p(w, m, a);
-        p.patrimonial(itens, acompanha);
-        p.economico(itens, acompanha, r.gruposSemConta);
-        if (w.envia() > 0)
-            throw db::DbError(w.mensagens.itens().isEmpty() ? QString() : w.mensagens.itens().last().texto);
-        t.commit();
-        r.gravou = true;
-        r.bens = int(itens.size());
-        r.linhas = p.linhas;
-    } catch (const std::exception& e) {
-        w.descarta();
-        const auto* db = dynamic_cast<const db::DbError*>(&e);
-        r = Resultado{};
-        r.mensagens.informacao(QStringLiteral("Ocorreram erros durante a incorporação! O seguinte erro ocorreu: ")
-                               + (db ? db->text() : QString::fromStdString(e.what())));
+        if (m == Modo::Baixas && !c.inTransaction())
+            data::garanteColunaIncorpa(c); // a column the run's transaction can use
+        a = anoNumerico(ano(c));
+    } catch (const db::DbError& e) {
+        mensagens::Lista msgs;
+        msgs.aviso(mensagens::kAtencao, e.text());
+        if (progresso.mensagem)
+            progresso.mensagem(msgs.itens().first());
+        static_cast<trabalho::Resultado&>(r) = trabalho::recusado(msgs);
         return r;
     }
-    QString texto = QStringLiteral("Incorporação efetuada com sucesso! Foram Incorporados %1 lançamentos.").arg(r.bens);
-    if (!r.gruposSemConta.isEmpty())
-        texto += QStringLiteral("\n\nGrupos sem conta econômica, lançados sem conta: ") + r.gruposSemConta.join(QStringLiteral(", "));
-    if (!r.contasForaDoPlano.isEmpty())
-        texto += QStringLiteral("\n\nContas fora do plano de contas, lançadas sem conta: ") + r.contasForaDoPlano.join(QStringLiteral(", "));
-    r.mensagens.simples(texto);
+
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Incorporação de bens");
+    e.descricao = (m == Modo::Aquisicoes ? QStringLiteral("aquisições de %1") : QStringLiteral("baixas de %1")).arg(a);
+    e.chaves = {trabalho::kIncorporacao};
+    e.de = QDate(a, 1, 1);
+    e.ate = QDate(a, 12, 31);
+    e.refazerEncerramento = pedido.refazerEncerramento;
+
+    static_cast<trabalho::Resultado&>(r) = trabalho::executa(c, e, progresso, [&](trabalho::Execucao& ex) {
+        if (pedido.preparaModo)
+            marcaModo(c, m);
+        const Leitura lidos = leItens(c, m, a);
+        if (!lidos.recusas.isEmpty()) {
+            constexpr int kLista = 50;
+            QStringList linhas = lidos.recusas.mid(0, kLista);
+            if (lidos.recusas.size() > kLista)
+                linhas << QStringLiteral("... e mais %1 bens.").arg(lidos.recusas.size() - kLista);
+            ex.mensagens().aviso(mensagens::kAtencao, QStringLiteral("Incorporação recusada: corrija no cadastro patrimonial os bens abaixo "
+                                                                     "(valor ausente, negativo ou inválido, data ausente ou fora do exercício). "
+                                                                     "Nada foi alterado.\n\n")
+                                                          + linhas.join(QLatin1Char('\n')));
+            return trabalho::Fim::Recusado;
+        }
+        escritordiario::Regras regras;
+        regras.paraNaRecusa = true;
+        // the asset accounts are six-digit codes: their titles come from the older chart
+        regras.plano = QStringLiteral("SELECT BALCO, TITCO FROM CONPLA");
+        regras.semConta = [&r](const QString& conta) {
+            if (!conta.isEmpty() && !r.contasForaDoPlano.contains(conta))
+                r.contasForaDoPlano << conta;
+            return mensagens::aviso(mensagens::kAtencao, QStringLiteral("Conta não encontrada no plano de contas para lançamento! ") + conta);
+        };
+        escritordiario::Escritor w(dm, regras);
+        w.abre(); // the journal's columns, before anything is deleted
+
+        // the earlier set goes in the same transaction as the new one
+        const int ie = ieDe(m);
+        ex.exclui(QStringLiteral("CONDIA_TCE"), QStringLiteral("IE=%1").arg(ie));
+        c.execute(QStringLiteral("DELETE FROM CONDIA WHERE IE=%1").arg(ie));
+        if (lidos.itens.empty()) {
+            ex.mensagens().simples(QStringLiteral("Nada a processar!!! Cancelado!!!"));
+            return trabalho::Fim::Concluido;
+        }
+        Passes p(w, m, a);
+        if (!p.patrimonial(lidos.itens, ex))
+            return trabalho::Fim::Interrompido;
+        p.economico(lidos.itens, ex.progresso(), r.gruposSemConta);
+        if (ex.parar())
+            return trabalho::Fim::Interrompido;
+        if (w.envia() > 0) {
+            // the database's refusal of a line, in the writer's words
+            ex.mensagens().informacao(QStringLiteral("Ocorreram erros durante a incorporação! ") + w.mensagens.itens().last().texto);
+            return trabalho::Fim::Falhou;
+        }
+        ex.ponto("gravando");
+        ex.gravou(trabalho::Somas{w.gravadas, w.debito, w.credito});
+        ex.semConta(w.semConta);
+        r.bens = int(lidos.itens.size());
+        r.linhas = p.linhas;
+        QString texto = QStringLiteral("Incorporação efetuada com sucesso! Foram Incorporados %1 lançamentos.").arg(r.bens);
+        if (!r.gruposSemConta.isEmpty())
+            texto += QStringLiteral("\n\nGrupos sem conta econômica, lançados sem conta: ") + r.gruposSemConta.join(QStringLiteral(", "));
+        if (!r.contasForaDoPlano.isEmpty())
+            texto += QStringLiteral("\n\nContas fora do plano de contas, lançadas sem conta: ") + r.contasForaDoPlano.join(QStringLiteral(", "));
+        ex.mensagens().simples(texto);
+        return r.gruposSemConta.isEmpty() && r.contasForaDoPlano.isEmpty() ? trabalho::Fim::Concluido : trabalho::Fim::ComAchados;
+    });
+    if (!r.alterou()) {
+        r.bens = 0;
+        r.linhas = 0;
+        r.gruposSemConta.clear();
+        r.contasForaDoPlano.clear();
+    }
     return r;
 }
 

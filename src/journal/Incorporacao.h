@@ -5,12 +5,11 @@
 // 600) and the economic system (entry 601). A run replaces the lines of its
 // kind in one transaction: the earlier set stays whole when the run fails.
 
-#include "common/Mensagens.h"
+#include "common/Trabalho.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace data { class Tdm; }
 namespace db { class Connection; }
@@ -46,30 +45,36 @@ QString textoListaVazia(Modo m, const QString& ano);
 
 // Choosing a mode: assets without origin become purchases; for write-offs the
 // mark column is added when missing and unmarked write-offs are marked. A run
-// takes the records as the choice left them.
+// takes the records as the choice left them. Its own unit of work; refused
+// inside a transaction someone else began.
 void preparaModo(db::Connection& c, Modo m);
 
 // The question asked before a run (title "Confirma?").
 inline const QString kTituloConfirma = QStringLiteral("Confirma?");
 QString pergunta(Modo m);
 
-struct Acompanhamento {
-    std::function<void(int maximo)> maximo;
-    std::function<void(int feitos)> progresso;
+struct Pedido {
+    Modo modo = Modo::Aquisicoes;
+    // The mode's preparation made by the run itself, in its transaction (the
+    // batch command, where no mode is chosen beforehand).
+    bool preparaModo = false;
+    // The answer, given beforehand, to writing into a closed year (batch).
+    bool refazerEncerramento = false;
 };
 
-struct Resultado {
-    bool gravou = false;        // the new set of lines is in the journal
+struct Resultado : trabalho::Resultado {
     int bens = 0;               // assets or write-offs incorporated
-    long linhas = 0;            // journal lines written
+    long linhas = 0;            // journal lines written, headings included
     QStringList gruposSemConta; // "3346 COMPRA (03/2008)": acquisitions with no economic account
     QStringList contasForaDoPlano;
-    mensagens::Lista mensagens; // the final message, or the error
 };
 
-// Runs the incorporation of the mode. Refuses (throws) inside a transaction
-// begun by someone else; any other failure is rolled back and told in the
-// result's messages.
-Resultado executa(data::Tdm& dm, Modo m, const Acompanhamento& acompanha = {});
+// Runs the incorporation of the mode as one job (the key INCORPORACAO, the
+// year as its period): every asset is read and checked first - a missing,
+// negative or non-finite value, a missing date or one after the year refuses
+// the run naming the assets -, then the earlier lines of the kind go and the
+// new ones are written, all in one transaction. Ends ComAchados when a group
+// or an account was posted without account.
+Resultado executa(data::Tdm& dm, const Pedido& pedido, const trabalho::Progresso& progresso = {});
 
 } // namespace incorporacao

@@ -4,6 +4,7 @@
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/db/Connection.h"
+#include "platform/text/Formats.h"
 
 namespace lancautomatico {
 
@@ -215,82 +216,110 @@ QList<escritordiario::Linha> linhas(const Movimento& m, const Regra& regra, int 
     return ls;
 }
 
-mensagens::Gravacao salva(data::Tdm& dm, const Movimento& m, const std::optional<Regra>& ultima, Contadores& cont)
+trabalho::Resultado salva(data::Tdm& dm, const Movimento& m, const std::optional<Regra>& ultima, const trabalho::Progresso& p)
 {
-    mensagens::Gravacao g;
-    if (m.debito == 0 && m.credito == 0) {
-        g.mensagens.simples(QStringLiteral("Valor deve ser informado!"));
-        return g;
-    }
-    if (m.conta.trimmed().isEmpty()) {
-        g.mensagens.simples(QStringLiteral("Código patrimonial deve ser informado!"));
-        return g;
-    }
+    mensagens::Lista recusa;
+    auto recusado = [&](const QString& texto) {
+        recusa.simples(texto);
+        if (p.mensagem)
+            p.mensagem(recusa.itens().last());
+        return trabalho::recusado(recusa);
+    };
+    if (m.debito == 0 && m.credito == 0)
+        return recusado(QStringLiteral("Valor deve ser informado!"));
+    if (m.conta.trimmed().isEmpty())
+        return recusado(QStringLiteral("Código patrimonial deve ser informado!"));
     const QString lado = m.debito > 0 ? QStringLiteral("D") : QStringLiteral("C");
     const QList<Regra> rs = regras(dm.Conexao, grupoDaRegra(m.conta));
     std::optional<Regra> regra;
     if (m.origem == Origem::CompraDoacaoReavaliacao || m.origem == Origem::CancelamentoPagamento) {
         const QString letras = m.origem == Origem::CompraDoacaoReavaliacao ? QStringLiteral("CDR") : QStringLiteral("LP");
-        if (m.escolha < 0 || m.escolha >= letras.size()) {
-            g.mensagens.simples(QStringLiteral("Origem deve ser informada!"));
-            return g;
-        }
+        if (m.escolha < 0 || m.escolha >= letras.size())
+            return recusado(QStringLiteral("Origem deve ser informada!"));
         regra = primeira(rs, lado, QString(letras[m.escolha]));
     } else
         regra = primeira(rs, lado);
     if (!regra)
         regra = ultima;
-    if (!regra) { // no rule at all: there is no counterpart to write
-        g.mensagens.simples(QStringLiteral("Código patrimonial não encontrado para lançamento automático."));
-        return g;
-    }
-    data::garanteColunaAutoma(dm.Conexao);
-    const int bloco = dm.Conexao.scalar(QStringLiteral("select max(AUTOMA) AUTOMA from condia where ie=30")).toInt() + 1;
-    escritordiario::Regras regras;
-    regras.tabela = QStringLiteral("CONDIA");
-    // the six-digit accounts of the older chart
-    regras.plano = QStringLiteral("SELECT BALCO, TITCO FROM CONPLA");
-    regras.semConta = [](const QString& conta) {
-        return mensagens::aviso(QStringLiteral("Erro de lançamento"), QStringLiteral("O código ") + conta
-                                    + QStringLiteral(" não foi encontrado para lançamento automático! Para evitar erros cadastre-o!"));
-    };
-    escritordiario::Escritor w(dm, regras);
-    w.mensagens.aoAcrescentar = [&g](const mensagens::Mensagem& msg) { g.mensagens.acrescenta(msg); };
-    w.abre();
-    for (const escritordiario::Linha& l : linhas(m, *regra, bloco, cont))
-        w.escreve(l);
-    g.gravou = w.envia() == 0;
-    return g;
+    if (!regra) // no rule at all: there is no counterpart to write
+        return recusado(QStringLiteral("Código patrimonial não encontrado para lançamento automático."));
+    if (!dm.Conexao.inTransaction())
+        data::garanteColunaAutoma(dm.Conexao); // a schema step, before the job's transaction uses the column
+
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Lançamento automático");
+    e.descricao = QStringLiteral("conta %1, %2").arg(m.conta.trimmed(), text::dateToStr(m.data));
+    e.chaves = {kChave};
+    return trabalho::executa(dm.Conexao, e, p, [&](trabalho::Execucao& ex) {
+        // the numbers after every block already written, in the transaction that writes this one
+        Contadores cont = contadores(ex.conexao());
+        const int bloco = ex.conexao().scalar(QStringLiteral("select max(AUTOMA) AUTOMA from condia where ie=30")).toInt() + 1;
+        escritordiario::Regras regras;
+        regras.tabela = QStringLiteral("CONDIA");
+        regras.paraNaRecusa = true; // a block is written whole or not at all
+        // the six-digit accounts of the older chart
+        regras.plano = QStringLiteral("SELECT BALCO, TITCO FROM CONPLA");
+        regras.semConta = [](const QString& conta) {
+            return mensagens::aviso(QStringLiteral("Erro de lançamento"), QStringLiteral("O código ") + conta
+                                        + QStringLiteral(" não foi encontrado para lançamento automático! Para evitar erros cadastre-o!"));
+        };
+        escritordiario::Escritor w(dm, regras);
+        w.mensagens.aoAcrescentar = [&ex](const mensagens::Mensagem& msg) { ex.mensagens().acrescenta(msg); };
+        w.abre();
+        if (ex.progresso().etapa)
+            ex.progresso().etapa(QStringLiteral("Bloco %1").arg(bloco));
+        for (const escritordiario::Linha& l : linhas(m, *regra, bloco, cont))
+            w.escreve(l);
+        if (w.envia() > 0)
+            return trabalho::Fim::Falhou; // the writer told the database's refusal
+        ex.ponto("gravando");
+        ex.gravou(trabalho::Somas{w.gravadas, w.debito, w.credito});
+        ex.semConta(w.semConta);
+        return w.semConta > 0 ? trabalho::Fim::ComAchados : trabalho::Fim::Concluido;
+    });
 }
 
-void exclui(db::Connection& c, double sequencia, const QVariant& automa, bool temConta)
+trabalho::Resultado exclui(db::Connection& c, double sequencia, const QVariant& automa, bool temConta, const trabalho::Progresso& p)
 {
-    db::Transaction t(c);
-    if (temConta && automa.toInt() > 0)
-        c.execute(QStringLiteral("DELETE FROM CONDIA WHERE IE=30 AND BALCO IS NOT NULL AND AUTOMA=%1").arg(automa.toInt()));
-    else
-        c.execute(QStringLiteral("DELETE FROM CONDIA WHERE SEQUENCIA=%1").arg(qint64(sequencia)));
-    t.commit();
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Exclusão de lançamento automático");
+    e.descricao = temConta && automa.toInt() > 0 ? QStringLiteral("bloco %1").arg(automa.toInt()) : QStringLiteral("linha %1").arg(qint64(sequencia));
+    e.chaves = {kChave};
+    return trabalho::executa(c, e, p, [&](trabalho::Execucao& ex) {
+        if (temConta && automa.toInt() > 0)
+            ex.exclui(QStringLiteral("CONDIA"), QStringLiteral("IE=30 AND BALCO IS NOT NULL AND AUTOMA=%1").arg(automa.toInt()));
+        else
+            ex.exclui(QStringLiteral("CONDIA"), QStringLiteral("SEQUENCIA=%1").arg(qint64(sequencia)));
+        return trabalho::Fim::Concluido;
+    });
 }
 
-void organiza(db::Connection& c)
+trabalho::Resultado organiza(db::Connection& c, const trabalho::Progresso& p)
 {
-    db::Transaction t(c);
-    int a = c.scalar(QStringLiteral("SELECT MAX(IMP) IMP FROM CONDIA WHERE IE=30")).toInt();
-    if (a <= 0)
-        a = 1;
-    QList<qint64> chaves;
-    db::Query q(c);
-    for (q.open(kSqlLista + QStringLiteral(" ORDER BY SEQUENCIA")); !q.eof(); q.next())
-        chaves << q.field(QStringLiteral("SEQUENCIA")).toLongLong();
-    q.close();
-    db::Statement up(c, QStringLiteral("UPDATE CONDIA SET IMP=? WHERE SEQUENCIA=?"));
-    for (int i = 0; i < chaves.size(); ++i) {
-        up.setValue(0, a + i / 2);
-        up.setValue(1, chaves[i]);
-        up.execute();
-    }
-    t.commit();
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Organização dos lançamentos automáticos");
+    e.descricao = QStringLiteral("lançamentos 30 do diário anterior");
+    e.chaves = {kChave};
+    return trabalho::executa(c, e, p, [&](trabalho::Execucao& ex) {
+        int a = c.scalar(QStringLiteral("SELECT MAX(IMP) IMP FROM CONDIA WHERE IE=30")).toInt();
+        if (a <= 0)
+            a = 1;
+        QList<qint64> chaves;
+        {
+            db::Query q(c);
+            for (q.open(kSqlLista + QStringLiteral(" ORDER BY SEQUENCIA")); !q.eof(); q.next())
+                chaves << q.field(QStringLiteral("SEQUENCIA")).toLongLong();
+        }
+        db::Statement up(c, QStringLiteral("UPDATE CONDIA SET IMP=? WHERE SEQUENCIA=?"));
+        for (int i = 0; i < chaves.size(); ++i) {
+            up.setValue(0, a + i / 2);
+            up.setValue(1, chaves[i]);
+            up.execute();
+            if (i == 0)
+                ex.ponto("gravando");
+        }
+        return trabalho::Fim::Concluido;
+    });
 }
 
 } // namespace lancautomatico

@@ -4,6 +4,7 @@
 // rule table CONAUT, written as a block of three or six lines.
 
 #include "common/Mensagens.h"
+#include "common/Trabalho.h"
 #include "journal/EscritorDiario.h"
 
 #include <QDate>
@@ -58,8 +59,12 @@ struct Valores {
 Valores saiDebito(const QString& conta, const QString& debito, const QString& credito);
 Valores saiCredito(const QString& conta, const QString& debito, const QString& credito);
 
-// The counter "Incluir" reads: the next entry number. Line numbers are the
-// journal writer's.
+// The writes ("Ok", "Excluir", "Organizar") are jobs on this key: one at a
+// time across workstations.
+inline const QString kChave = QStringLiteral("AUTOMATICO");
+
+// The next entry number (IMP) of a new block, read by the job that writes
+// it, inside its transaction. Line numbers are the journal writer's.
 struct Contadores {
     int entrada = 1;
 };
@@ -80,15 +85,17 @@ struct Movimento {
 QList<escritordiario::Linha> linhas(const Movimento& m, const Regra& regra, int bloco, Contadores& cont);
 
 // "Ok": checks, chooses the rule row (the last check's when none matches)
-// and writes the block. Not `gravou` when a check stopped it.
-mensagens::Gravacao salva(data::Tdm& dm, const Movimento& m, const std::optional<Regra>& ultima, Contadores& cont);
+// and writes the block as one job: its entry and block numbers are taken in
+// the job's transaction, and a line the database refuses leaves no line of
+// the block. Refused (nothing written) when a check stopped it.
+trabalho::Resultado salva(data::Tdm& dm, const Movimento& m, const std::optional<Regra>& ultima, const trabalho::Progresso& p = {});
 
 // "Excluir": the block of a line with account and block number, else the line.
-void exclui(db::Connection& c, double sequencia, const QVariant& automa, bool temConta);
+trabalho::Resultado exclui(db::Connection& c, double sequencia, const QVariant& automa, bool temConta, const trabalho::Progresso& p = {});
 
 // "Organizar": the listed lines in key order numbered in pairs from the
 // highest entry number.
-void organiza(db::Connection& c);
+trabalho::Resultado organiza(db::Connection& c, const trabalho::Progresso& p = {});
 
 // The grid's statement.
 inline const QString kSqlLista = QStringLiteral("SELECT * FROM CONDIA WHERE IE=30 AND BALCO IS NOT NULL");

@@ -390,35 +390,73 @@ mensagens::Lista precondicoes(db::Connection& c)
     return m;
 }
 
-Resultado executa(db::Connection& c, const std::function<void(int, int)>& aoConcluir)
+Resultado executa(db::Connection& c, const trabalho::Progresso& p, const std::function<void(int, int)>& aoConcluir)
 {
     Resultado r;
-    r.mensagens = precondicoes(c);
-    if (!r.mensagens.vazia())
+    const mensagens::Lista antes = precondicoes(c);
+    if (!antes.vazia()) {
+        if (p.mensagem)
+            for (const mensagens::Mensagem& m : antes.itens())
+                p.mensagem(m);
+        static_cast<trabalho::Resultado&>(r) = trabalho::recusado(antes);
         return r;
-    {
-        db::Transaction t(c);
-        c.execute(QStringLiteral("DELETE FROM ERDIARIO"));
-        t.commit();
     }
-    const verificacoes::Resultado v = verificacoes::executa(c, tabela(), verificacoes::AoFalhar::Continua,
-                                                            [&](int i, const verificacoes::Resultado& parcial) {
-                                                                if (aoConcluir)
-                                                                    aoConcluir(i, parcial.codigo(i));
-                                                            });
-    if (!v.falha.isEmpty())
-        throw db::DbError(v.falha);
-    r.executou = true;
-    for (int i = 0; i < v.achados.size(); ++i) {
-        r.codigos << v.codigo(i);
-        r.falhas << v.falhas.value(i);
-        for (int k = 0; k < v.achados[i].size(); ++k) {
-            const Registros reg = v.registros[i].value(k);
-            r.linhas.append({v.achados[i][k], reg.de, reg.ate});
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Checagem do diário");
+    e.descricao = QStringLiteral("resultado em ERDIARIO");
+    e.chaves = {kChave};
+    static_cast<trabalho::Resultado&>(r) = trabalho::executa(c, e, p, [&](trabalho::Execucao& ex) {
+        // the job's transaction reads what is committed at each statement: the
+        // checks take one snapshot on an attachment of their own
+        db::Connection leitura(QStringLiteral("Checagem"));
+        leitura.database = c.database;
+        leitura.user = c.user;
+        leitura.password = c.password;
+        leitura.role = c.role;
+        leitura.charset = c.charset;
+        leitura.storageCodec = c.storageCodec;
+        leitura.open();
+        if (p.maximo)
+            p.maximo(kChecagens);
+        const verificacoes::Resultado v = verificacoes::executa(leitura, tabela(), verificacoes::AoFalhar::Continua,
+                                                                [&](int i, const verificacoes::Resultado& parcial) {
+                                                                    if (p.etapa)
+                                                                        p.etapa(legendas()[i]);
+                                                                    if (p.feitos)
+                                                                        p.feitos(i + 1);
+                                                                    if (aoConcluir)
+                                                                        aoConcluir(i, parcial.codigo(i));
+                                                                });
+        leitura.close();
+        if (!v.falha.isEmpty())
+            throw db::DbError(v.falha);
+        if (ex.parar())
+            return trabalho::Fim::Interrompido;
+        for (int i = 0; i < v.achados.size(); ++i) {
+            r.codigos << v.codigo(i);
+            r.falhas << v.falhas.value(i);
+            for (int k = 0; k < v.achados[i].size(); ++k) {
+                const Registros reg = v.registros[i].value(k);
+                r.linhas.append({v.achados[i][k], reg.de, reg.ate});
+            }
         }
-    }
-    {
-        db::Transaction t(c);
+        // a line the column cannot hold refuses the run before the earlier result goes
+        const int largura = c.scalar(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                                    "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                                    "WHERE R.RDB$RELATION_NAME = 'ERDIARIO' AND R.RDB$FIELD_NAME = 'DESCR'"))
+                                .toInt();
+        for (const Linha& l : std::as_const(r.linhas))
+            if (largura > 0 && l.descr.size() > largura) {
+                ex.mensagens().aviso(mensagens::kAtencao, QStringLiteral("Uma linha do resultado tem %1 caracteres e ERDIARIO.DESCR guarda %2; "
+                                                                         "nada foi alterado. A linha: %3")
+                                                              .arg(l.descr.size())
+                                                              .arg(largura)
+                                                              .arg(l.descr));
+                return trabalho::Fim::Recusado;
+            }
+        // the earlier result goes in the transaction that writes the new one
+        c.execute(QStringLiteral("DELETE FROM ERDIARIO"));
+        ex.ponto("excluido");
         db::Statement ins(c, QStringLiteral("INSERT INTO ERDIARIO (DESCR, DE, ATE) VALUES (?, ?, ?)"));
         for (const Linha& l : std::as_const(r.linhas)) {
             ins.setString(0, l.descr);
@@ -430,10 +468,17 @@ Resultado executa(db::Connection& c, const std::function<void(int, int)>& aoConc
                 ins.setInt(2, l.ate);
             }
             ins.execute();
+            ex.ponto("gravando");
         }
-        t.commit();
+        ex.gravou(trabalho::Somas{long(r.linhas.size()), 0, 0});
+        ex.mensagens().simples(QStringLiteral("Checagem efetuada com sucesso, verifique abaixo se ocorreu algum erro!"));
+        return r.encontrou() || r.falhou() ? trabalho::Fim::ComAchados : trabalho::Fim::Concluido;
+    });
+    if (!r.alterou()) {
+        r.codigos.clear();
+        r.falhas.clear();
+        r.linhas.clear();
     }
-    r.mensagens.simples(QStringLiteral("Checagem efetuada com sucesso, verifique abaixo se ocorreu algum erro!"));
     return r;
 }
 

@@ -2,9 +2,10 @@
 // The journal checks before the books are closed: nine checks of the older
 // journal (CONDIA, chart CONPLA) against itself and the budget modules, run
 // in one read-only snapshot; their lines go to ERDIARIO, where the screen and
-// the batch command read them.
+// the batch command read them. A run is a job on the key ERDIARIO.
 
 #include "common/Mensagens.h"
+#include "common/Trabalho.h"
 #include "common/Verificacoes.h"
 
 #include <QList>
@@ -17,6 +18,9 @@ namespace db { class Connection; }
 namespace checagem {
 
 constexpr int kChecagens = 9;
+
+// The job's key: one run at a time across workstations.
+inline const QString kChave = QStringLiteral("ERDIARIO");
 
 // The caption of each check's status row, in running order.
 const QStringList& legendas();
@@ -37,20 +41,21 @@ struct Linha {
 // the routine entries; empty when the checks may run.
 mensagens::Lista precondicoes(db::Connection& c);
 
-struct Resultado {
-    bool executou = false;      // false: stopped by a precondition
+struct Resultado : trabalho::Resultado {
     QList<int> codigos;         // per check: 0 nothing found, 1 found, -1 failed
     QStringList falhas;         // per check: the database's text of its failure
     QList<Linha> linhas;        // the result, in order
-    mensagens::Lista mensagens; // the precondition's message, or the closing one
     bool encontrou() const { return codigos.contains(1); }
     bool falhou() const { return codigos.contains(-1); }
 };
 
-// The preconditions, then ERDIARIO emptied (committed at once), the nine
-// checks and their lines written to ERDIARIO. `aoConcluir(i, codigo)` hears
-// each check as it ends. Throws db::DbError when ERDIARIO cannot be written.
-Resultado executa(db::Connection& c, const std::function<void(int, int)>& aoConcluir = {});
+// The preconditions (their message refuses the run), then one job: the nine
+// checks read one snapshot of an attachment of their own, then ERDIARIO is
+// emptied and filled with their lines in the job's transaction, so a failure
+// or a killed process leaves the earlier result. Ends ComAchados when a check
+// found something or failed. `aoConcluir(i, codigo)` hears each check as it
+// ends.
+Resultado executa(db::Connection& c, const trabalho::Progresso& p = {}, const std::function<void(int, int)>& aoConcluir = {});
 
 // The result kept in ERDIARIO (of the last run, maybe of an earlier session).
 QList<Linha> le(db::Connection& c);

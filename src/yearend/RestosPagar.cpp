@@ -6,7 +6,6 @@
 #include "data/Udados.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
-#include "platform/text/AnsiFile.h"
 #include "platform/text/Formats.h"
 
 namespace restospagar {
@@ -35,22 +34,6 @@ QString formaC(const db::Query& q)
 }
 
 const QString kSemClassificacao = QStringLiteral("SELECT NEMPG,DATAE,NOME,CAST(SUBSTRING(PRODU FROM 1 FOR 250) AS VARCHAR(250)) PRODU,CODLO_ANT,VADEM FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE ");
-
-// One section: its heading lines when the statement has rows, then an
-// entry and an empty line per row.
-void secao(db::Connection& year, QStringList& out, const QString& sql, const QStringList& cabecalho,
-           QString (*entrada)(const db::Query&))
-{
-    db::Query q(year);
-    q.open(sql);
-    if (!q.eof())
-        out += cabecalho;
-    for (; !q.eof(); q.next())
-        out << entrada(q) << QString();
-    q.close();
-}
-
-struct RecusaDaCorrecao {};
 
 } // namespace
 
@@ -115,67 +98,69 @@ QString frespaDaLinha(db::ClientDataSet& lista)
     return sqlFrespa(lista.fieldByName(QStringLiteral("CODLO_ANT")).asString(), lista.fieldByName(QStringLiteral("PKEMPR")).asString());
 }
 
-} // namespace
-
-mensagens::Gravacao gravaLinha(db::Connection& year, db::ClientDataSet& lista)
+trabalho::Escopo escopo(const QString& descricao)
 {
-    const QString frespa = frespaDaLinha(lista);
-    mensagens::Gravacao g;
-    {
-        db::Transaction t(year);
-        g = data::aplicaAlteracoes(lista, 0);
-        if (!g.gravou)
-            return g; // rolled back: the change stays pending
-        t.commit();
-    }
-    if (!frespa.isEmpty()) {
-        db::Transaction t(year);
-        year.execute(frespa);
-        t.commit();
-    }
-    return g;
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Restos a pagar");
+    e.descricao = descricao;
+    e.chaves = {kChave};
+    return e;
 }
 
-Correcao corrige99(db::Connection& year, db::ClientDataSet& lista, const Referencias& r)
+} // namespace
+
+trabalho::Resultado gravaLinha(db::Connection& year, db::ClientDataSet& lista, const trabalho::Progresso& p)
+{
+    const QString frespa = frespaDaLinha(lista);
+    const QString empenho = lista.fieldByName(QStringLiteral("NEMPG")).asString().trimmed();
+    return trabalho::executa(year, escopo(QStringLiteral("classificação do empenho %1").arg(empenho)), p, [&](trabalho::Execucao& ex) {
+        const mensagens::Gravacao g = data::aplicaAlteracoes(lista, 0);
+        for (const mensagens::Mensagem& m : g.mensagens.itens())
+            ex.mensagens().acrescenta(m);
+        if (!g.gravou)
+            return trabalho::Fim::Falhou; // undone: the change stays pending
+        if (!frespa.isEmpty())
+            year.execute(frespa);
+        return trabalho::Fim::Concluido;
+    });
+}
+
+Correcao corrige99(db::Connection& year, db::ClientDataSet& lista, const Referencias& r, const trabalho::Progresso& p)
 {
     Correcao c;
     const int atual = lista.recNo();
     // in fetch order, so that a changed row does not move under the walk
     const QString indice = lista.indexFieldNames();
     lista.setIndexFieldNames(QString());
-    try {
-        auto t = db::Transaction::propria(year);
-        QStringList frespa;
-        for (lista.first(); !lista.eof(); lista.next()) {
-            db::Field& catec = lista.fieldByName(QStringLiteral("CATEC_ANT"));
-            if (classificacao::confereCategoria(r.despesa, catec.asString()) == classificacao::Categoria::Valida)
-                continue;
-            lista.edit();
-            catec.setValue(comSubelemento99(catec.asString()));
-            lista.post();
-            frespa << frespaDaLinha(lista);
-            ++c.alterados;
-        }
-        const mensagens::Gravacao g = data::aplicaAlteracoes(lista, 0);
-        if (!g.gravou) {
-            c.gravacao = g;
-            throw RecusaDaCorrecao();
-        }
-        for (const QString& sql : frespa)
-            if (!sql.isEmpty())
-                year.execute(sql);
-        t.commit();
-        c.gravacao.gravou = true;
-    } catch (const RecusaDaCorrecao&) {
-    } catch (const db::DbError& e) {
-        c.gravacao.mensagens.aviso(mensagens::kAtencao, data::Tdm::textoErroGravacao(e.text()));
-    }
-    if (!c.gravacao.gravou) {
+    static_cast<trabalho::Resultado&>(c) =
+        trabalho::executa(year, escopo(QStringLiteral("subelemento 99 nas categorias inválidas")), p, [&](trabalho::Execucao& ex) {
+            QStringList frespa;
+            for (lista.first(); !lista.eof(); lista.next()) {
+                db::Field& catec = lista.fieldByName(QStringLiteral("CATEC_ANT"));
+                if (classificacao::confereCategoria(r.despesa, catec.asString()) == classificacao::Categoria::Valida)
+                    continue;
+                lista.edit();
+                catec.setValue(comSubelemento99(catec.asString()));
+                lista.post();
+                frespa << frespaDaLinha(lista);
+                ++c.alterados;
+            }
+            const mensagens::Gravacao g = data::aplicaAlteracoes(lista, 0);
+            for (const mensagens::Mensagem& m : g.mensagens.itens())
+                ex.mensagens().acrescenta(m);
+            if (!g.gravou)
+                return trabalho::Fim::Falhou;
+            for (const QString& sql : frespa)
+                if (!sql.isEmpty())
+                    year.execute(sql);
+            return trabalho::Fim::Concluido;
+        });
+    if (!c.alterou()) {
         // nothing of the walk was kept: the list shows the stored values again
         lista.cancel();
         lista.cancelUpdates();
         c.alterados = 0;
-        c.gravacao.mensagens.aviso(mensagens::kAtencao, kNadaAlterado);
+        c.mensagens.aviso(mensagens::kAtencao, kNadaAlterado);
     }
     lista.setIndexFieldNames(indice);
     if (atual > 0 && atual <= lista.recordCount())
@@ -183,48 +168,58 @@ Correcao corrige99(db::Connection& year, db::ClientDataSet& lista, const Referen
     return c;
 }
 
-QStringList linhasErros(db::Connection& year)
+QList<verificacoes::Verificacao> verificacoesErros()
 {
-    QStringList out;
-    db::Transaction instantaneo(year, db::Modo::Leitura);
-    secao(year, out, kSemClassificacao + QStringLiteral("(DESPES.CODLO_ANT IS NULL OR DESPES.CODLO_ANT='') AND DESDIS.BALCO LIKE '3211%' and vadem>0"),
-          {QStringLiteral("<<  EMPENHOS SEM UNIDADE ORÇAMENTÁRIA  >> "),
+    using verificacoes::Verificacao;
+    QList<Verificacao> t;
+    // a section: its heading lines when the statement has rows, then an entry and an empty line per row
+    auto secao = [&](const QStringList& cabecalho, const QString& onde, QString (*entrada)(const db::Query&)) {
+        t.append({.cabecalho = cabecalho,
+                  .sql = kSemClassificacao + onde,
+                  .linhas = [entrada](const db::Query& q) { return QStringList{entrada(q), QString()}; }});
+    };
+    secao({QStringLiteral("<<  EMPENHOS SEM UNIDADE ORÇAMENTÁRIA  >> "),
            QStringLiteral("PARA CORRIGIR OS ERROS ABAIXO CLIQUE SOBRE A LINHA DO EMPENHO E ESPECIFIQUE A UNIDADE ORÇAMENTÁRIA DOS EMPENHOS A SEGUIR...")},
-          formaA);
-    secao(year, out, kSemClassificacao + QStringLiteral("(DESPES.CFPRO_ANT IS NULL OR DESPES.CFPRO_ANT='') AND DESDIS.BALCO LIKE '3211%' and vadem>0 "),
-          {QStringLiteral("<<  EMPENHOS SEM FUNCIONAL PROGRAMÁTICA  >> "),
+          QStringLiteral("(DESPES.CODLO_ANT IS NULL OR DESPES.CODLO_ANT='') AND DESDIS.BALCO LIKE '3211%' and vadem>0"), formaA);
+    secao({QStringLiteral("<<  EMPENHOS SEM FUNCIONAL PROGRAMÁTICA  >> "),
            QStringLiteral("PARA CORRIGIR OS ERROS ABAIXO CLIQUE SOBRE A LINHA DO EMPENHO E ESPECIFIQUE A FUNCIONAL DOS EMPENHOS A SEGUIR...")},
-          formaB);
-    secao(year, out, kSemClassificacao + QStringLiteral("(DESPES.CATEC_ANT IS NULL OR DESPES.CATEC_ANT='') AND DESDIS.BALCO LIKE '3211%'  and vadem>0"),
-          {QStringLiteral("<<  EMPENHOS SEM CATEGORIA ECÔNOMICA  >> "),
+          QStringLiteral("(DESPES.CFPRO_ANT IS NULL OR DESPES.CFPRO_ANT='') AND DESDIS.BALCO LIKE '3211%' and vadem>0 "), formaB);
+    secao({QStringLiteral("<<  EMPENHOS SEM CATEGORIA ECÔNOMICA  >> "),
            QStringLiteral("PARA CORRIGIR OS ERROS ABAIXO CLIQUE SOBRE A LINHA DO EMPENHO E ESPECIFIQUE A CATEGORIA DOS EMPENHOS A SEGUIR...")},
-          formaB);
-    secao(year, out, kSemClassificacao + QStringLiteral("DESPES.CODLO_ANT NOT IN (SELECT CODLO FROM DESDIS) AND DESDIS.BALCO LIKE '3211%'  and vadem>0"),
-          {QString(), QStringLiteral("<<  EMPENHOS COM UNIDADE ORÇAMENTÁRIA INVÁLIDA >> "),
+          QStringLiteral("(DESPES.CATEC_ANT IS NULL OR DESPES.CATEC_ANT='') AND DESDIS.BALCO LIKE '3211%'  and vadem>0"), formaB);
+    secao({QString(), QStringLiteral("<<  EMPENHOS COM UNIDADE ORÇAMENTÁRIA INVÁLIDA >> "),
            QStringLiteral("PARA CORRIGIR OS ERROS ABAIXO CLIQUE SOBRE A LINHA DO EMPENHO E ESPECIFIQUE A UNIDADE ORÇAMENTÁRIA VÁLIDA PARA O EXERCÍCIO .. "),
            QString()},
-          formaB);
-
-    classificacao::Contas contas;
-    db::Query q(year);
-    for (q.open(QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'")); !q.eof(); q.next())
-        contas.insert(c(q, "BALCO").trimmed(), c(q, "GRUPO"));
-    q.open(QStringLiteral("SELECT FRG,DESPES.VINGRUPO,DESPES.VINCODIGO,NEMPG,DATAE,NOME,CAST(SUBSTRING(PRODU FROM 1 FOR 250) AS VARCHAR(250)) PRODU,CATEC_ANT,CFPRO_ANT,VADEM FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE  DESDIS.BALCO LIKE '3211%'  and vadem>0"));
-    for (; !q.eof(); q.next()) {
-        switch (classificacao::confereCategoria(contas, c(q, "CATEC_ANT"))) {
-        case classificacao::Categoria::Valida: break;
-        case classificacao::Categoria::SemSubelemento:
-            out << QStringLiteral("<<  CATEGORIA INVÁLIDA (Informe o subelemento) >> ") << formaC(q) << QString();
-            break;
-        case classificacao::Categoria::NaoExiste:
-            out << QStringLiteral("<<  CATEGORIA INVÁLIDA (NÃO EXISTE NA TABELA DO XJQ) >> ") << formaC(q) << QString();
-            break;
+          QStringLiteral("DESPES.CODLO_ANT NOT IN (SELECT CODLO FROM DESDIS) AND DESDIS.BALCO LIKE '3211%'  and vadem>0"), formaB);
+    // per commitment: the category against the chart of this snapshot, and the functional's length
+    t.append({.calcula = [](db::Connection& year, verificacoes::Saida& s) {
+        classificacao::Contas contas;
+        db::Query q(year);
+        for (q.open(QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'")); !q.eof(); q.next())
+            contas.insert(c(q, "BALCO").trimmed(), c(q, "GRUPO"));
+        q.open(QStringLiteral("SELECT FRG,DESPES.VINGRUPO,DESPES.VINCODIGO,NEMPG,DATAE,NOME,CAST(SUBSTRING(PRODU FROM 1 FOR 250) AS VARCHAR(250)) PRODU,CATEC_ANT,CFPRO_ANT,VADEM FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA=DESPES.FICHA INNER JOIN DESFOR ON DESFOR.CODIF=DESPES.CODIF WHERE  DESDIS.BALCO LIKE '3211%'  and vadem>0"));
+        for (; !q.eof(); q.next()) {
+            switch (classificacao::confereCategoria(contas, c(q, "CATEC_ANT"))) {
+            case classificacao::Categoria::Valida: break;
+            case classificacao::Categoria::SemSubelemento:
+                s.acrescenta(QStringLiteral("<<  CATEGORIA INVÁLIDA (Informe o subelemento) >> "));
+                s.acrescenta(formaC(q));
+                s.acrescenta(QString());
+                break;
+            case classificacao::Categoria::NaoExiste:
+                s.acrescenta(QStringLiteral("<<  CATEGORIA INVÁLIDA (NÃO EXISTE NA TABELA DO XJQ) >> "));
+                s.acrescenta(formaC(q));
+                s.acrescenta(QString());
+                break;
+            }
+            if (funcionalInvalida(c(q, "CFPRO_ANT"))) {
+                s.acrescenta(QStringLiteral("<<  FUNCIONAL INVÁLIDA (") + c(q, "CFPRO_ANT") + QStringLiteral(") >> "));
+                s.acrescenta(formaC(q));
+                s.acrescenta(QString());
+            }
         }
-        if (funcionalInvalida(c(q, "CFPRO_ANT")))
-            out << QStringLiteral("<<  FUNCIONAL INVÁLIDA (") + c(q, "CFPRO_ANT") + QStringLiteral(") >> ") << formaC(q) << QString();
-    }
-    q.close();
-    return out;
+    }});
+    return t;
 }
 
 QString arquivoErros() { return data::CaminhoSistema(QStringLiteral("D")) + QStringLiteral("RPAUDESP.TXT"); }
@@ -232,29 +227,29 @@ QString arquivoErros() { return data::CaminhoSistema(QStringLiteral("D")) + QStr
 Impressao escreveErros(db::Connection& year, const QString& arquivo)
 {
     Impressao r;
-    QString falha;
-    try {
-        r.linhas = linhasErros(year);
-    } catch (const db::DbError& e) {
-        falha = e.text();
+    const QList<verificacoes::Verificacao> tabela = verificacoesErros();
+    const verificacoes::Resultado v = verificacoes::executa(year, tabela);
+    if (!v.falha.isEmpty()) {
+        r.mensagens.aviso(mensagens::kAtencao, v.falha);
+        return r;
     }
-    if (!falha.isEmpty())
-        r.linhas << QStringLiteral("FALHA-> ") + falha;
+    const QStringList linhas = verificacoes::texto(tabela, v);
     QString falhaArquivo;
-    const bool gravou = text::writeAnsiLines(arquivo, r.linhas, &falhaArquivo);
-    if (!falha.isEmpty())
-        r.mensagens.aviso(mensagens::kAtencao, falha);
-    if (!gravou)
+    if (!verificacoes::grava(arquivo, linhas, &falhaArquivo)) {
         r.mensagens.erro(mensagens::kAtencao, falhaArquivo); // the old file stays
-    r.ok = falha.isEmpty() && gravou;
+        return r;
+    }
+    r.linhas = linhas;
+    r.ok = true;
     return r;
 }
 
-void copiaParaAnulacoes(db::Connection& year)
+trabalho::Resultado copiaParaAnulacoes(db::Connection& year, const trabalho::Progresso& p)
 {
-    db::Transaction t(year);
-    year.execute(QStringLiteral("UPDATE DESPES B SET B.CODLO_ANT=(SELECT A.CODLO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),B.CFPRO_ANT=(SELECT A.CFPRO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),B.CATEC_ANT=(SELECT A.CATEC_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA) WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "));
-    t.commit();
+    return trabalho::executa(year, escopo(QStringLiteral("classificação copiada para as anulações")), p, [&](trabalho::Execucao&) {
+        year.execute(QStringLiteral("UPDATE DESPES B SET B.CODLO_ANT=(SELECT A.CODLO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),B.CFPRO_ANT=(SELECT A.CFPRO_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA),B.CATEC_ANT=(SELECT A.CATEC_ANT FROM DESPES A WHERE A.PKEMP=B.PKEMPA) WHERE B.FICHA IN (SELECT FICHA FROM DESDIS WHERE DESDIS.BALCO LIKE '3211%') AND B.VADEM<0 "));
+        return trabalho::Fim::Concluido;
+    });
 }
 
 } // namespace restospagar

@@ -1,6 +1,8 @@
 // diario-cli checagem and imprime razao-sistema on demo installations, run as
 // a user would (no display): the clean demo passes, faults made by hand and
-// the demo's planted ones are each named.
+// the demo's planted ones are each named; on a small year, a process killed
+// at any point of the run leaves the earlier result in ERDIARIO.
+#include "../yearend/ChecagemDados.h"
 #include "Programa.h"
 #include "TestDatabases.h"
 
@@ -41,7 +43,9 @@ private slots:
         const demo::Paths p = cria(dir, false);
         Resultado r = roda({QStringLiteral("--dir"), dir, QStringLiteral("checagem")});
         QVERIFY2(r.codigo == 0, qPrintable(r.saida + r.erros));
-        QVERIFY(r.saida.isEmpty());
+        // no result line: only the job's summary
+        QCOMPARE(r.saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+        QVERIFY(r.saida.startsWith(QStringLiteral("Resultado: concluído;")));
         QCOMPARE(r.erros.count(QStringLiteral(" OK\n")), 9);
 
         auto ano = testing::connect(p.yearDb, data::yearCredential());
@@ -105,6 +109,43 @@ private slots:
         const Resultado ruim = roda({QStringLiteral("--dir"), dir, QStringLiteral("imprime"), QStringLiteral("razao-sistema"), QStringLiteral("--sistema"),
                                      QStringLiteral("5"), QStringLiteral("--txt"), txt});
         QCOMPARE(ruim.codigo, 2);
+    }
+
+    // The process killed at each point of the run: ERDIARIO keeps the
+    // earlier result; the next run works and replaces it.
+    void processoMorto_data()
+    {
+        QTest::addColumn<QString>("ponto");
+        for (const char* p : {"bloqueado", "excluido", "gravando", "antes-commit"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+    void processoMorto()
+    {
+        QFETCH(QString, ponto);
+        testing::Installation inst;
+        testing::exec(*inst.year, QString::fromUtf8(checagemdados::kAno) + checagemdados::diario()
+                                      + QStringLiteral("UPDATE CONDIA SET CREDI = 290 WHERE SEQ = 12;"
+                                                       "INSERT INTO ERDIARIO (DESCR, DE, ATE) VALUES ('ANTERIOR', 1, 2);"));
+        inst.year.reset();
+        auto erdiario = [&] {
+            auto c = testing::connect(inst.yearFile(), data::yearCredential());
+            QStringList l;
+            db::Query q(*c);
+            for (q.open(QStringLiteral("SELECT DESCR, DE, ATE FROM ERDIARIO")); !q.eof(); q.next())
+                l << q.text(QStringLiteral("DESCR")) + QLatin1Char('|') + q.text(QStringLiteral("DE")) + QLatin1Char('|') + q.text(QStringLiteral("ATE"));
+            return l;
+        };
+        const QStringList antes = erdiario();
+        const QStringList args{QStringLiteral("--dir"), inst.conf.path(), QStringLiteral("checagem")};
+        qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
+        const Resultado morto = roda(args);
+        qunsetenv("DIARIO_TESTE_PARADA");
+        QCOMPARE(morto.codigo, -1);
+        QCOMPARE(erdiario(), antes);
+        const Resultado r = roda(args);
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(erdiario(), (QStringList{QStringLiteral("* DIFERENCAS ENCONTRADAS ENTRE LANÇAMENTOS E CONTRA PARTIDA...||"),
+                                          QStringLiteral("     Diferença de 10,00 de débito sem contra partida do registro 11 ate 12|11|12")}));
     }
 };
 

@@ -1,6 +1,8 @@
-// diario-cli incorpora on demo installations, run as a separate program:
-// a rerun leaves the same lines, every month balances per system, and a
-// group without economic account makes the exit code 1.
+// diario-cli incorpora run as a separate program: on demo installations a
+// rerun leaves the same lines, every month balances per system, and a group
+// without economic account makes the exit code 1; on a small year, an asset
+// without value refuses the run, a closed year needs --refazer-encerramento,
+// and a process killed at any point of the run leaves the books as they were.
 #include "Programa.h"
 #include "TestDatabases.h"
 
@@ -37,6 +39,48 @@ double desequilibrados(const QString& banco)
                                              "GROUP BY 1, 2, 3 HAVING ABS(SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0))) > 0.001)"));
 }
 
+// The journal's count and sums, the closing's record, the runs' records and
+// the assets without origin, as one text to compare.
+QString livros(const QString& banco)
+{
+    auto c = testing::connect(banco, data::yearCredential());
+    db::Query q(*c);
+    q.open(QStringLiteral("SELECT (SELECT COUNT(*) FROM CONDIA_TCE) N, (SELECT SUM(DEBIT) FROM CONDIA_TCE) D, (SELECT SUM(CREDI) FROM CONDIA_TCE) C, "
+                          "(SELECT COUNT(*) FROM FINAL) F, (SELECT COUNT(*) FROM CADPAT WHERE ORIG IS NULL) O FROM RDB$DATABASE"));
+    QStringList r;
+    for (const char* f : {"N", "D", "C", "F", "O"})
+        r << QString::number(q.field(QLatin1String(f)).toDouble(), 'f', 2);
+    return r.join(QLatin1Char(' '));
+}
+
+// A year with a few assets of 2008, one of them without origin; the
+// program opens the database itself.
+struct AnoPequeno {
+    testing::Installation inst;
+    AnoPequeno()
+    {
+        testing::exec(*inst.year, QStringLiteral(
+            "INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('MUNICIPIO', '2008');"
+            "INSERT INTO CONPLA (BALCO, TITCO, D_C) VALUES ('331101', 'MOVEIS E UTENSILIOS', 'D');"
+            "INSERT INTO CONPLA (BALCO, TITCO, D_C) VALUES ('391101', 'VARIACOES PATRIMONIAIS', 'C');"
+            "INSERT INTO CONPLA (BALCO, TITCO, D_C) VALUES ('491101', 'VARIACOES ECONOMICAS', 'D');"
+            "INSERT INTO CONPLA (BALCO, TITCO, D_C) VALUES ('412101', 'AQUISICAO DE BENS MOVEIS', 'D');"
+            "INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, BALCO, VATO3, ORIG) VALUES ('01', 1, 'MESA', '2008-01-10', '331101', 100, 'C');"
+            "INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, BALCO, VATO3, ORIG) VALUES ('01', 2, 'CADEIRA', '2008-02-10', '331101', 40.5, NULL);"));
+        inst.year.reset();
+    }
+    void exec(const QString& sql)
+    {
+        auto c = testing::connect(banco(), data::yearCredential());
+        testing::exec(*c, sql);
+    }
+    QString banco() const { return inst.yearFile(); }
+    Resultado roda(const QStringList& extra = {}) const
+    {
+        return ::roda(inst.conf.path(), QStringList{QStringLiteral("incorpora"), QStringLiteral("aquisicoes")} + extra);
+    }
+};
+
 } // namespace
 
 class TstCliIncorpora : public QObject {
@@ -69,6 +113,72 @@ private slots:
         QCOMPARE(r.codigo, 1);
         QVERIFY(r.erros.contains(QStringLiteral("3346 COMPRA (05/2008)")));
         QVERIFY(r.erros.contains(QStringLiteral("339999")));
+    }
+
+    // An asset without value: the run is refused naming it, exit 2, and
+    // nothing changed (the origin mark included).
+    void bemSemValorSai2()
+    {
+        AnoPequeno ano;
+        QCOMPARE(ano.roda().codigo, 0);
+        ano.exec(QStringLiteral("INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, BALCO, VATO3, ORIG) VALUES ('01', 3, 'ESTANTE', '2008-03-03', '331101', NULL, NULL)"));
+        const QString antes = livros(ano.banco());
+        const Resultado r = ano.roda();
+        QCOMPARE(r.codigo, 2);
+        QVERIFY2(r.erros.contains(QStringLiteral("Chapa 3 (natureza 01) \"ESTANTE\", 03/03/2008: sem valor")), qPrintable(r.erros));
+        QVERIFY(r.saida.contains(QStringLiteral("Resultado: recusado")));
+        QCOMPARE(livros(ano.banco()), antes);
+    }
+
+    // After a closing of the year the run is refused unless the option
+    // answers the question; with it, the closing goes with the old lines.
+    void anoEncerrado()
+    {
+        AnoPequeno ano;
+        ano.exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, DATAE, DEBIT, CREDI) VALUES (0, 7, 35, '2008-12-31', 5, 0);"
+                                "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, DATAE, DEBIT, CREDI) VALUES (0, 8, 36, '2008-12-31', 0, 5);"
+                                "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        const QString antes = livros(ano.banco());
+        Resultado r = ano.roda();
+        QCOMPARE(r.codigo, 2);
+        QVERIFY2(r.erros.contains(QStringLiteral("o diário está encerrado em 31/12/2008")), qPrintable(r.erros));
+        QCOMPARE(livros(ano.banco()), antes);
+        r = ano.roda({QStringLiteral("--refazer-encerramento")});
+        QVERIFY2(r.codigo == 0 || r.codigo == 1, qPrintable(r.erros));
+        QVERIFY(r.saida.contains(QStringLiteral("Bens: 2")));
+        auto c = testing::connect(ano.banco(), data::yearCredential());
+        QCOMPARE(testing::number(*c, QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
+        QCOMPARE(testing::number(*c, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)")), 0.0);
+        QCOMPARE(testing::number(*c, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 37 AND IMP = '600'")), 140.5);
+    }
+
+    // The process killed at each point of the run: the books, the earlier
+    // incorporation and the marks are as before; the next run works and
+    // records the dead one as unfinished.
+    void processoMorto_data()
+    {
+        QTest::addColumn<QString>("ponto");
+        for (const char* p : {"bloqueado", "excluido", "gravando", "antes-commit"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+    void processoMorto()
+    {
+        QFETCH(QString, ponto);
+        AnoPequeno ano;
+        QCOMPARE(ano.roda().codigo, 0);
+        ano.exec(QStringLiteral("INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, BALCO, VATO3, ORIG) VALUES ('01', 3, 'ESTANTE', '2008-03-03', '331101', 60, NULL)"));
+        const QString antes = livros(ano.banco());
+        qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
+        const Resultado morto = ano.roda();
+        qunsetenv("DIARIO_TESTE_PARADA");
+        QCOMPARE(morto.codigo, -1);
+        QCOMPARE(livros(ano.banco()), antes);
+        const Resultado r = ano.roda();
+        QVERIFY2(r.codigo == 0, qPrintable(r.erros));
+        QVERIFY(r.saida.contains(QStringLiteral("Bens: 3")));
+        auto c = testing::connect(ano.banco(), data::yearCredential());
+        QCOMPARE(testing::number(*c, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 37 AND IMP = '600'")), 200.5);
+        QCOMPARE(testing::number(*c, QStringLiteral("SELECT COUNT(*) FROM EXECUCOES WHERE RESULTADO = 'sem término'")), 1.0);
     }
 };
 

@@ -70,10 +70,17 @@ private slots:
 
         rec.answers = {true};
         t.btnok->click();
-        QCOMPARE(rec.boxes.size(), 2);
+        // the question, the outcome, and the books check after the run: the
+        // asset accounts are the older chart's six-digit codes, which the
+        // chart of the journal lacks
+        QCOMPARE(rec.boxes.size(), 3);
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Deseja realmente incorporar ou reincorporar os cadastros patrimoniais do exercício?"));
         QCOMPARE(rec.boxes[0].title, QStringLiteral("Confirma?"));
         QCOMPARE(rec.boxes[1].text, QStringLiteral("Incorporação efetuada com sucesso! Foram Incorporados %1 lançamentos.").arg(t.cdscadpat.recordCount()));
+        QVERIFY(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE L WHERE IE=37 AND BALCO IS NOT NULL AND NOT EXISTS "
+                                      "(SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = L.BALCO)")) > 0);
+        QCOMPARE(rec.boxes[2].title, QStringLiteral("Conferência dos Livros"));
+        QVERIFY(rec.boxes[2].text.contains(QStringLiteral("CONTA FORA DO PLANO")));
         QVERIFY(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE=37")) > 0);
         QVERIFY(!t.btnok->isEnabled());
         QCOMPARE(t.btncancel->text(), QStringLiteral("Fechar"));
@@ -111,6 +118,26 @@ private slots:
         QCOMPARE(t.btncancel->text(), QStringLiteral("Fechar"));
         // the list shows the write-offs marked for incorporation only
         QCOMPARE(t.cdscadpat.recordCount(), int(numero(QStringLiteral("SELECT COUNT(*) FROM MOVBEM WHERE TIPO='B' AND INCORPA='D'"))));
+    }
+
+    // A closed year: the window asks (No preselected); No changes nothing.
+    void anoEncerradoPergunta()
+    {
+        testing::exec(*m_ano, QStringLiteral("INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008')"));
+        ui::MessageRecorder rec;
+        TFrmIncorporacao t(*m_dm);
+        t.show();
+        t.itemAquisicoes->click();
+        const double antes = numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE"));
+        rec.answers = {true, false};
+        t.btnok->click();
+        QCOMPARE(rec.boxes.size(), 3);
+        QVERIFY(rec.boxes[1].question);
+        QVERIFY(rec.boxes[1].defaultNo);
+        QVERIFY(rec.boxes[1].text.contains(QStringLiteral("O diário está encerrado em 31/12/2008")));
+        QVERIFY(rec.boxes[2].text.startsWith(QStringLiteral("Nada foi alterado: o diário está encerrado em 31/12/2008.")));
+        QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), antes);
+        QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 1.0);
     }
 
     void listaVazia()
@@ -162,6 +189,33 @@ private slots:
         QCOMPARE(numero(QStringLiteral("SELECT SUM(DEBIT) - SUM(CREDI) FROM CONDIA WHERE IE=30")), 0.0);
         QCOMPARE(numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30 AND DISCRI='MESA D''ÁGUA – 45 CARACTERES ÇÃO'")), 1.0);
         captura(t, "automatico_lancado");
+    }
+
+    // Another workstation writes a block between "Incluir" and "Ok": the
+    // block typed here takes the numbers after it.
+    void automaticoNumerosNoOk()
+    {
+        ui::MessageRecorder rec;
+        TFRMAUTOMATICO t(*m_dm);
+        t.show();
+        t.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t));
+        t.btnincluir->click();
+        testing::exec(*m_ano, QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, IE, BALCO, IMP, AUTOMA, DEBIT, DATAE) VALUES (0, 30, '331101', 7, 4, 5, '2008-01-31')"));
+        t.dbbalco->setFocus();
+        QTest::keyClicks(t.dbbalco, QStringLiteral("331101"));
+        t.dtlan->setFocus();
+        t.dtlan->setValue(QStringLiteral("10/03/2008"));
+        t.editdebito->setFocus();
+        t.editdebito->setText(QStringLiteral("80"));
+        t.memo1->setFocus();
+        t.memo1->setPlainText(QStringLiteral("ESTANTE"));
+        t.Itemcompra->setChecked(true);
+        t.btnok->click();
+        QVERIFY2(rec.boxes.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+        const double linhas = numero(QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30 AND AUTOMA=5"));
+        QVERIFY(linhas == 3 || linhas == 6);
+        QCOMPARE(numero(QStringLiteral("SELECT MIN(IMP) FROM CONDIA WHERE IE=30 AND AUTOMA=5")), 8.0);
     }
 
     // An unknown vínculo group is told in this screen's words, then the search opens.

@@ -1,6 +1,8 @@
 // The automatic patrimonial entries on a real year database: the rule
 // look-up, the three- and six-line blocks, the "3731" suffix, the account
-// "343103", the fallback rule, the refusals, renumbering and block deletion.
+// "343103", the fallback rule, the refusals, renumbering and block deletion,
+// a block written whole or not at all, its numbers taken when it is written,
+// and one write at a time across workstations.
 #include "TestDatabases.h"
 
 #include "data/Udados.h"
@@ -53,10 +55,20 @@ class TstLancAutomatico : public QObject {
 
     db::Connection& ano() { return *m_inst->year; }
 
-    mensagens::Gravacao salva(const lancautomatico::Movimento& m, const std::optional<lancautomatico::Regra>& ultima = std::nullopt)
+    trabalho::Resultado salva(const lancautomatico::Movimento& m, const std::optional<lancautomatico::Regra>& ultima = std::nullopt)
     {
-        lancautomatico::Contadores c = lancautomatico::contadores(ano());
-        return lancautomatico::salva(*m_dm, m, ultima, c);
+        return lancautomatico::salva(*m_dm, m, ultima);
+    }
+
+    // Count and sums of the older journal, as one text to compare.
+    QString diario()
+    {
+        db::Query q(ano());
+        q.open(QStringLiteral("SELECT COUNT(*) N, SUM(DEBIT) D, SUM(CREDI) C, MAX(IMP) I, MAX(AUTOMA) A FROM CONDIA"));
+        QStringList r;
+        for (const char* f : {"N", "D", "C", "I", "A"})
+            r << QString::number(q.field(QLatin1String(f)).toDouble(), 'f', 2);
+        return r.join(QLatin1Char(' '));
     }
 
 private slots:
@@ -198,8 +210,8 @@ private slots:
         QFETCH(int, origem);
         QFETCH(int, escolha);
         QFETCH(QStringList, esperadas);
-        const mensagens::Gravacao g = salva(movimento(conta, debito, credito, Origem(origem), escolha));
-        QVERIFY2(g.gravou, qPrintable(g.mensagens.textos().join(QLatin1Char('\n'))));
+        const trabalho::Resultado g = salva(movimento(conta, debito, credito, Origem(origem), escolha));
+        QVERIFY2(g.alterou(), qPrintable(g.mensagens.textos().join(QLatin1Char('\n'))));
         QCOMPARE(linhas(ano()), esperadas);
         // one block, dated the month's last day, numbered after every line of the older journal
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE=30 AND (AUTOMA<>1 OR DATAE<>'2008-03-31' OR VINGRUPO<>'001')")), 0.0);
@@ -213,7 +225,7 @@ private slots:
     void regraDaUltimaVerificacao()
     {
         const lancautomatico::Regra ultima{QStringLiteral("3311"), QStringLiteral("D"), QString(), QStringLiteral("391101"), QStringLiteral("A ULTIMA")};
-        QVERIFY(salva(movimento(QStringLiteral("331101"), 10, 0, Origem::CompraDoacaoReavaliacao, 2), ultima).gravou);
+        QVERIFY(salva(movimento(QStringLiteral("331101"), 10, 0, Origem::CompraDoacaoReavaliacao, 2), ultima).alterou());
         QCOMPARE(linhas(ano(), QStringLiteral("BALCO='391101'")), QStringList{"1|391101|VAR PATRIMONIAIS|-|10|A ULTIMA"});
     }
 
@@ -233,8 +245,8 @@ private slots:
         QFETCH(double, debito);
         QFETCH(int, origem);
         QFETCH(QString, mensagem);
-        const mensagens::Gravacao g = salva(movimento(conta, debito, 0, Origem(origem), -1));
-        QVERIFY(!g.gravou);
+        const trabalho::Resultado g = salva(movimento(conta, debito, 0, Origem(origem), -1));
+        QVERIFY(!g.alterou());
         QCOMPARE(g.mensagens.textos(), QStringList{mensagem});
         QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA")), 0.0);
     }
@@ -242,7 +254,8 @@ private slots:
     void contaForaDoPlano()
     {
         testing::exec(ano(), QStringLiteral("UPDATE CONAUT SET BALCO='391199' WHERE GRUPO='3311' AND CONDI='C'"));
-        const mensagens::Gravacao g = salva(movimento(QStringLiteral("331101"), 10, 0, Origem::CompraDoacaoReavaliacao, 0));
+        const trabalho::Resultado g = salva(movimento(QStringLiteral("331101"), 10, 0, Origem::CompraDoacaoReavaliacao, 0));
+        QCOMPARE(g.fim, trabalho::Fim::ComAchados);
         QCOMPARE(g.mensagens.itens().size(), 1);
         QCOMPARE(g.mensagens.itens()[0], mensagens::aviso(QStringLiteral("Erro de lançamento"),
                                                           QStringLiteral("O código 391199 não foi encontrado para lançamento automático! Para evitar erros cadastre-o!")));
@@ -258,7 +271,7 @@ private slots:
             sql << QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, IE, BALCO, IMP, SEQ) VALUES (%1, 30, '331101', %2, %3)").arg(10 - i).arg(imp[i]).arg(i);
         sql << QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, IE, TITCO, IMP, SEQ) VALUES (20, 30, 'SISTEMA PATRIMONIAL', 4, 9)");
         testing::exec(ano(), sql.join(QLatin1Char(';')));
-        lancautomatico::organiza(ano());
+        QCOMPARE(lancautomatico::organiza(ano()).fim, trabalho::Fim::Concluido);
         QStringList numeros;
         db::Query q(ano());
         for (q.open(QStringLiteral("SELECT IMP FROM CONDIA WHERE BALCO IS NOT NULL ORDER BY SEQUENCIA")); !q.eof(); q.next())
@@ -271,10 +284,12 @@ private slots:
     // headings and the other blocks stay.
     void excluiBloco()
     {
-        QVERIFY(salva(movimento(QStringLiteral("331101"), 100, 0, Origem::CompraDoacaoReavaliacao, 1)).gravou);
-        QVERIFY(salva(movimento(QStringLiteral("373101"), 40, 0)).gravou);
+        QVERIFY(salva(movimento(QStringLiteral("331101"), 100, 0, Origem::CompraDoacaoReavaliacao, 1)).alterou());
+        QVERIFY(salva(movimento(QStringLiteral("373101"), 40, 0)).alterou());
         const double chave = testing::number(ano(), QStringLiteral("SELECT MIN(SEQUENCIA) FROM CONDIA WHERE AUTOMA=1 AND BALCO='491101'"));
-        lancautomatico::exclui(ano(), chave, 1, true);
+        const trabalho::Resultado r = lancautomatico::exclui(ano(), chave, 1, true);
+        QCOMPARE(r.excluidas.linhas, 4L);
+        QCOMPARE(r.excluidas.debito, 200.0);
         QCOMPARE(linhas(ano(), QStringLiteral("AUTOMA=1")), (QStringList{"1|-|SISTEMA PATRIMONIAL|-|-|-", "2|-|SISTEMA ECONOMICO|-|-|-"}));
         QCOMPARE(linhas(ano(), QStringLiteral("AUTOMA=2")).size(), 3);
         // a heading alone goes by itself
@@ -283,11 +298,79 @@ private slots:
         QCOMPARE(linhas(ano(), QStringLiteral("AUTOMA=2")).size(), 2);
     }
 
+    // The database refuses one line of a six-line block: no line of the
+    // block stays, the error is told, and the next block takes the numbers
+    // the refused one would have had.
+    void blocoInteiroOuNada_data()
+    {
+        QTest::addColumn<QStringList>("recusa");
+        QTest::addColumn<QString>("desfaz");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("check constraint") << QStringList{"ALTER TABLE CONDIA ADD CONSTRAINT CK_TESTE CHECK (BALCO IS NULL OR BALCO <> '491101')"}
+                                          << "ALTER TABLE CONDIA DROP CONSTRAINT CK_TESTE" << "CK_TESTE";
+        QTest::newRow("trigger") << QStringList{"CREATE EXCEPTION EX_TESTE 'linha recusada pelo teste'",
+                                                "CREATE TRIGGER TG_TESTE FOR CONDIA BEFORE INSERT AS BEGIN "
+                                                "IF (NEW.BALCO = '491101') THEN EXCEPTION EX_TESTE; END"}
+                                 << "DROP TRIGGER TG_TESTE" << "EX_TESTE";
+    }
+    void blocoInteiroOuNada()
+    {
+        QFETCH(QStringList, recusa);
+        QFETCH(QString, desfaz);
+        QFETCH(QString, nome);
+        QVERIFY(salva(movimento(QStringLiteral("373101"), 40, 0)).alterou()); // a three-line block the check lets through
+        const QString antes = diario();
+        for (const QString& sql : recusa) {
+            db::Transaction t(ano());
+            ano().execute(sql);
+            t.commit();
+        }
+        const trabalho::Resultado r = salva(movimento(QStringLiteral("331101"), 100, 0, Origem::CompraDoacaoReavaliacao, 1));
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
+        QVERIFY2(r.mensagens.textos().join(QString()).contains(nome), qPrintable(r.mensagens.textos().join(QString())));
+        QCOMPARE(diario(), antes);
+        {
+            db::Transaction t(ano());
+            ano().execute(desfaz);
+            t.commit();
+        }
+        QVERIFY(salva(movimento(QStringLiteral("331101"), 100, 0, Origem::CompraDoacaoReavaliacao, 1)).alterou());
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE AUTOMA = 2")), 6.0);
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT MIN(IMP) FROM CONDIA WHERE AUTOMA = 2")), 2.0);
+    }
+
+    // The entry and block numbers are those after what the journal holds
+    // when the block is written, whoever wrote the blocks before it.
+    void numerosNaGravacao()
+    {
+        data::garanteColunaAutoma(ano());
+        testing::exec(ano(), QStringLiteral("INSERT INTO CONDIA (SEQUENCIA, SEQ, IE, BALCO, IMP, AUTOMA, DEBIT) VALUES (0, 1, 30, '331101', 7, 4, 5)"));
+        QVERIFY(salva(movimento(QStringLiteral("373101"), 40, 0)).alterou());
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE AUTOMA = 5 AND IMP = 8")), 3.0);
+    }
+
+    // A second write started while one runs (as from another workstation)
+    // is refused at once and writes nothing.
+    void umaGravacaoPorVez()
+    {
+        data::Tdm outra;
+        trabalho::Resultado segunda;
+        trabalho::Progresso p;
+        p.etapa = [&](const QString&) { segunda = lancautomatico::salva(outra, movimento(QStringLiteral("373101"), 40, 0), std::nullopt); };
+        const trabalho::Resultado primeira = lancautomatico::salva(*m_dm, movimento(QStringLiteral("331101"), 100, 0, Origem::CompraDoacaoReavaliacao, 0),
+                                                                   std::nullopt, p);
+        QCOMPARE(primeira.fim, trabalho::Fim::Concluido);
+        QCOMPARE(segunda.fim, trabalho::Fim::Recusado);
+        QVERIFY(segunda.mensagens.textos().join(QString()).contains(QStringLiteral("Outro trabalho está em andamento")));
+        QCOMPARE(testing::number(ano(), QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE = 30")), 3.0);
+        QCOMPARE(lancautomatico::organiza(outra.Conexao).fim, trabalho::Fim::Concluido); // free again
+    }
+
     // The printout lists the account lines of the blocks, values formatted.
     void listagem()
     {
         testing::exec(ano(), QStringLiteral("INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('MUNICIPIO DE TESTE', '2008')"));
-        QVERIFY(salva(movimento(QStringLiteral("331101"), 1250.4, 0, Origem::CompraDoacaoReavaliacao, 1)).gravou);
+        QVERIFY(salva(movimento(QStringLiteral("331101"), 1250.4, 0, Origem::CompraDoacaoReavaliacao, 1)).alterou());
         db::ClientDataSet q;
         report::Report r = relautomatico::relatorio(*m_dm, q);
         const report::PageList pl = report::layout(r);

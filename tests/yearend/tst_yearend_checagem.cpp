@@ -1,7 +1,8 @@
 // The journal checks on a small year database: the preconditions, a clean
-// journal, each check finding the fault planted for it, a failing check, and
-// the result kept in ERDIARIO. Expected lines are worked out by hand from the
-// fixture's amounts.
+// journal, each check finding the fault planted for it, a failing check, the
+// result kept in ERDIARIO, the earlier result kept when the new one cannot be
+// written, and one run at a time. Expected lines are worked out by hand from
+// the fixture's amounts.
 #include "ChecagemDados.h"
 #include "TestDatabases.h"
 
@@ -54,8 +55,9 @@ private slots:
         QFETCH(QString, mensagem);
         testing::exec(*m_ano, diario + QStringLiteral("INSERT INTO ERDIARIO (DESCR) VALUES ('DE UMA CHECAGEM ANTERIOR');"));
         int ouvidas = 0;
-        const checagem::Resultado r = checagem::executa(*m_ano, [&](int, int) { ++ouvidas; });
-        QVERIFY(!r.executou);
+        const checagem::Resultado r = checagem::executa(*m_ano, {}, [&](int, int) { ++ouvidas; });
+        QVERIFY(!r.alterou());
+        QCOMPARE(r.codigoSaida(), 2);
         QCOMPARE(ouvidas, 0);
         QCOMPARE(r.mensagens.itens(), (QList<mensagens::Mensagem>{mensagens::simples(mensagem)}));
         QCOMPARE(erdiario(), (QList<Linha>{{QStringLiteral("DE UMA CHECAGEM ANTERIOR")}}));
@@ -67,11 +69,11 @@ private slots:
     {
         testing::exec(*m_ano, diario() + QStringLiteral("INSERT INTO ERDIARIO (DESCR, DE, ATE) VALUES ('ANTIGA', 1, 2);"));
         QList<int> ouvidos;
-        const checagem::Resultado r = checagem::executa(*m_ano, [&](int i, int codigo) {
+        const checagem::Resultado r = checagem::executa(*m_ano, {}, [&](int i, int codigo) {
             QCOMPARE(i, int(ouvidos.size()));
             ouvidos << codigo;
         });
-        QVERIFY(r.executou);
+        QCOMPARE(r.fim, trabalho::Fim::Concluido);
         QCOMPARE(r.codigos, QList<int>(checagem::kChecagens, 0));
         QCOMPARE(ouvidos, r.codigos);
         QVERIFY(r.linhas.isEmpty());
@@ -161,7 +163,7 @@ private slots:
         QFETCH(QList<Linha>, linhas);
         testing::exec(*m_ano, diario() + falha + QLatin1Char(';'));
         const checagem::Resultado r = checagem::executa(*m_ano);
-        QVERIFY(r.executou);
+        QCOMPARE(r.fim, linhas.isEmpty() ? trabalho::Fim::Concluido : trabalho::Fim::ComAchados);
         QList<int> esperados(checagem::kChecagens, 0);
         esperados[checagem] = linhas.isEmpty() ? 0 : 1;
         QCOMPARE(r.codigos, esperados);
@@ -175,7 +177,7 @@ private slots:
     {
         testing::exec(*m_ano, diario() + QStringLiteral("UPDATE CONDIA SET BALCO = '300000' WHERE SEQ = 7; DROP TABLE PARAMEDU;"));
         const checagem::Resultado r = checagem::executa(*m_ano);
-        QVERIFY(r.executou);
+        QVERIFY(r.alterou());
         QCOMPARE(r.codigos, (QList<int>{0, 0, 0, -1, 1, 0, 0, 0, 0}));
         QVERIFY2(r.falhas[3].contains(QStringLiteral("PARAMEDU")), qPrintable(r.falhas[3]));
         QVERIFY(r.falhou());
@@ -184,6 +186,82 @@ private slots:
         QCOMPARE(checagem::situacao(r.codigos[0]), QStringLiteral("OK"));
         QCOMPARE(r.linhas.size(), 2);
         QCOMPARE(erdiario(), r.linhas);
+    }
+
+    // ERDIARIO cannot take a line of the new result (a check or a trigger
+    // refuses it after others were written): the earlier result is kept
+    // whole and the failure told once.
+    void gravacaoRecusada_data()
+    {
+        QTest::addColumn<QStringList>("recusa");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("check constraint") << QStringList{"ALTER TABLE ERDIARIO ADD CONSTRAINT CK_TESTE CHECK (DESCR NOT LIKE '%Registro:8%')"}
+                                          << "CK_TESTE";
+        QTest::newRow("trigger") << QStringList{"CREATE EXCEPTION EX_TESTE 'linha recusada pelo teste'",
+                                                "CREATE TRIGGER TG_TESTE FOR ERDIARIO BEFORE INSERT AS BEGIN "
+                                                "IF (NEW.DESCR LIKE '%Registro:8%') THEN EXCEPTION EX_TESTE; END"}
+                                 << "EX_TESTE";
+    }
+    void gravacaoRecusada()
+    {
+        QFETCH(QStringList, recusa);
+        QFETCH(QString, nome);
+        testing::exec(*m_ano, diario() + QStringLiteral("INSERT INTO ERDIARIO (DESCR, DE, ATE) VALUES ('ANTERIOR', 1, 2);"
+                                                        "INSERT INTO ERDIARIO (DESCR) VALUES ('* DE ANTES');"
+                                                        // a title line and a "?": lines before the refused one
+                                                        "UPDATE CONDIA SET BALCO = '300000' WHERE SEQ = 7;"
+                                                        "UPDATE CONDIA SET DISCRI = 'A INFORMAR ?' WHERE SEQ = 8;"));
+        for (const QString& sql : recusa) {
+            db::Transaction t(*m_ano);
+            m_ano->execute(sql);
+            t.commit();
+        }
+        const QList<Linha> antes = erdiario();
+        const checagem::Resultado r = checagem::executa(*m_ano);
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
+        QCOMPARE(r.codigoSaida(), 2);
+        QCOMPARE(r.mensagens.itens().size(), 1);
+        QVERIFY2(r.mensagens.itens()[0].texto.contains(nome) && r.mensagens.itens()[0].texto.contains(QStringLiteral("Nada foi alterado.")),
+                 qPrintable(r.mensagens.itens()[0].texto));
+        QCOMPARE(erdiario(), antes);
+        QVERIFY(!m_ano->inTransaction());
+    }
+
+    // A line longer than ERDIARIO.DESCR (a description the journal's wider
+    // column holds): refused before anything changes, the line named.
+    void linhaLongaDemais()
+    {
+        testing::exec(*m_ano, diario() + QStringLiteral("INSERT INTO ERDIARIO (DESCR) VALUES ('ANTERIOR');"
+                                                        "ALTER TABLE CONDIA ALTER DISCRI TYPE VARCHAR(400);"));
+        testing::exec(*m_ano, QStringLiteral("UPDATE CONDIA SET DISCRI = '?%1' WHERE SEQ = 8;").arg(QString(320, QLatin1Char('Y'))));
+        const QList<Linha> antes = erdiario();
+        const checagem::Resultado r = checagem::executa(*m_ano);
+        QCOMPARE(r.fim, trabalho::Fim::Recusado);
+        const QString texto = r.mensagens.textos().join(QString());
+        QVERIFY2(texto.contains(QStringLiteral("ERDIARIO.DESCR guarda 300")) && texto.contains(QStringLiteral("Registro:8")), qPrintable(texto));
+        QCOMPARE(erdiario(), antes);
+    }
+
+    // A second run started while one runs (as from another workstation) is
+    // refused at once; ERDIARIO holds one result, not two.
+    void segundaChecagemRecusada()
+    {
+        testing::exec(*m_ano, diario() + QStringLiteral("UPDATE CONDIA SET CREDI = 290 WHERE SEQ = 12;"));
+        auto outra = m_dbs->year();
+        checagem::Resultado segunda;
+        const checagem::Resultado primeira = checagem::executa(*m_ano, {}, [&](int i, int) {
+            if (i == 0)
+                segunda = checagem::executa(*outra);
+        });
+        QCOMPARE(primeira.fim, trabalho::Fim::ComAchados);
+        QCOMPARE(segunda.fim, trabalho::Fim::Recusado);
+        QVERIFY(segunda.mensagens.textos().join(QString()).contains(QStringLiteral("Outro trabalho está em andamento")));
+        QVERIFY(segunda.mensagens.textos().join(QString()).contains(QStringLiteral("Checagem do diário")));
+        QCOMPARE(erdiario(), primeira.linhas);
+        QCOMPARE(erdiario().size(), 2);
+        // the key is free again
+        QCOMPARE(checagem::executa(*outra).fim, trabalho::Fim::ComAchados);
+        QCOMPARE(erdiario().size(), 2);
     }
 
     // The date of the last closing entry, or nothing after the arrow.

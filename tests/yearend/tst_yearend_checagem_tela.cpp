@@ -1,8 +1,10 @@
 // The journal checks screen on a real year database, offscreen: the status
-// rows after a run, the grid, the printouts and the double-click preview.
+// rows after a run, the grid, the printouts, the double-click preview and a
+// run refused while another workstation runs the checks.
 #include "ChecagemDados.h"
 #include "TestDatabases.h"
 
+#include "common/Trabalho.h"
 #include "data/Udados.h"
 #include "platform/report/PageList.h"
 #include "platform/ui/Messages.h"
@@ -160,6 +162,30 @@ private slots:
         QCOMPARE(f->DATAFINAL->styleSheet().contains(QStringLiteral("red")), aqua);
         f->Timer1Timer();
         QCOMPARE(f->DATAFINAL->styleSheet().contains(QStringLiteral("aqua")), aqua);
+    }
+
+    // While another workstation runs the checks, "Checar" here is refused:
+    // the message says so, the earlier result stays and the button stays on.
+    void anotherRunRefused()
+    {
+        testing::exec(*m_inst->year, QStringLiteral("UPDATE CONDIA SET CREDI = 290 WHERE SEQ = 12;"
+                                                    "INSERT INTO ERDIARIO (DESCR) VALUES ('* DE UMA CHECAGEM ANTERIOR');"));
+        QList<Mostrado> mostrados;
+        ui::MessageRecorder rec;
+        auto f = tela(mostrados);
+        auto outra = testing::connect(m_inst->yearFile(), data::yearCredential());
+        trabalho::Escopo e;
+        e.trabalho = QStringLiteral("Checagem do diário");
+        e.chaves = {checagem::kChave};
+        trabalho::executa(*outra, e, {}, [&](trabalho::Execucao&) {
+            f->btnok->click();
+            return trabalho::Fim::Concluido;
+        });
+        QCOMPARE(rec.boxes.size(), 1);
+        QVERIFY2(rec.texts()[0].contains(QStringLiteral("Outro trabalho está em andamento")), qPrintable(rec.texts()[0]));
+        QVERIFY(f->btnok->isEnabled());
+        QCOMPARE(f->TBLTEMP.recordCount(), 1);
+        QCOMPARE(f->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("* DE UMA CHECAGEM ANTERIOR"));
     }
 
     // Where a run left findings, the next opening of the screen shows them.

@@ -1,6 +1,7 @@
 // The unpaid commitments' classification: its services and its screen on
 // real year databases (flags, red cells, checks before saving, look-ups,
-// the bulk completion with 99, the problem list and the annulments).
+// the bulk completion with 99, the problem list and the annulments), each
+// write all or nothing and one at a time across workstations.
 #include "TestDatabases.h"
 
 #include "catalogs/ui/PesConplaTce.h"
@@ -15,6 +16,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -163,6 +165,42 @@ private slots:
         QVERIFY(f.readAll().contains("OR\xC7" "AMENT\xC1RIA  >> \r\n"));
     }
 
+    // A check that fails or a file that cannot be written: one message, no
+    // findings, and the earlier file as it was.
+    void arquivoDeErrosFalha_data()
+    {
+        QTest::addColumn<bool>("falhaDaChecagem");
+        QTest::newRow("a check fails") << true;
+        QTest::newRow("the file cannot be written") << false;
+    }
+    void arquivoDeErrosFalha()
+    {
+        QFETCH(bool, falhaDaChecagem);
+        QTemporaryDir dir;
+        QString arquivo = dir.filePath(QStringLiteral("RPAUDESP.TXT"));
+        if (falhaDaChecagem) {
+            QFile antigo(arquivo);
+            QVERIFY(antigo.open(QIODevice::WriteOnly));
+            antigo.write("ANTIGO\r\n");
+            antigo.close();
+            exec(QStringLiteral("DROP TABLE DESFOR"));
+        } else {
+            arquivo = dir.filePath(QStringLiteral("nao-existe/RPAUDESP.TXT"));
+        }
+        const restospagar::Impressao imp = restospagar::escreveErros(*m_ano, arquivo);
+        QVERIFY(!imp.ok);
+        QVERIFY(imp.linhas.isEmpty());
+        QCOMPARE(imp.mensagens.itens().size(), 1);
+        if (falhaDaChecagem) {
+            QVERIFY2(imp.mensagens.itens()[0].texto.contains(QStringLiteral("DESFOR")), qPrintable(imp.mensagens.itens()[0].texto));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("ANTIGO\r\n"));
+        } else {
+            QCOMPARE(imp.mensagens.itens()[0].texto, QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+        }
+    }
+
     void celulasVermelhas()
     {
         TfrmrestosManu tela(*m_dm);
@@ -214,6 +252,46 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT || '|' || CATEC_ANT FROM DESPES WHERE PKEMP = 101")), QStringLiteral("020301|3.3.90.30.99"));
         QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT FROM FRESPA WHERE PKEMP = 101")), QStringLiteral("020301"));
         QVERIFY(!m_ano->inTransaction());
+    }
+
+    // The commitment and FRESPA's unit are one unit of work: FRESPA refusing
+    // the unit leaves the commitment as stored and the row in edit.
+    void frespaRecusadaDesfazOEmpenho()
+    {
+        exec(QStringLiteral("ALTER TABLE FRESPA ADD CONSTRAINT CK_TESTE_FRESPA CHECK (CODLO_ANT IS NULL OR CODLO_ANT <> '020301')"));
+        ui::MessageRecorder caixas;
+        TfrmrestosManu tela(*m_dm);
+        tela.show();
+        tela.Query1.setRecNo(linhaDo(tela, 501) + 1);
+        tela.Query1.edit();
+        tela.Query1.fieldByName(QStringLiteral("CODLO_ANT")).setValue(QStringLiteral("020301"));
+        QVERIFY(!tela.posta());
+        QVERIFY2(caixas.texts().join(QString()).contains(QStringLiteral("CK_TESTE_FRESPA")), qPrintable(caixas.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT FROM DESPES WHERE PKEMP = 101")), QStringLiteral("020201"));
+        QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT FROM FRESPA WHERE PKEMP = 101")), QString());
+        QVERIFY(tela.Query1.changeCount() > 0); // still pending: a later save sends it
+        QVERIFY(!m_ano->inTransaction());
+    }
+
+    // While another workstation writes the unpaid commitments, a write here
+    // is refused at once and changes nothing.
+    void umTrabalhoPorVez()
+    {
+        auto outra = testing::connect(m_inst->yearFile(), data::yearCredential());
+        trabalho::Escopo e;
+        e.trabalho = QStringLiteral("Outra estação");
+        e.chaves = {restospagar::kChave};
+        trabalho::Resultado dentro;
+        const trabalho::Resultado fora = trabalho::executa(*outra, e, {}, [&](trabalho::Execucao&) {
+            dentro = restospagar::copiaParaAnulacoes(*m_ano);
+            return trabalho::Fim::Concluido;
+        });
+        QCOMPARE(fora.fim, trabalho::Fim::Concluido);
+        QCOMPARE(dentro.fim, trabalho::Fim::Recusado);
+        QVERIFY(dentro.mensagens.textos().join(QString()).contains(QStringLiteral("Outra estação")));
+        QVERIFY(valor(QStringLiteral("SELECT CODLO_ANT FROM DESPES WHERE PKEMP = 104")).isEmpty());
+        QCOMPARE(restospagar::copiaParaAnulacoes(*m_ano).fim, trabalho::Fim::Concluido);
+        QCOMPARE(valor(QStringLiteral("SELECT CODLO_ANT FROM DESPES WHERE PKEMP = 104")), QStringLiteral("020201"));
     }
 
     void digitadoNaCelulaComMascara()

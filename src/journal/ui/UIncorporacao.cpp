@@ -1,9 +1,11 @@
 #include "UIncorporacao.h"
 
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
 #include "platform/text/Formats.h"
+#include "reports/ConferenciaLivros.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -198,20 +200,21 @@ void TFrmIncorporacao::btnokClick()
         }
         if (!ui::Messages::ask(incorporacao::kTituloConfirma, incorporacao::pergunta(m), false))
             return;
-        incorporacao::Acompanhamento a;
-        a.maximo = [this](int n) { progresso->setMaximum(n); };
-        a.progresso = [this](int n) {
+        trabalho::Progresso p = trabalhoui::progresso();
+        p.maximo = [this](int n) { progresso->setMaximum(n); };
+        p.feitos = [this](int n) {
             progresso->setValue(n);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
-        const incorporacao::Resultado r = incorporacao::executa(m_dm, m, a);
-        // the list as the run left it; after a failure, the year's assets
-        if (r.gravou || r.mensagens.tem(mensagens::Tipo::Simples))
-            abreLista(m, false);
-        else
-            abreLista(Modo::Aquisicoes, false);
+        p.confereLivros = conferencialivros::achados;
+        incorporacao::Pedido pedido;
+        pedido.modo = m;
+        const incorporacao::Resultado r = incorporacao::executa(m_dm, pedido, p);
+        // the list as the run left it; when nothing changed, the year's assets
+        abreLista(r.alterou() ? m : Modo::Aquisicoes, false);
         mensagens::mostra(r.mensagens);
-        if (r.gravou && criaManutencao)
+        trabalhoui::mostraConferencia(r);
+        if (r.alterou() && criaManutencao)
             criaManutencao();
     } catch (const db::DbError& e) {
         ui::Messages::info(QStringLiteral("Ocorreram erros durante a incorporação! O seguinte erro ocorreu: ") + e.text());

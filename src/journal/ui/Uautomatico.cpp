@@ -2,6 +2,7 @@
 
 #include "catalogs/ui/CaixaVinculo.h"
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "common/ui/funcoes.h"
 #include "data/EsquemaAnual.h"
 #include "data/Udados.h"
@@ -284,7 +285,6 @@ bool TFRMAUTOMATICO::eventFilter(QObject* o, QEvent* e)
 
 void TFRMAUTOMATICO::btnincluirClick()
 {
-    m_cont = lancautomatico::contadores(m_dm.Conexao);
     funcoes::HabilitaEdicao(this);
     dbbalco->setFocus();
     editdebito->setText(QStringLiteral("0"));
@@ -425,16 +425,12 @@ void TFRMAUTOMATICO::btnokClick()
         dtlan->setFocus();
         return;
     }
-    try {
-        const mensagens::Gravacao g = lancautomatico::salva(m_dm, m, m_regra, m_cont);
-        mensagens::mostra(g.mensagens);
-        if (!g.gravou && g.mensagens.tem(mensagens::Tipo::Simples)) {
-            if (m.conta.isEmpty())
-                dbbalco->setFocus();
-            return;
-        }
-    } catch (const db::DbError& e) {
-        ui::Messages::error(QStringLiteral("Erro"), e.text());
+    // nothing written (a check, another workstation, a refused line): the movement stays in edit
+    const trabalho::Resultado r = lancautomatico::salva(m_dm, m, m_regra, trabalhoui::progresso());
+    mensagens::mostra(r.mensagens);
+    if (!r.alterou()) {
+        if (m.conta.isEmpty())
+            dbbalco->setFocus();
         return;
     }
     if (m_dm.cdscondia.isActive())
@@ -456,21 +452,18 @@ void TFRMAUTOMATICO::btnAlterarClick()
         return;
     if (!ui::Messages::ask(QStringLiteral("Confirma"), QStringLiteral("Excluir Lançamento selecionado?"), false))
         return;
-    try {
+    const trabalho::Resultado r =
         lancautomatico::exclui(m_dm.Conexao, lista.fieldByName(QStringLiteral("SEQUENCIA")).asFloat(), lista.fieldByName(QStringLiteral("AUTOMA")).value(),
-                               !lista.fieldByName(QStringLiteral("BALCO")).asString().trimmed().isEmpty());
-    } catch (const db::DbError& e) {
-        ui::Messages::error(QStringLiteral("Erro"), e.text());
-    }
+                               !lista.fieldByName(QStringLiteral("BALCO")).asString().trimmed().isEmpty(), trabalhoui::progresso());
+    mensagens::mostra(r.mensagens);
     abreLista();
 }
 
 void TFRMAUTOMATICO::btnorganizarClick()
 {
-    try {
-        lancautomatico::organiza(m_dm.Conexao);
-    } catch (const db::DbError& e) {
-        ui::Messages::error(QStringLiteral("Erro"), e.text());
+    const trabalho::Resultado r = lancautomatico::organiza(m_dm.Conexao, trabalhoui::progresso());
+    if (!r.alterou()) {
+        mensagens::mostra(r.mensagens);
         return;
     }
     abreLista(QStringLiteral("DATAE;IE;AUTOMA;IMP;VINGRUPO;VINCODIGO;BALCO"));

@@ -83,7 +83,6 @@ private:
     int escolha() const;
 
     data::Tdm& m_dm;
-    lancautomatico::Contadores m_cont;
     QString m_lado;
     std::optional<lancautomatico::Regra> m_regra;
     bool m_mostrada = false;

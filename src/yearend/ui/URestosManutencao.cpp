@@ -5,6 +5,7 @@
 #include "common/RelatorioInconsistencias.h"
 #include "common/Rotinas.h"
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/MaskEdit.h"
@@ -213,7 +214,9 @@ void TfrmrestosManu::encerra()
     if (m_encerrada)
         return;
     m_encerrada = true;
-    restospagar::copiaParaAnulacoes(m_dm.Conexao);
+    const trabalho::Resultado r = restospagar::copiaParaAnulacoes(m_dm.Conexao);
+    if (!r.alterou())
+        throw db::DbError(r.mensagens.textos().join(QLatin1Char('\n')));
 }
 
 void TfrmrestosManu::montaLista()
@@ -335,10 +338,10 @@ bool TfrmrestosManu::posta()
         return false;
     }
     Query1.post();
-    const mensagens::Gravacao g = restospagar::gravaLinha(m_dm.Conexao, Query1);
+    const trabalho::Resultado g = restospagar::gravaLinha(m_dm.Conexao, Query1, trabalhoui::progresso());
     mensagens::mostra(g.mensagens);
     DBGrid1->viewport()->update();
-    return g.gravou;
+    return g.alterou();
 }
 
 void TfrmrestosManu::editaLinha()
@@ -421,10 +424,10 @@ void TfrmrestosManu::BitBtn1Click()
     if (Query1.state() == db::DataSetState::Edit)
         Query1.cancel();
     DBGrid1->setUpdatesEnabled(false);
-    const restospagar::Correcao c = restospagar::corrige99(m_dm.Conexao, Query1, m_referencias);
+    const restospagar::Correcao c = restospagar::corrige99(m_dm.Conexao, Query1, m_referencias, trabalhoui::progresso());
     DBGrid1->setUpdatesEnabled(true);
     DBGrid1->viewport()->update();
-    mensagens::mostra(c.gravacao.mensagens);
+    mensagens::mostra(c.mensagens);
 }
 
 void TfrmrestosManu::btnimprimeClick()

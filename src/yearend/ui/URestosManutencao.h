@@ -28,8 +28,8 @@ public:
     // failure is shown as a box.
     ~TfrmrestosManu() override;
 
-    // The copy of the classification to the annulments, once; throws
-    // db::DbError.
+    // The copy of the classification to the annulments (a job), once;
+    // throws db::DbError with the job's messages when it did not run.
     void encerra();
 
     QLabel* Label1;

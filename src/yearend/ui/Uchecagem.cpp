@@ -1,6 +1,7 @@
 #include "Uchecagem.h"
 
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "common/ui/funcoes.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
@@ -170,16 +171,18 @@ void TfrmChecagem::btnokClick()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        r = checagem::executa(m_dm.Conexao, [this](int i, int codigo) {
+        r = checagem::executa(m_dm.Conexao, trabalhoui::progresso(), [this](int i, int codigo) {
             situacao(i, codigo);
             repaint();
         });
     }
+    abreResultado();
+    mensagens::mostra(r.mensagens);
+    if (!r.alterou())
+        return; // ERDIARIO keeps the earlier result; the checks may run again
     btnok->setEnabled(false);
     btncancel->setText(QStringLiteral("Fechar"));
     btnimprime->setEnabled(true);
-    abreResultado();
-    mensagens::mostra(r.mensagens);
 }
 
 void TfrmChecagem::btnimprimeClick()
