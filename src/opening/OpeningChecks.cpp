@@ -4,7 +4,9 @@
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace conferenciaabertura {
 
@@ -111,19 +113,40 @@ ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo)
     const QList<verificacoes::Verificacao> tabela = verificacoesAbertura();
     const verificacoes::Resultado v = verificacoes::executa(year, tabela);
     ResultadoConferencia r;
-    r.encontrou = v.encontrou();
     r.falha = v.falha;
     // What was found before a failure is still worth reading.
     const QStringList linhas = verificacoes::texto(tabela, v);
-    if (!linhas.isEmpty()) {
-        if (!verificacoes::grava(arquivo, linhas) && r.falha.isEmpty())
-            r.falha = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo;
-    } else {
-        QFile::remove(arquivo);
+    const bool gravado = linhas.isEmpty() ? !QFile::exists(arquivo) || QFile::remove(arquivo) : verificacoes::grava(arquivo, linhas);
+    if (!gravado) {
+        // the findings are where no one reads them: the run failed
+        r.falha = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivo))
+                  + (r.falha.isEmpty() ? QString() : QLatin1Char('\n') + r.falha);
+        return r;
     }
+    r.encontrou = v.encontrou();
     if (r.encontrou)
         r.mensagens.aviso(QStringLiteral("ATENÇÃO!"), QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
     return r;
+}
+
+trabalho::Resultado executa(db::Connection& year, const QString& arquivo, const trabalho::Progresso& p)
+{
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Conferências de contas");
+    e.descricao = QFileInfo(arquivo).fileName();
+    e.chaves = {kChave};
+    return trabalho::executa(year, e, p, [&](trabalho::Execucao& ex) {
+        if (ex.progresso().etapa)
+            ex.progresso().etapa(e.trabalho);
+        const ResultadoConferencia c = conferencia(ex.conexao(), arquivo);
+        for (const mensagens::Mensagem& m : c.mensagens.itens())
+            ex.mensagens().acrescenta(m);
+        if (!c.falha.isEmpty()) {
+            ex.mensagens().aviso(mensagens::kAtencao, c.falha);
+            return trabalho::Fim::Falhou;
+        }
+        return c.encontrou ? trabalho::Fim::ComAchados : trabalho::Fim::Concluido;
+    });
 }
 
 } // namespace conferenciaabertura
