@@ -2,12 +2,15 @@
 // the panel hidden on clean data, the printout and the unpaid commitments.
 #include "TestDatabases.h"
 
+#include "common/VerificacaoInicial.h"
 #include "common/ui/UInconsistencia.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -70,6 +73,22 @@ private slots:
         tela.abreRestos = [&](QWidget* owner) { dono = owner; };
         tela.BitBtn1->click();
         QCOMPARE(dono, &tela);
+    }
+
+    // A file that cannot be written (a folder in its place): one box naming
+    // it, and no findings shown.
+    void arquivoQueNaoSeGravaNaoMostraAchados()
+    {
+        testing::exec(*m_inst->year, QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, CODIF, TPEM) VALUES (1, 1, 8, 'OR')"));
+        const QString arquivo = verificacaoinicial::arquivoErros();
+        QFile::remove(arquivo);
+        QVERIFY(QDir().mkpath(arquivo + QStringLiteral("/ocupado")));
+        ui::MessageRecorder caixas;
+        TFrmInconsistencia tela(*m_dm);
+        tela.btnverificaClick();
+        QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo)});
+        QVERIFY(!tela.PANEL_ERRO->isVisibleTo(&tela));
+        QVERIFY(tela.MEMO1->toPlainText().isEmpty());
     }
 
     void dadosLimposEscondemOPainel()
