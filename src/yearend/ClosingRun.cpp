@@ -189,7 +189,7 @@ trabalho::Resultado executa(db::Connection& c, const Parametros& p, const QStrin
     // a repair that fails is told, and the run's insert says whether it matters
     QString falhaReparo;
     try {
-        db::Transaction t(c);
+        auto t = db::Transaction::propria(c);
         data::garanteTabelaFinal(c);
         t.commit();
     } catch (const db::DbError& e) {
