@@ -1,6 +1,7 @@
 // diario-cli abertura: the automatic opening of the fiscal year.
 #include "Cli.h"
 
+#include "common/Trabalho.h"
 #include "data/Udados.h"
 #include "opening/OpeningChecks.h"
 #include "opening/OpeningRun.h"
@@ -28,6 +29,7 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
     o.plano = a.flag(QStringLiteral("--plano"));
     o.conferencia = a.flag(QStringLiteral("--conferencia"));
     const bool reinicializa = a.flag(QStringLiteral("--reinicializar"));
+    o.refazerEncerramento = a.flag(QStringLiteral("--refazer-encerramento"));
     a.fim();
     abertura::OpeningRun run(ctx.dm());
     // none named: the steps the window starts ticked (the kinds not yet in
@@ -43,38 +45,35 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
         for (const QString& pergunta : abertura::perguntasReinicializacao()) {
             const QString resposta = reinicializa ? QStringLiteral("Sim") : QStringLiteral("Não");
             ctx.mensagem(mensagens::aviso(abertura::kTituloPergunta, pergunta + QLatin1Char(' ') + resposta));
-            if (!reinicializa)
-                break;
+            if (!reinicializa) {
+                ctx.mensagem(QStringLiteral("Nada foi alterado (use --reinicializar para refazer os lançamentos iniciais existentes)."));
+                return cli::kFalha;
+            }
         }
-        o.reinicializar = reinicializa;
+        o.reinicializar = true;
     }
-    bool falhou = false;
+    trabalho::Progresso p = cli::progressoTrabalho(ctx);
+    // a closed year: the window's question, answered No without --refazer-encerramento
+    p.pergunta = [&ctx](const QString& titulo, const QString& texto) {
+        ctx.mensagem(mensagens::aviso(titulo, texto + QStringLiteral(" Não (use --refazer-encerramento para confirmar)")));
+        return false;
+    };
     run.onPasso = [&](abertura::Passo p, bool ok) {
         ctx.mensagem(nome(p) + QStringLiteral(": ") + (ok ? QStringLiteral("OK") : QStringLiteral("Erro")));
-        if (!ok && p != abertura::Passo::Conferencia)
-            falhou = true;
     };
-    run.onMensagem = [&](const mensagens::Mensagem& m) { ctx.mensagem(m); };
-    run.abreBuffer();
-    const abertura::Resultado r = run.executa(o);
-    if (r.recusado) {
-        ctx.mensagem(QStringLiteral("Nada foi alterado (use --reinicializar para refazer os lançamentos iniciais existentes)."));
-        return cli::kFalha;
-    }
+    run.onTrabalho = [&](const trabalho::Resultado& r) { cli::resultadoTrabalho(ctx, r); };
+    const abertura::Resultado r = run.executa(o, p);
     const QString arquivo = conferenciaabertura::arquivoErros();
     // a file that could not be rewritten is the old one: not this run's
-    if (o.conferencia && r.falhaArquivo.isEmpty() && QFile::exists(arquivo))
+    if (o.conferencia && !r.falhou && QFile::exists(arquivo))
         ctx.saida(arquivo);
-    if (!r.concluido || falhou)
-        return cli::kFalha;
-    ctx.mensagem(QStringLiteral("LANÇAMENTOS EFETUADOS!"));
-    if (!r.erro.isEmpty()) // the checks could not run
-        return cli::kFalha;
-    return r.problemas ? cli::kAchados : cli::kOk;
+    if (r.concluido)
+        ctx.mensagem(QStringLiteral("LANÇAMENTOS EFETUADOS!"));
+    return r.codigoSaida();
 }
 
 const cli::Registro registro{{QStringLiteral("abertura"), QString(),
-                              QStringLiteral("[--saldos] [--eventos] [--plano] [--conferencia] [--reinicializar]"),
+                              QStringLiteral("[--saldos] [--eventos] [--plano] [--conferencia] [--reinicializar] [--refazer-encerramento]"),
                               QStringLiteral("lançamentos iniciais do exercício, plano de contas e conferências (sem passo escolhido: os que a tela "
                                              "marca ao abrir; o plano só com --plano); o caminho do arquivo de erros vai para a saída padrão"),
                               executa}};

@@ -56,16 +56,10 @@ int final(cli::Contexto& ctx, cli::Argumentos& a)
         return cli::kFalha;
     }
     const QString codigo = fechamento::codigoVinculo(dm.Conexao, p.vinGrupo, p.vinCodigo, QString());
-    try {
-        fechamento::executa(dm.Conexao, p, codigo);
-    } catch (const db::DbError& e) {
-        ctx.mensagem(fechamento::mensagemErro(e.text()));
-        return cli::kFalha;
-    }
-    fechamento::registra(dm.Conexao, p);
-    ctx.mensagem(fechamento::mensagemConcluido(p.data));
-    ctx.saida(fechamento::faixa(dm.Conexao));
-    return cli::kOk;
+    const trabalho::Resultado r = fechamento::executa(dm.Conexao, p, codigo, cli::progressoTrabalho(ctx));
+    if (r.alterou())
+        ctx.saida(fechamento::faixa(dm.Conexao));
+    return cli::resultadoTrabalho(ctx, r);
 }
 
 int balancete(cli::Contexto& ctx, cli::Argumentos& a)

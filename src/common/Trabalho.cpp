@@ -356,7 +356,7 @@ Resultado executa(db::Connection& ano, const Escopo& e, const Progresso& p, cons
         db::Transaction t(ano);
         Fim fim = Fim::Concluido;
         bool seguir = true;
-        if (e.de.isValid()) {
+        if (e.de.isValid() && !e.substituiEncerramento) {
             const QDate encerrado = encerramentoApos(ano, e.de);
             if (encerrado.isValid()) {
                 const QString data = encerrado.toString(QStringLiteral("dd/MM/yyyy"));

@@ -100,6 +100,9 @@ struct Escopo {
     QDate de, ate;
     // The batch's answer to that question (--refazer-encerramento).
     bool refazerEncerramento = false;
+    // The job is the closing, which replaces the closing it finds: nothing is
+    // asked nor cleared for it, and the books check runs on [de, ate].
+    bool substituiEncerramento = false;
     // The books check on [de, ate] after the commit.
     bool confere = true;
 };

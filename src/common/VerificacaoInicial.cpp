@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
 
+#include <QFileInfo>
+
 namespace verificacaoinicial {
 
 struct Estado {
@@ -335,56 +337,100 @@ QList<Verificacao> verificacoesOrcamento(const QString& mexer, const std::shared
     return t;
 }
 
-Resultado verifica(db::Connection& year, const Pedido& pedido)
+namespace {
+// The opening entries of the year `mexer` with a negative amount, as a condition.
+QString abertura(const QString& mexer) { return QStringLiteral("DATAE='01.01.") + db::escaped(mexer) + QStringLiteral("' "); }
+} // namespace
+
+Resultado verifica(db::Connection& year, const Pedido& pedido, const trabalho::Progresso& progresso)
 {
     Resultado r;
-    auto estado = novoEstado();
-    QString mexer;
-    try {
-        mexer = year.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();
-    } catch (const db::DbError& e) {
-        r.falha = e.text();
-    }
-    QList<Verificacao> tabela;
-    verificacoes::Resultado v;
-    if (r.falha.isEmpty()) {
-        tabela = verificacoesOrcamento(mexer, estado);
-        v = verificacoes::executa(year, tabela);
-        r.falha = v.falha;
-        r.aberturaNegativa = estado->aberturaNegativa;
-    }
-    r.linhas = verificacoes::texto(tabela, v);
-
-    // the repair writes after the snapshot has ended, in a unit of its own
-    if (r.aberturaNegativa && pedido.corrigeAbertura && pedido.corrigeAbertura()) {
-        const QString abertura = QStringLiteral("01.01.") + db::escaped(mexer);
-        try {
-            auto t = db::Transaction::propria(year);
-            year.execute(QStringLiteral("UPDATE CONDIA_TCE SET CREDI=DEBIT*(-1),DEBIT=0 WHERE (DEBIT<0) AND DATAE='") + abertura + QStringLiteral("' "));
-            year.execute(QStringLiteral("UPDATE CONDIA_TCE SET DEBIT=CREDI*(-1),CREDI=0 WHERE (CREDI<0) AND DATAE='") + abertura + QStringLiteral("' "));
-            t.commit();
-            r.aberturaCorrigida = true;
-            r.mensagens.aviso(mensagens::kAtencao, QStringLiteral("Lançamentos de abertura corrigidos!"));
-        } catch (const db::DbError& e) {
-            if (r.falha.isEmpty())
-                r.falha = e.text();
-        }
-    }
-
-    if (!r.falha.isEmpty())
-        r.linhas << QStringLiteral("FALHA-> ") + r.falha;
     const QString arquivo = pedido.arquivo.isEmpty() ? arquivoErros() : pedido.arquivo;
-    const bool gravou = verificacoes::grava(arquivo, r.linhas, &r.falhaArquivo);
-    if (!r.falha.isEmpty())
-        r.mensagens.aviso(mensagens::kAtencao, r.falha);
-    if (!gravou) {
-        // the old file stays: nothing of this run is in it, and a file not
-        // written is a failure, never findings
-        if (r.falha.isEmpty())
-            r.falha = r.falhaArquivo;
-        r.mensagens.erro(mensagens::kAtencao, r.falhaArquivo);
+    // asked first: only a run that repairs takes the opening and its period
+    bool negativos = false;
+    int ano = 0;
+    try {
+        const QString mexer = year.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();
+        ano = mexer.toInt();
+        db::Query q(year);
+        q.open(QStringLiteral("SELECT FIRST 1 1 FROM CONDIA_TCE WHERE (CREDI<0 OR DEBIT<0) AND ") + abertura(mexer));
+        negativos = !q.eof();
+    } catch (const db::DbError&) {
+        // the run tells what cannot be read
     }
-    r.encontrou = gravou && !r.linhas.isEmpty();
+    const bool corrige = negativos && ano > 0 && pedido.corrigeAbertura && pedido.corrigeAbertura();
+
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Verificação dos dados do orçamento");
+    e.descricao = QFileInfo(arquivo).fileName();
+    e.chaves = {kChave};
+    if (corrige) {
+        e.descricao += QStringLiteral(", correção dos lançamentos de abertura");
+        e.chaves << trabalho::kAbertura;
+        e.de = e.ate = QDate(ano, 1, 1);
+        e.refazerEncerramento = pedido.refazerEncerramento;
+    }
+    bool corrigiu = false;
+    r.trabalho = trabalho::executa(year, e, progresso, [&](trabalho::Execucao& ex) {
+        db::Connection& c = ex.conexao();
+        auto estado = novoEstado();
+        QString mexer;
+        try {
+            mexer = c.scalar(QStringLiteral("SELECT MEXER FROM CADCLI")).toString().trimmed();
+        } catch (const db::DbError& err) {
+            if (err.connectionLost())
+                throw;
+            r.falha = err.text();
+        }
+        QList<Verificacao> tabela;
+        verificacoes::Resultado v;
+        if (r.falha.isEmpty()) {
+            if (ex.progresso().etapa)
+                ex.progresso().etapa(e.trabalho);
+            tabela = verificacoesOrcamento(mexer, estado);
+            v = verificacoes::executa(c, tabela);
+            r.falha = v.falha;
+            r.aberturaNegativa = estado->aberturaNegativa;
+        }
+        r.linhas = verificacoes::texto(tabela, v);
+        if (corrige && r.falha.isEmpty()) {
+            try {
+                c.execute(QStringLiteral("UPDATE CONDIA_TCE SET CREDI=DEBIT*(-1),DEBIT=0 WHERE (DEBIT<0) AND ") + abertura(mexer));
+                c.execute(QStringLiteral("UPDATE CONDIA_TCE SET DEBIT=CREDI*(-1),CREDI=0 WHERE (CREDI<0) AND ") + abertura(mexer));
+                corrigiu = true;
+            } catch (const db::DbError& err) {
+                if (err.connectionLost())
+                    throw;
+                r.falha = err.text();
+            }
+        }
+        if (!r.falha.isEmpty())
+            r.linhas << QStringLiteral("FALHA-> ") + r.falha;
+        if (!verificacoes::grava(arquivo, r.linhas, &r.falhaArquivo)) {
+            // findings no one can read are no findings: the run failed
+            r.falha = r.falhaArquivo;
+            ex.mensagens().erro(mensagens::kAtencao, r.falha);
+            return trabalho::Fim::Falhou;
+        }
+        r.gravado = true;
+        r.encontrou = !r.linhas.isEmpty();
+        if (!r.falha.isEmpty()) {
+            ex.mensagens().aviso(mensagens::kAtencao, r.falha);
+            return trabalho::Fim::Falhou;
+        }
+        return r.encontrou ? trabalho::Fim::ComAchados : trabalho::Fim::Concluido;
+    });
+    if (!r.gravado) // refused, stopped or failed before the file
+        r.encontrou = false;
+    r.aberturaCorrigida = corrigiu && r.trabalho.alterou();
+    if (r.aberturaCorrigida) {
+        // told once it is committed
+        r.trabalho.mensagens.aviso(mensagens::kAtencao, QStringLiteral("Lançamentos de abertura corrigidos!"));
+        if (progresso.mensagem)
+            progresso.mensagem(r.trabalho.mensagens.itens().last());
+    }
+    if (r.falha.isEmpty() && !r.trabalho.alterou() && !r.trabalho.mensagens.vazia())
+        r.falha = r.trabalho.mensagens.itens().last().texto;
     return r;
 }
 

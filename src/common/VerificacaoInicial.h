@@ -1,10 +1,11 @@
 #pragma once
 // The verification of the suite's budget data against the audit court's
-// rules (LOA_VERIFICACAO_INICIAL): 27 checks over one read-only snapshot of
-// the year's database, one line per problem in ERROTCE.TXT, and the repair
-// of negative opening entries when the caller agrees.
+// rules (LOA_VERIFICACAO_INICIAL): 27 checks over one snapshot of the year's
+// database, one line per problem in ERROTCE.TXT, and the repair of negative
+// opening entries when the caller agrees, as one job.
 
 #include "common/Mensagens.h"
+#include "common/Trabalho.h"
 #include "common/Verificacoes.h"
 
 #include <functional>
@@ -28,13 +29,23 @@ QList<verificacoes::Verificacao> verificacoesOrcamento(const QString& mexer, con
 
 struct Pedido {
     QString arquivo;
-    // Asked when the journal has negative opening entries; true repairs
-    // them. Not set: left as they are.
+    // Asked before the run when the journal has negative opening entries;
+    // true repairs them. Not set: left as they are.
     std::function<bool()> corrigeAbertura;
+    // The batch's answer when the repair writes inside a closed year (--refazer-encerramento).
+    bool refazerEncerramento = false;
 };
 
+// The verification's lock key; the repair takes the opening's too.
+inline const QString kChave = QStringLiteral("VERIFICACAO");
+
 struct Resultado {
-    // Something was written to the file: findings, or the failure of the run.
+    // The run: its end (ComAchados when the file holds a line), the
+    // messages (the repair's confirmation, the failure), the record.
+    trabalho::Resultado trabalho;
+    bool gravado = false;       // the file was written
+    // Something was written to the file, or the checks failed; never when
+    // the file could not be written.
     bool encontrou = false;
     QStringList linhas;         // the file's lines
     QString falha;              // what stopped the run, or the file's failure
@@ -42,11 +53,12 @@ struct Resultado {
     QString falhaArquivo;
     bool aberturaNegativa = false;
     bool aberturaCorrigida = false;
-    mensagens::Lista mensagens; // the repair's confirmation, the failure
 };
 
-// Runs the checks, repairs the opening entries if asked (in a transaction
-// of its own, after the checks) and rewrites the file.
-Resultado verifica(db::Connection& year, const Pedido& pedido);
+// A job of its own (kChave; with the opening's key and 1 January as its
+// period when it repairs): runs the checks in one snapshot, repairs the
+// opening entries if the user agreed, and rewrites the file; the repair
+// commits only when the file was written.
+Resultado verifica(db::Connection& year, const Pedido& pedido, const trabalho::Progresso& progresso = {});
 
 } // namespace verificacaoinicial

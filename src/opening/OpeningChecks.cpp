@@ -4,7 +4,9 @@
 #include "platform/db/Connection.h"
 #include "platform/text/Formats.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace conferenciaabertura {
 
@@ -111,26 +113,48 @@ ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo)
     const QList<verificacoes::Verificacao> tabela = verificacoesAbertura();
     const verificacoes::Resultado v = verificacoes::executa(year, tabela);
     ResultadoConferencia r;
-    r.encontrou = v.encontrou();
     r.falha = v.falha;
     // What was found before a failure is still worth reading.
     const QStringList linhas = verificacoes::texto(tabela, v);
+    QString falhaArquivo;
+    bool gravado = true;
     if (!linhas.isEmpty()) {
-        if (!verificacoes::grava(arquivo, linhas, &r.falhaArquivo)) {
-            // findings in no file are a failure, not something the file shows
-            r.encontrou = false;
-            if (r.falha.isEmpty())
-                r.falha = r.falhaArquivo;
-        }
-    } else if (r.falha.isEmpty()) {
+        gravado = verificacoes::grava(arquivo, linhas, &falhaArquivo);
+    } else if (r.falha.isEmpty() && QFile::exists(arquivo) && !QFile::remove(arquivo)) {
         // only a run that went to the end may say that nothing is left to solve
-        QFile::remove(arquivo);
+        gravado = false;
+        falhaArquivo = QStringLiteral("Não foi possível remover o arquivo %1.").arg(QDir::toNativeSeparators(arquivo));
     }
+    if (!gravado) {
+        // the findings are where no one reads them: the run failed
+        r.falhaArquivo = falhaArquivo;
+        r.falha = falhaArquivo + (r.falha.isEmpty() ? QString() : QLatin1Char('\n') + r.falha);
+        return r;
+    }
+    r.encontrou = v.encontrou();
     if (r.encontrou)
         r.mensagens.aviso(QStringLiteral("ATENÇÃO!"), QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
-    if (!r.falhaArquivo.isEmpty())
-        r.mensagens.erro(mensagens::kAtencao, r.falhaArquivo);
     return r;
+}
+
+trabalho::Resultado executa(db::Connection& year, const QString& arquivo, const trabalho::Progresso& p)
+{
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Conferências de contas");
+    e.descricao = QFileInfo(arquivo).fileName();
+    e.chaves = {kChave};
+    return trabalho::executa(year, e, p, [&](trabalho::Execucao& ex) {
+        if (ex.progresso().etapa)
+            ex.progresso().etapa(e.trabalho);
+        const ResultadoConferencia c = conferencia(ex.conexao(), arquivo);
+        for (const mensagens::Mensagem& m : c.mensagens.itens())
+            ex.mensagens().acrescenta(m);
+        if (!c.falha.isEmpty()) {
+            ex.mensagens().aviso(mensagens::kAtencao, c.falha);
+            return trabalho::Fim::Falhou;
+        }
+        return c.encontrou ? trabalho::Fim::ComAchados : trabalho::Fim::Concluido;
+    });
 }
 
 } // namespace conferenciaabertura

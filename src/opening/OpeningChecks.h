@@ -4,6 +4,7 @@
 // year's data directory.
 
 #include "common/Mensagens.h"
+#include "common/Trabalho.h"
 #include "common/Verificacoes.h"
 
 namespace db { class Connection; }
@@ -20,15 +21,22 @@ QList<verificacoes::Verificacao> verificacoesAbertura();
 
 struct ResultadoConferencia {
     bool encontrou = false;     // something to solve: the file holds it
-    QString falha;              // why the checks could not run, or the file's failure
-    QString falhaArquivo;       // the file could not be rewritten: the message (the old file stays)
+    // why the checks could not run or the file could not be written (never
+    // findings then), when that happened
+    QString falha;
+    QString falhaArquivo;       // the file could not be rewritten: why (the old file stays)
     mensagens::Lista mensagens; // the warning for the user when something was found
     bool ok() const { return !encontrou && falha.isEmpty(); }
 };
 
-// Runs the checks in one snapshot and rewrites the file, or deletes it when
-// the run ended and found nothing; a file that could not be written keeps
-// the old one.
+// Runs the checks in one snapshot, then rewrites the file, or deletes it
+// when nothing was found.
 ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo);
+
+// The checks as a job of their own (key kChave): done, done with findings
+// (ComAchados), or failed with the reason as its message (the file not
+// written among them).
+inline const QString kChave = QStringLiteral("ERROINI");
+trabalho::Resultado executa(db::Connection& year, const QString& arquivo, const trabalho::Progresso& p = {});
 
 } // namespace conferenciaabertura

@@ -5,7 +5,7 @@
 #include "platform/text/Formats.h"
 
 #include <QDate>
-#include <stdexcept>
+#include <QRegularExpression>
 
 namespace fechamento {
 
@@ -130,49 +130,128 @@ QStringList comandosContasBancarias(int escopo, const QString& entidade)
     };
 }
 
-void executa(db::Connection& c, const Parametros& p, const QString& codigo, const std::function<void(int)>& etapa)
+QString condicaoEscopo(const Parametros& p, const QString& codigo)
 {
-    QDate data;
-    if (!text::strToDate(p.data, data))
-        throw std::invalid_argument("data inválida");
-    auto tr = db::Transaction::propria(c);
-    db::Statement proc(c, QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE(?,?,?,?,?)"));
-    proc.setDate(0, data);
-    proc.setString(1, p.escopo == Indireta ? p.vinGrupo : QString());
-    // the code narrows the closing only when the user asked for one vínculo
-    proc.setString(2, p.escopo == Indireta && p.porVinculo ? codigo : QString());
-    proc.setInt(3, p.escopo);
-    proc.setInt(4, numeroEntidade(p));
-    proc.execute();
-    if (etapa)
-        etapa(100);
-    for (const QString& sql : comandosContasBancarias(p.escopo, p.entidade))
-        c.execute(sql);
-    tr.commit();
+    // as TOTALIZA_DIARIO_TCE removes the scope's earlier closing
+    const qint64 n = numeroEntidade(p);
+    switch (p.escopo) {
+    case Direta:
+        return QStringLiteral("IE IN (35, 36) AND NOT EXISTS (SELECT 1 FROM VINGRUPO G WHERE G.VINGRUPO = CONDIA_TCE.VINGRUPO AND G.ADMINISTRACAO = 'I')");
+    case Indireta: {
+        QString c = QStringLiteral("IE IN (35, 36) AND VINGRUPO = ") + db::quoted(p.vinGrupo);
+        if (p.porVinculo && !codigo.trimmed().isEmpty())
+            c += QStringLiteral(" AND VINCODIGO = ") + db::quoted(codigo);
+        return c;
+    }
+    case Entidade: return QStringLiteral("IE IN (35, 36) AND UG = %1").arg(n);
+    case GrupoEntidade: return QStringLiteral("IE IN (35, 36) AND UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = %1)").arg(n);
+    default: return QStringLiteral("IE IN (35, 36)");
+    }
 }
 
-void registra(db::Connection& c, const Parametros& p)
+namespace {
+
+QString nomeEscopo(const Parametros& p, const QString& codigo)
 {
-    std::exception_ptr falhaReparo;
+    switch (p.escopo) {
+    case Direta: return QStringLiteral("administração direta");
+    case Indireta:
+        return p.porVinculo ? QStringLiteral("vínculo %1/%2").arg(p.vinGrupo.trimmed(), codigo.trimmed())
+                            : QStringLiteral("administração indireta, grupo %1").arg(p.vinGrupo.trimmed());
+    case Entidade: return QStringLiteral("entidade %1").arg(numeroEntidade(p));
+    case GrupoEntidade: return QStringLiteral("grupo de entidades %1").arg(numeroEntidade(p));
+    default: return QStringLiteral("consolidado");
+    }
+}
+
+trabalho::Somas somas(db::Connection& c, const QString& onde)
+{
+    db::Query q(c);
+    q.open(QStringLiteral("SELECT COUNT(*) N, COALESCE(SUM(DEBIT), 0) D, COALESCE(SUM(CREDI), 0) C FROM CONDIA_TCE WHERE ") + onde);
+    trabalho::Somas s;
+    s.linhas = long(q.field(QStringLiteral("N")).toLongLong());
+    s.debito = q.field(QStringLiteral("D")).toDouble();
+    s.credito = q.field(QStringLiteral("C")).toDouble();
+    return s;
+}
+
+} // namespace
+
+trabalho::Resultado executa(db::Connection& c, const Parametros& p, const QString& codigo, const trabalho::Progresso& progresso)
+{
+    const Conferencia conf = confere(p);
+    if (!conf.aceita())
+        return trabalho::recusado(conf.mensagens);
+    QDate data;
+    text::strToDate(p.data, data);
+
+    // an older FINAL is rebuilt before the run (schema work commits on its own);
+    // a repair that fails is told, and the run's insert says whether it matters
+    QString falhaReparo;
     try {
+        auto t = db::Transaction::propria(c);
         data::garanteTabelaFinal(c);
-    } catch (...) {
-        falhaReparo = std::current_exception();
+        t.commit();
+    } catch (const db::DbError& e) {
+        falhaReparo = e.text();
     }
-    {
-        db::Transaction tr(c);
-        c.execute(QStringLiteral("DELETE FROM FINAL"));
-        db::Statement ins(c, QStringLiteral("INSERT INTO FINAL (TIPO, VINGRUPO, VINCODIGO, EMPRESA, DATA) VALUES (?, ?, ?, ?, ?)"));
-        ins.setInt(0, p.escopo);
-        ins.setString(1, p.vinGrupo);
-        ins.setString(2, p.vinCodigo);
-        ins.setInt(3, numeroEntidade(p));
-        ins.setString(4, p.data);
-        ins.execute();
-        tr.commit();
+
+    trabalho::Escopo e;
+    e.trabalho = QStringLiteral("Lançamentos finais");
+    e.descricao = QStringLiteral("até %1, %2").arg(p.data.trimmed(), nomeEscopo(p, codigo));
+    // it reads the whole journal: nothing else writes it meanwhile
+    e.chaves = trabalho::chavesDiario(data.year());
+    e.de = QDate(data.year(), 1, 1);
+    e.ate = data;
+    e.substituiEncerramento = true;
+    trabalho::Resultado r = trabalho::executa(c, e, progresso, [&](trabalho::Execucao& ex) {
+        db::Connection& cn = ex.conexao();
+        if (!falhaReparo.isEmpty())
+            ex.mensagens().aviso(kAtencao, falhaReparo);
+        if (ex.progresso().maximo)
+            ex.progresso().maximo(100);
+        const QString escopo = condicaoEscopo(p, codigo);
+        try {
+            // the earlier closing of the scope, counted; the procedure then finds none
+            ex.exclui(QStringLiteral("CONDIA_TCE"), escopo);
+            db::Statement proc(cn, QStringLiteral("EXECUTE PROCEDURE TOTALIZA_DIARIO_TCE(?,?,?,?,?)"));
+            proc.setDate(0, data);
+            proc.setString(1, p.escopo == Indireta ? p.vinGrupo : QString());
+            // the code narrows the closing only when the user asked for one vínculo
+            proc.setString(2, p.escopo == Indireta && p.porVinculo ? codigo : QString());
+            proc.setInt(3, p.escopo);
+            proc.setInt(4, numeroEntidade(p));
+            proc.execute();
+            ex.gravou(somas(cn, escopo));
+            ex.ponto("gravando");
+            if (ex.progresso().feitos)
+                ex.progresso().feitos(100);
+            for (const QString& sql : comandosContasBancarias(p.escopo, p.entidade))
+                cn.execute(sql);
+            // the last closing is the one FINAL claims
+            cn.execute(QStringLiteral("DELETE FROM FINAL"));
+            db::Statement ins(cn, QStringLiteral("INSERT INTO FINAL (TIPO, VINGRUPO, VINCODIGO, EMPRESA, DATA) VALUES (?, ?, ?, ?, ?)"));
+            ins.setInt(0, p.escopo);
+            ins.setString(1, p.vinGrupo);
+            ins.setString(2, p.vinCodigo);
+            ins.setInt(3, numeroEntidade(p));
+            ins.setString(4, p.data);
+            ins.execute();
+        } catch (const db::DbError& err) {
+            if (err.connectionLost())
+                throw;
+            ex.mensagens().simples(mensagemErro(palavrasDoBanco(err.text())));
+            return trabalho::Fim::Falhou;
+        }
+        return trabalho::Fim::Concluido;
+    });
+    if (r.alterou()) {
+        // told once it is committed
+        r.mensagens.simples(mensagemConcluido(p.data));
+        if (progresso.mensagem)
+            progresso.mensagem(r.mensagens.itens().last());
     }
-    if (falhaReparo)
-        std::rethrow_exception(falhaReparo);
+    return r;
 }
 
 QString textoFaixa(int tipo, const QString& data, const QString& vinGrupo, const QString& vinCodigo)
@@ -206,6 +285,29 @@ QString faixa(db::Connection& c)
     } catch (const db::DbError&) {
         return QString(); // no FINAL yet
     }
+}
+
+QString palavrasDoBanco(const QString& erro)
+{
+    static const QRegularExpression numero(QStringLiteral("^exception \\d+$"));
+    static const QRegularExpression nome(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    QStringList ficam;
+    bool aposNumero = false;
+    for (const QString& bruta : erro.split(QLatin1Char('\n'))) {
+        const QString l = bruta.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1String("At procedure")) || l.startsWith(QLatin1String("At trigger"))
+            || l.startsWith(QLatin1String("At block")) || numero.match(l).hasMatch()) {
+            aposNumero = numero.match(l).hasMatch();
+            continue;
+        }
+        if (aposNumero && nome.match(l).hasMatch()) {
+            aposNumero = false;
+            continue;
+        }
+        aposNumero = false;
+        ficam << l;
+    }
+    return ficam.isEmpty() ? erro : QLatin1Char(' ') + ficam.join(QLatin1Char(' '));
 }
 
 QString mensagemErro(const QString& erro)

@@ -1,10 +1,11 @@
 #pragma once
 // The year-end closing of the journal up to a date, for one scope: the
 // checks of the parameters, the vínculo code handed to the procedure, the
-// run (closing procedure and bank-account totals, all or nothing), the
-// record of the last closing in FINAL and the banner read from it.
+// run (closing procedure, bank-account totals and the record of the last
+// closing in FINAL, all or nothing) and the banner read from FINAL.
 
 #include "common/Mensagens.h"
+#include "common/Trabalho.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,23 +54,26 @@ QString codigoVinculo(db::Connection& c, const QString& grupo, const QString& co
 // The three statements that recompute the bank-account totals of the scope.
 QStringList comandosContasBancarias(int escopo, const QString& entidade);
 
-// Runs the closing procedure and the bank-account totals in a transaction of
-// its own and commits. On any failure everything is rolled back and the
-// database's error is thrown: journal, chart and bank accounts stay as they
-// were. Refused (db::DbError) while another transaction is open on `c`.
-// `codigo` is the vínculo code from codigoVinculo. `etapa` hears the percent done.
-void executa(db::Connection& c, const Parametros& p, const QString& codigo, const std::function<void(int)>& etapa = {});
+// The closing as one job (common/Trabalho) alone on the whole journal of the
+// year (trabalho::chavesDiario): the scope's earlier closing lines removed,
+// the procedure, the bank-account totals and the FINAL row, the last closing,
+// commit together or not at all. A refused procedure leaves journal, chart,
+// bank accounts and FINAL as they were and says so in the result. The books
+// check runs afterwards on [1 January, the date]. `codigo` is the vínculo
+// code from codigoVinculo; the percent done goes to `progresso.feitos`.
+trabalho::Resultado executa(db::Connection& c, const Parametros& p, const QString& codigo, const trabalho::Progresso& progresso = {});
 
-// Keeps the last closing as the one row of FINAL, checking and repairing
-// the table first; the row is written even when the repair fails, whose
-// error is thrown afterwards.
-void registra(db::Connection& c, const Parametros& p);
+// The closing's lines of the scope (kinds 35 and 36), as a condition on CONDIA_TCE.
+QString condicaoEscopo(const Parametros& p, const QString& codigo);
 
 // "Diário está finalizado em ..." for a FINAL row.
 QString textoFaixa(int tipo, const QString& data, const QString& vinGrupo, const QString& vinCodigo);
 // The banner of the last closing; empty when there is none or FINAL cannot be read.
 QString faixa(db::Connection& c);
 
+// What the database said, without the engine's trace (the exception's
+// number and name, the "At procedure ... line:" lines).
+QString palavrasDoBanco(const QString& erro);
 // Heads the message of a failed run, followed by the database's text.
 QString mensagemErro(const QString& erro);
 QString mensagemConcluido(const QString& data);

@@ -178,7 +178,11 @@ private slots:
         const Resultado r = roda({QStringLiteral("--dir"), m_demo, QStringLiteral("final"), QStringLiteral("--data"), QStringLiteral("31/12/2008")});
         QVERIFY2(r.codigo == 0, qPrintable(r.erros));
         QVERIFY(r.erros.contains(QStringLiteral("Lançamentos finais efetuados! Diário Razão finalizado até 31/12/2008")));
-        QCOMPARE(r.saida.trimmed(), QStringLiteral("Diário está finalizado em 31/12/2008 CONSOLIDADO"));
+        // the banner, then the run's summary
+        const QStringList saida = r.saida.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(saida.size(), 2);
+        QCOMPARE(saida[0], QStringLiteral("Diário está finalizado em 31/12/2008 CONSOLIDADO"));
+        QVERIFY2(saida[1].startsWith(QStringLiteral("Resultado: concluído; excluídas ")), qPrintable(saida[1]));
     }
 
     void missingInstallation()
@@ -220,8 +224,13 @@ private slots:
         // the steps the window starts ticked; the demo's planted links are findings
         Resultado r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura")});
         QCOMPARE(r.codigo, 1);
-        QVERIFY2(r.saida.trimmed().endsWith(QStringLiteral("ARQ2008/erroini.txt")), qPrintable(r.saida));
-        QVERIFY(QFile::exists(r.saida.trimmed()));
+        // each job's summary (the journal steps, the checks), then the error file
+        QStringList saida = r.saida.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(saida.size(), 3);
+        QVERIFY2(saida[0].startsWith(QStringLiteral("Resultado: concluído; excluídas 0 (D 0,00 / C 0,00); gravadas ")), qPrintable(saida[0]));
+        QVERIFY2(saida[1].startsWith(QStringLiteral("Resultado: com achados; ")), qPrintable(saida[1]));
+        QVERIFY2(saida[2].endsWith(QStringLiteral("ARQ2008/erroini.txt")), qPrintable(r.saida));
+        QVERIFY(QFile::exists(saida[2]));
         for (const char* t : {"Lançando Balanço Patrimonial do Exercício Anterior: OK", "Lançamentos Iniciais: OK",
                               "Conferencias de Contas: Erro", "LANÇAMENTOS EFETUADOS!", "Foram detectados alguns problemas"})
             QVERIFY2(r.erros.contains(QString::fromUtf8(t)), qPrintable(r.erros));
@@ -257,8 +266,13 @@ private slots:
         // with it both are answered Yes and the balances are redone
         r = roda({QStringLiteral("--dir"), dir.path(), QStringLiteral("abertura"), QStringLiteral("--saldos"), QStringLiteral("--reinicializar")});
         QCOMPARE(r.codigo, 0);
-        QVERIFY(r.saida.isEmpty());
-        const QStringList ditas = r.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(r.saida.startsWith(QStringLiteral("Resultado: concluído; excluídas ")) && r.saida.count(QLatin1Char('\n')) == 1, qPrintable(r.saida));
+        QStringList ditas = r.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // the books check after the journal steps, between the step's result and the end
+        const qsizetype livros = ditas.indexOf(QStringLiteral("Lançando Balanço Patrimonial do Exercício Anterior: OK")) + 1;
+        QVERIFY2(livros > 0 && livros < ditas.size() && ditas[livros].startsWith(QStringLiteral("Livros conferidos: ")), qPrintable(r.erros));
+        while (livros < ditas.size() && ditas[livros] != QStringLiteral("LANÇAMENTOS EFETUADOS!"))
+            ditas.removeAt(livros);
         QVERIFY2(ditas.size() >= 6, qPrintable(r.erros));
         QCOMPARE(ditas.mid(0, 3), (QStringList{pergunta1 + QStringLiteral(" Sim"), pergunta2 + QStringLiteral(" Sim"),
                                                QStringLiteral("[Atenção] Balanço patrimonial do ano anterior inexistente! Serão efetuados somente os "

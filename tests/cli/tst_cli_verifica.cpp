@@ -22,12 +22,18 @@ struct Resultado {
     QString erros;
 };
 
+// stdout without the run's summary line, which comes last
 Resultado verifica(const QString& dir, const QStringList& extra = {})
 {
     const testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), QStringList{QStringLiteral("--dir"), dir, QStringLiteral("verifica")} + extra);
     QString saida = e.saida;
     saida.chop(1); // the last line's end
-    return {e.codigo, saida.split(QLatin1Char('\n')), e.erros};
+    QStringList linhas = saida.split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().startsWith(QStringLiteral("Resultado: ")))
+        linhas.removeLast();
+    else
+        linhas << QStringLiteral("<sem resumo>");
+    return {e.codigo, linhas, e.erros};
 }
 
 QByteArray bytes(const QString& arquivo)
@@ -110,6 +116,20 @@ private slots:
         auto depois = testing::connect(m_limpa.yearDb, data::yearCredential());
         QCOMPARE(depois->scalar(negativos).toInt(), 0);
         QCOMPARE(depois->scalar(QStringLiteral("SELECT CREDI FROM CONDIA_TCE WHERE DATAE = '2008-01-01'")).toDouble(), 100.0);
+    }
+
+    // ERROTCE.TXT that cannot be written (a folder in its place) is a failure:
+    // exit 2 and one message naming the file, no findings listed.
+    void arquivoQueNaoSeGravaSaiDois()
+    {
+        const QString arquivo = m_pendencias.yearDir + QStringLiteral("ERROTCE.TXT");
+        QFile::remove(arquivo);
+        QVERIFY(QDir().mkpath(arquivo + QStringLiteral("/ocupado")));
+        const Resultado r = verifica(m_dirPendencias);
+        QVERIFY(QDir(arquivo).removeRecursively());
+        QCOMPARE(r.codigo, 2);
+        QCOMPARE(r.saida, QStringList());
+        QCOMPARE(r.erros.count(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo)), 1);
     }
 
     void cadaPendenciaPlantadaUmaVez()

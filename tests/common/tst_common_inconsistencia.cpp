@@ -10,6 +10,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <cerrno>
@@ -74,6 +75,22 @@ private slots:
         tela.abreRestos = [&](QWidget* owner) { dono = owner; };
         tela.BitBtn1->click();
         QCOMPARE(dono, &tela);
+    }
+
+    // A file that cannot be written (a folder in its place): one box naming
+    // it, and no findings shown.
+    void arquivoQueNaoSeGravaNaoMostraAchados()
+    {
+        testing::exec(*m_inst->year, QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, CODIF, TPEM) VALUES (1, 1, 8, 'OR')"));
+        const QString arquivo = verificacaoinicial::arquivoErros();
+        QFile::remove(arquivo);
+        QVERIFY(QDir().mkpath(arquivo + QStringLiteral("/ocupado")));
+        ui::MessageRecorder caixas;
+        TFrmInconsistencia tela(*m_dm);
+        tela.btnverificaClick();
+        QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo)});
+        QVERIFY(!tela.PANEL_ERRO->isVisibleTo(&tela));
+        QVERIFY(tela.MEMO1->toPlainText().isEmpty());
     }
 
     void dadosLimposEscondemOPainel()

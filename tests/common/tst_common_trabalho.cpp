@@ -167,9 +167,12 @@ private slots:
         QTest::addColumn<bool>("resposta");
         QTest::addColumn<bool>("pergunta");
         QTest::addColumn<bool>("remove");
-        QTest::newRow("inside, No") << QDate(2008, 3, 1) << false << true << false;
-        QTest::newRow("inside, Yes") << QDate(2008, 3, 1) << true << true << true;
-        QTest::newRow("after the closing") << QDate(2008, 7, 1) << false << false << false;
+        QTest::addColumn<bool>("substitui");
+        QTest::newRow("inside, No") << QDate(2008, 3, 1) << false << true << false << false;
+        QTest::newRow("inside, Yes") << QDate(2008, 3, 1) << true << true << true << false;
+        QTest::newRow("after the closing") << QDate(2008, 7, 1) << false << false << false << false;
+        // the closing itself: it replaces the closing, nothing to ask or clear
+        QTest::newRow("the closing, inside") << QDate(2008, 1, 1) << false << false << false << true;
     }
     void periodoEncerrado()
     {
@@ -177,17 +180,24 @@ private slots:
         QFETCH(bool, resposta);
         QFETCH(bool, pergunta);
         QFETCH(bool, remove);
+        QFETCH(bool, substitui);
         testing::exec(*m_ano, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, DATAE, DEBIT, CREDI) VALUES (0, 5, 35, '2008-06-30', 9, 0);"
                                              "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, DATAE, DEBIT, CREDI) VALUES (0, 6, 36, '2008-06-30', 0, 9);"
                                              "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '30/06/2008');"));
         trabalho::Escopo e = escopo(QStringLiteral("Incorporação"), {trabalho::kIncorporacao});
         e.de = de;
         e.ate = QDate(2008, 12, 31);
+        e.substituiEncerramento = substitui;
         QStringList perguntas;
         trabalho::Progresso p;
         p.pergunta = [&](const QString&, const QString& texto) {
             perguntas << texto;
             return resposta;
+        };
+        QList<QDate> conferido;
+        p.confereLivros = [&](db::Connection&, const QDate& d, const QDate& a) {
+            conferido << d << a;
+            return QStringList();
         };
         bool rodou = false;
         const trabalho::Resultado r = trabalho::executa(*m_ano, e, p, [&](trabalho::Execucao&) {
@@ -202,6 +212,8 @@ private slots:
         QCOMPARE(m_ano->scalar(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)")).toInt(), remove ? 0 : 2);
         QCOMPARE(m_ano->scalar(QStringLiteral("SELECT COUNT(*) FROM FINAL")).toInt(), remove ? 0 : 1);
         QCOMPARE(r.encerramentoRemovido, remove ? QDate(2008, 6, 30) : QDate());
+        // a run that wrote is followed by the books check on its period
+        QCOMPARE(conferido, rodou ? (QList<QDate>{de, QDate(2008, 12, 31)}) : QList<QDate>());
     }
 
     // Two writers with their transactions open at once never share a number,

@@ -193,40 +193,73 @@ private slots:
         QCOMPARE(debitos, sim ? 40.0 : -100.0);
         QCOMPARE(creditos, sim ? 100.0 : -40.0);
         QCOMPARE(testing::number(*m_ano, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE DATAE = '2008-01-02'")), -7.0);
-        QCOMPARE(r.mensagens.textos(), sim ? QStringList{QStringLiteral("Lançamentos de abertura corrigidos!")} : QStringList());
+        QCOMPARE(r.trabalho.mensagens.textos(), sim ? QStringList{QStringLiteral("Lançamentos de abertura corrigidos!")} : QStringList());
         // the debit row: a positive credit and no debit
         if (sim)
             QCOMPARE(testing::number(*m_ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DATAE = '2008-01-01' AND CREDI = 100 AND DEBIT = 0")), 1.0);
     }
 
-    // The disk is full when the file is written: the old file stays byte for
-    // byte, and the run is a failure that says why, never findings.
-    void discoCheioMantemOArquivoAnterior()
+    // A file that cannot be written (a folder stands in its place) is a
+    // failure naming it, never findings; the repair asked for goes with it.
+    void arquivoQueNaoSeGravaEFalha_data()
     {
-        exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, DEBIT, CREDI) VALUES (0, '2008-01-01', -100, 0);"
-                            "INSERT INTO ORDCRE (ORDCRE, DTLAN) VALUES (9, '2007-12-31')"));
-        const QByteArray antigo = "-> ORDEM CRED 7 DATA 31/12/2007!\r\n";
-        {
-            QFile f(m_arquivo);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(antigo);
-        }
-        // the question comes after the checks' snapshot, right before the file
-        std::optional<testing::DiscoCheio> cheio;
-        const auto r = roda([&] {
-            cheio.emplace(16);
-            return false;
-        });
-        cheio.reset();
-        QCOMPARE(bytes(m_arquivo), antigo);
-        QCOMPARE(QDir(QFileInfo(m_arquivo).absolutePath()).entryList({QStringLiteral("ERROTCE*")}, QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("ERROTCE.TXT")});
-        const QString esperado = QStringLiteral("Não foi possível gravar o arquivo ") + m_arquivo + QStringLiteral(": ") + qt_error_string(EFBIG)
-                                 + QStringLiteral(". O arquivo anterior foi mantido.");
-        QCOMPARE(r.falhaArquivo, esperado);
-        QCOMPARE(r.falha, esperado);
+        QTest::addColumn<bool>("achados");
+        QTest::newRow("com achados") << true;
+        QTest::newRow("sem achados") << false;
+    }
+    void arquivoQueNaoSeGravaEFalha()
+    {
+        QFETCH(bool, achados);
+        exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, DEBIT, CREDI) VALUES (0, '2008-01-01', -100, 0)"));
+        if (achados)
+            exec(QStringLiteral("INSERT INTO ORDCRE (ORDCRE, DTLAN) VALUES (999999, '2001-05-04')"));
+        const QString livros = QStringLiteral("SELECT COUNT(*) || ' ' || SUM(DEBIT) || ' ' || SUM(CREDI) FROM CONDIA_TCE");
+        const QString antes = m_ano->scalar(livros).toString();
+        QFile::remove(m_arquivo);
+        QVERIFY(QDir().mkpath(m_arquivo + QStringLiteral("/ocupado")));
+        const auto r = roda([] { return true; });
+        QCOMPARE(r.trabalho.fim, trabalho::Fim::Falhou);
+        QCOMPARE(r.trabalho.codigoSaida(), 2);
         QVERIFY(!r.encontrou);
-        QVERIFY(r.mensagens.itens().contains(mensagens::erro(QStringLiteral("Atenção"), esperado)));
+        QVERIFY(!r.gravado);
+        QVERIFY(!r.aberturaCorrigida);
+        QCOMPARE(r.trabalho.mensagens.textos().size(), 1);
+        QVERIFY2(r.trabalho.mensagens.textos().first().startsWith(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(m_arquivo)),
+                 qPrintable(r.trabalho.mensagens.textos().first()));
+        QCOMPARE(m_ano->scalar(livros).toString(), antes);
+    }
+
+    // The repair writes the opening: a closed year is asked about first, and
+    // No leaves the books and the closing as they were.
+    void correcaoNumAnoEncerrado_data()
+    {
+        QTest::addColumn<bool>("refaz");
+        QTest::newRow("Não") << false;
+        QTest::newRow("Sim") << true;
+    }
+    void correcaoNumAnoEncerrado()
+    {
+        QFETCH(bool, refaz);
+        exec(QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, DATAE, DEBIT, CREDI) VALUES (0, '2008-01-01', -100, 0);"
+                            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, DEBIT, CREDI) VALUES (0, 35, '2008-12-31', 5, 0);"
+                            "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008')"));
+        verificacaoinicial::Pedido p;
+        p.arquivo = m_arquivo;
+        p.corrigeAbertura = [] { return true; };
+        QStringList perguntas;
+        trabalho::Progresso pr;
+        pr.pergunta = [&](const QString&, const QString& texto) {
+            perguntas << texto;
+            return refaz;
+        };
+        const auto r = verificacaoinicial::verifica(*m_ano, p, pr);
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY(perguntas[0].contains(QStringLiteral("encerrado em 31/12/2008")));
+        QCOMPARE(r.trabalho.fim, refaz ? trabalho::Fim::Concluido : trabalho::Fim::Recusado);
+        QCOMPARE(r.aberturaCorrigida, refaz);
+        QCOMPARE(testing::number(*m_ano, QStringLiteral("SELECT COUNT(*) FROM FINAL")), refaz ? 0.0 : 1.0);
+        QCOMPARE(testing::number(*m_ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35")), refaz ? 0.0 : 1.0);
+        QCOMPARE(testing::number(*m_ano, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE DATAE = '2008-01-01'")), refaz ? 0.0 : -100.0);
     }
 
     void fornecedorSemDocumentoUmaLinhaPorEmpenho()
@@ -278,9 +311,9 @@ private slots:
         QCOMPARE(r.linhas.size(), 2);
         QCOMPARE(r.linhas[0], QStringLiteral("-> MÓDULO CONTAS - FORNECEDOR COM CPF/CNPJ INVÁLIDO 8-SEM CPF!"));
         QCOMPARE(r.linhas[1], QStringLiteral("FALHA-> ") + r.falha);
-        QCOMPARE(r.mensagens.itens().size(), 1);
-        QCOMPARE(r.mensagens.itens()[0].titulo, QStringLiteral("Atenção"));
-        QCOMPARE(r.mensagens.itens()[0].texto, r.falha);
+        QCOMPARE(r.trabalho.mensagens.itens().size(), 1);
+        QCOMPARE(r.trabalho.mensagens.itens()[0].titulo, QStringLiteral("Atenção"));
+        QCOMPARE(r.trabalho.mensagens.itens()[0].texto, r.falha);
     }
 
     void categoriaDosRestos_data()

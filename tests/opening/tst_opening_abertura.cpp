@@ -1,6 +1,7 @@
 // The opening services on real databases: the checks and their error file,
 // the current-account and event steps, the reinitialization, block numbers and
 // the all-or-nothing write of a run.
+#include "Programa.h"
 #include "TestDatabases.h"
 
 #include "data/Udados.h"
@@ -8,6 +9,7 @@
 #include "opening/OpeningChecks.h"
 #include "opening/OpeningRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -106,6 +108,28 @@ QByteArray arquivoBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
 }
 
+// The journal's count and sums, and those of each opening kind, as one text to compare.
+QString livros(db::Connection& c)
+{
+    QString t;
+    db::Query q(c);
+    for (const char* onde : {"1 = 1", "IE = 1", "IE = 2", "IE IN (35, 36)"}) {
+        q.open(QStringLiteral("SELECT COUNT(*) N, SUM(DEBIT) D, SUM(CREDI) C FROM CONDIA_TCE WHERE ") + QLatin1String(onde));
+        t += QStringLiteral("%1: %2 %3 %4\n").arg(QLatin1String(onde), q.text(QStringLiteral("N")), q.text(QStringLiteral("D")), q.text(QStringLiteral("C")));
+    }
+    return t;
+}
+
+// diario-cli as a user runs it; stopped by SIGKILL at `parada` when one is named.
+testing::Execucao cli(const QStringList& args, const QString& parada = QString())
+{
+    if (!parada.isEmpty())
+        qputenv("DIARIO_TESTE_PARADA", parada.toUtf8());
+    const testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), args);
+    qunsetenv("DIARIO_TESTE_PARADA");
+    return e;
+}
+
 QStringList arquivo(const QString& path)
 {
     QFile f(path);
@@ -148,11 +172,27 @@ class TstOpening : public QObject {
                             .arg(db::quoted(vg), db::quoted(vc))
                             .arg(saldo, 0, 'f', 2));
     }
-    abertura::Resultado roda(abertura::Opcoes o)
+    abertura::Resultado roda(abertura::Opcoes o, const trabalho::Progresso& p = {})
     {
         abertura::OpeningRun run(*m_dm);
-        run.abreBuffer();
-        return run.executa(o);
+        return run.executa(o, p);
+    }
+    // The program opens the databases alone: the test lets them go.
+    void solta()
+    {
+        m_dm.reset();
+        m_events.reset();
+        m_inst->year.reset();
+        m_year = nullptr;
+    }
+    void reconecta()
+    {
+        m_inst->year = testing::connect(m_inst->yearFile(), data::yearCredential());
+        m_year = m_inst->year.get();
+    }
+    QStringList args(const QStringList& resto) const
+    {
+        return QStringList{QStringLiteral("--dir"), m_inst->conf.path(), QStringLiteral("abertura")} + resto;
     }
     static abertura::Opcoes so(bool saldos, bool eventos, bool reinicializar = false)
     {
@@ -285,8 +325,8 @@ private slots:
         QVERIFY(r.falhou);
         QVERIFY(!r.concluido);
         const QStringList t = r.mensagens.textos();
-        QVERIFY2(!t.isEmpty() && t.last().startsWith(QStringLiteral("O seguinte erro ocorreu:Evento 101 grupo 2: "))
-                     && t.last().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")),
+        QVERIFY2(!t.isEmpty() && t.last().startsWith(QStringLiteral("O seguinte erro ocorreu: Evento 101 grupo 2: "))
+                     && t.last().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")) && t.last().endsWith(QStringLiteral("Nada foi alterado.")),
                  qPrintable(t.join(QLatin1Char('|'))));
         QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Saldos, false}, {abertura::Passo::Eventos, false}}));
         const QList<Linha> depois = linhas(*m_year, QStringLiteral("1 = 1"));
@@ -303,7 +343,10 @@ private slots:
         m_dm->Conexao.startTransaction();
         m_dm->Conexao.execute(QStringLiteral("INSERT INTO CONHIS (HISTO, DISCRI) VALUES (77, 'PENDENTE')"));
         const quint64 serie = m_dm->Conexao.transactionSerial();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, roda(so(true, false)));
+        const abertura::Resultado r = roda(so(true, false));
+        QVERIFY(r.falhou && !r.concluido);
+        QCOMPARE(r.codigoSaida(), 2);
+        QVERIFY2(r.mensagens.textos().join(QString()).contains(QStringLiteral("transação aberta")), qPrintable(r.mensagens.textos().join(QString())));
         QVERIFY(m_dm->Conexao.inTransaction());
         QCOMPARE(m_dm->Conexao.transactionSerial(), serie);
         m_dm->Conexao.commit();
@@ -364,11 +407,11 @@ private slots:
         QStringList ouvido;
         abertura::OpeningRun run(*m_dm);
         run.onPasso = [&](abertura::Passo p, bool ok) { ouvido << QStringLiteral("passo %1 %2").arg(int(p)).arg(ok); };
-        run.onMensagem = [&](const mensagens::Mensagem& m) { ouvido << mensagens::linha(m); };
-        run.abreBuffer();
+        trabalho::Progresso p;
+        p.mensagem = [&](const mensagens::Mensagem& m) { ouvido << mensagens::linha(m); };
         abertura::Opcoes o = so(true, true);
         o.conferencia = true;
-        const abertura::Resultado r = run.executa(o);
+        const abertura::Resultado r = run.executa(o, p);
         const mensagens::Mensagem problemas = mensagens::aviso(
             QStringLiteral("ATENÇÃO!"), QStringLiteral("Foram detectados alguns problemas que precisam ser resolvidos antes de lançar o diário!"));
         QCOMPARE(ouvido, (QStringList{mensagens::linha(kAvisosSaldos[0]), mensagens::linha(kAvisosSaldos[1]), "passo 0 1", "passo 1 1",
@@ -425,6 +468,154 @@ private slots:
         QCOMPARE(l.size(), 1);
         QCOMPARE(l[0].discri, QStringLiteral("ANTIGA"));
         QVERIFY(!m_dm->Conexao.inTransaction());
+    }
+
+    // Every row of every opening event is read and checked before anything is
+    // deleted: a row that cannot become a line refuses the whole opening,
+    // named by event, group and row, and the books stay as they were.
+    void eventRowsCheckedBeforeAnythingIsDeleted_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("mensagem");
+        const QString resto = QStringLiteral(", 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE");
+        QTest::newRow("NULL amount in the second row")
+            << "SELECT CAST(5 AS DOUBLE PRECISION) AS VALOR" + resto + " UNION ALL SELECT CAST(NULL AS DOUBLE PRECISION)" + resto
+            << "Evento 102 grupo 2, linha 2: VALOR nulo.";
+        QTest::newRow("text amount") << "SELECT 'abc' AS VALOR" + resto << "Evento 102 grupo 2, linha 1: VALOR 'abc' não é um número finito.";
+        QTest::newRow("infinite amount") << "SELECT 'inf' AS VALOR" + resto << "Evento 102 grupo 2, linha 1: VALOR 'inf' não é um número finito.";
+        QTest::newRow("not a number") << "SELECT 'nan' AS VALOR" + resto << "Evento 102 grupo 2, linha 1: VALOR 'nan' não é um número finito.";
+        QTest::newRow("no amount column") << "SELECT 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"
+                                          << "Evento 102 grupo 2: a instrução não traz a(s) coluna(s) VALOR.";
+        QTest::newRow("vínculo group past its column")
+            << "SELECT 5 AS VALOR, 1 AS EMPRESA, '0011' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"
+            << "Evento 102 grupo 2, linha 1: VINGRUPO '0011' tem mais de 3 caracteres.";
+        QTest::newRow("entity that is no code") << "SELECT 5 AS VALOR, 'X' AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"
+                                                << "Evento 102 grupo 2, linha 1: EMPRESA 'X' não é um código de entidade.";
+        QTest::newRow("broken statement") << "SELECT VALOR FROM TABELA_QUE_NAO_EXISTE" << "Evento 102 grupo 2: ";
+    }
+    void eventRowsCheckedBeforeAnythingIsDeleted()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, mensagem);
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI, DISCRI) "
+                                              "VALUES (0, 1, 1, '401', '2008-01-01', '11111010000', 80, 0, 'SALDO DE BALANÇO - A');"
+                                              "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI, DISCRI) "
+                                              "VALUES (0, 2, 2, '1', '2008-01-01', '19110010000', 5, 0, 'ANTIGA');"));
+        const QString bom = QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE");
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("BOA"), bom);
+        evento(QStringLiteral("102"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("BOA"), bom);
+        evento(QStringLiteral("102"), 2, QStringLiteral("C"), QStringLiteral("29110010000"), QString(), QStringLiteral("RUIM"), sql);
+        const QString antes = livros(*m_year);
+        QList<std::pair<abertura::Passo, bool>> passos;
+        abertura::OpeningRun run(*m_dm);
+        run.onPasso = [&](abertura::Passo p, bool ok) { passos.append({p, ok}); };
+        const abertura::Resultado r = run.executa(so(true, true, true));
+        QVERIFY(!r.concluido);
+        QCOMPARE(r.codigoSaida(), 2);
+        QCOMPARE(passos, (QList<std::pair<abertura::Passo, bool>>{{abertura::Passo::Saldos, false}, {abertura::Passo::Eventos, false}}));
+        const QString t = r.mensagens.textos().join(QLatin1Char('|'));
+        QVERIFY2(t.contains(mensagem) && t.contains(QStringLiteral("ada foi alterado")), qPrintable(t));
+        QCOMPARE(livros(*m_year), antes);
+        QVERIFY(!m_dm->Conexao.inTransaction());
+    }
+
+    // Killed at any point, the process leaves the books as they were and the
+    // next run takes the opening at once.
+    void killedRunLeavesTheBooks_data()
+    {
+        QTest::addColumn<QString>("ponto");
+        for (const char* p : {"bloqueado", "excluido", "gravando", "antes-commit"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+    void killedRunLeavesTheBooks()
+    {
+        QFETCH(QString, ponto);
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI, DISCRI) "
+                                              "VALUES (0, 1, 1, '401', '2008-01-01', '11111010000', 80, 0, 'SALDO DE BALANÇO - A');"
+                                              "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI, DISCRI) "
+                                              "VALUES (0, 2, 2, '1', '2008-01-01', '19110010000', 5, 0, 'ANTIGA');"));
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
+               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
+        const QString antes = livros(*m_year);
+        solta();
+        const QStringList passos{QStringLiteral("--saldos"), QStringLiteral("--eventos"), QStringLiteral("--reinicializar")};
+        const testing::Execucao morto = cli(args(passos), ponto);
+        QVERIFY2(morto.codigo == -1, qPrintable(morto.erros));
+        reconecta();
+        QCOMPARE(livros(*m_year), antes);
+        m_inst->year.reset();
+        const testing::Execucao depois = cli(args(passos));
+        QVERIFY2(depois.codigo == 0, qPrintable(depois.erros));
+        reconecta();
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE DISCRI = 'ANTIGA'")), 0.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 1")), 600.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 2")), 20.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM EXECUCOES WHERE RESULTADO = 'sem término'")), 1.0);
+    }
+
+    // A second opening, on another workstation, while one runs: refused at
+    // once, and the opening is written once.
+    void secondOpeningRefusedWhileOneRuns()
+    {
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        evento(QStringLiteral("101"), 1, QStringLiteral("D"), QStringLiteral("19110010000"), QString(), QStringLiteral("EV"),
+               QStringLiteral("SELECT 20 AS VALOR, 1 AS EMPRESA, '001' AS VINGRUPO, '001' AS VINCODIGO FROM RDB$DATABASE"));
+        data::Tdm outra;
+        abertura::OpeningRun segunda(outra);
+        bool tentou = false;
+        trabalho::Resultado dentro;
+        trabalho::Progresso p;
+        p.etapa = [&](const QString&) {
+            if (!std::exchange(tentou, true))
+                dentro = segunda.lancaDiario(so(true, true, true));
+        };
+        const abertura::Resultado r = roda(so(true, true, true), p);
+        QVERIFY(r.concluido);
+        QVERIFY(tentou);
+        QCOMPARE(dentro.fim, trabalho::Fim::Recusado);
+        const QString texto = dentro.mensagens.textos().join(QLatin1Char('\n'));
+        QVERIFY2(texto.contains(QStringLiteral("Outro trabalho está em andamento")) && texto.contains(QStringLiteral("Lançamentos iniciais (01/01/2008")),
+                 qPrintable(texto));
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 1")), 600.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 2")), 20.0);
+    }
+
+    // A closed year: the opening writes on 1 January, inside the closing, so
+    // the batch refuses unless told to redo the closing, which then goes.
+    void closedYearAsksBeforeTheOpening()
+    {
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('24310010000', 'F', 'RESULTADO PATRIMONIAL');"
+                                              "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('41112020000', 'F', 'IPTU');"
+                                              "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI) "
+                                              "VALUES (0, 1, 3, '100', '2008-03-10', '11111010000', 500, 0);"
+                                              "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI) "
+                                              "VALUES (0, 2, 3, '100', '2008-03-10', '41112020000', 0, 500);"));
+        conta(QStringLiteral("A"), QStringLiteral("11111010000"), QStringLiteral("001"), QStringLiteral("001"), 600);
+        solta();
+        testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), {QStringLiteral("--dir"), m_inst->conf.path(), QStringLiteral("final"),
+                                                                           QStringLiteral("--data"), QStringLiteral("31/12/2008")});
+        QVERIFY2(e.codigo == 0, qPrintable(e.erros));
+        reconecta();
+        const QString fechado = livros(*m_year);
+        QVERIFY(fechado.contains(QStringLiteral("IE IN (35, 36): 2 500 500")));
+        m_inst->year.reset();
+        const QStringList passos{QStringLiteral("--saldos"), QStringLiteral("--reinicializar")};
+        e = cli(args(passos));
+        QCOMPARE(e.codigo, 2);
+        QVERIFY2(e.erros.contains(QStringLiteral("O diário está encerrado em 31/12/2008")) && e.erros.contains(QStringLiteral("--refazer-encerramento")),
+                 qPrintable(e.erros));
+        reconecta();
+        QCOMPARE(livros(*m_year), fechado);
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT DATA FROM FINAL")).toString(), QStringLiteral("31/12/2008"));
+        m_inst->year.reset();
+        e = cli(args(passos + QStringList{QStringLiteral("--refazer-encerramento")}));
+        QVERIFY2(e.codigo == 0, qPrintable(e.erros));
+        reconecta();
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36)")), 0.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE WHERE IE = 1")), 600.0);
     }
 
     // ----------------------------------------------------------- the checks
@@ -524,6 +715,39 @@ private slots:
         QVERIFY(b.contains("C\xD3" "DIGO PATRIMONIAL")); // Ó in one byte
         QVERIFY(!b.contains("\xC3\x93"));                // not UTF-8
         QCOMPARE(b.count("\n"), b.count("\r\n"));
+    }
+
+    // An error file that cannot be written (here a folder stands in its
+    // place) is a failure naming the file, never findings.
+    void checksFileNotWritten_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("with findings") << "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');";
+        QTest::newRow("nothing found: the old file cannot go") << "";
+    }
+    void checksFileNotWritten()
+    {
+        QFETCH(QString, rows);
+        if (!rows.isEmpty())
+            testing::exec(*m_year, rows);
+        const QString path = conferenciaabertura::arquivoErros();
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/ocupado")));
+        const conferenciaabertura::ResultadoConferencia c = conferenciaabertura::conferencia(*m_year, path);
+        QVERIFY(!c.encontrou);
+        QVERIFY(c.mensagens.vazia());
+        QVERIFY2(c.falha.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + path), qPrintable(c.falha));
+        // the job: failed, one message naming the file
+        const trabalho::Resultado r = conferenciaabertura::executa(*m_year, path);
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
+        QCOMPARE(r.codigoSaida(), 2);
+        QCOMPARE(r.mensagens.textos(), QStringList{c.falha});
+        // and the batch says so with exit 2
+        solta();
+        const testing::Execucao e = cli(args({QStringLiteral("--conferencia")}));
+        QCOMPARE(e.codigo, 2);
+        QVERIFY2(e.erros.contains(QStringLiteral("Não foi possível gravar o arquivo ") + path) && !e.erros.contains(QStringLiteral("Foram detectados")),
+                 qPrintable(e.erros));
+        QVERIFY2(e.erros.contains(QStringLiteral("Conferencias de Contas: Erro")), qPrintable(e.erros));
     }
 
     void checksFailureCountsAsError()

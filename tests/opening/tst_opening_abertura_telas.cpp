@@ -205,6 +205,41 @@ private slots:
         QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '11111010000'")), changed ? 1.0 : 0.0);
     }
 
+    // A closed year: the window asks before the opening removes the closing
+    // (No preselected); No changes nothing.
+    void closedYearAsks_data()
+    {
+        QTest::addColumn<bool>("resposta");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void closedYearAsks()
+    {
+        QFETCH(bool, resposta);
+        testing::exec(*m_year, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, IMP, DATAE, BALCO, DEBIT, CREDI) "
+                                              "VALUES (0, 1, 35, '900', '2008-12-31', '11211000000', 9, 0);"
+                                              "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        const double antes = testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE"));
+        ui::MessageRecorder rec;
+        rec.answers = {resposta};
+        TFrmInicialDiario w(*m_dm);
+        w.show();
+        w.Check4->setChecked(false);
+        w.btnok->click();
+        QList<ui::MessageBox> perguntas;
+        for (const ui::MessageBox& b : rec.boxes)
+            if (b.question)
+                perguntas << b;
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY(perguntas[0].defaultNo);
+        QVERIFY2(perguntas[0].text.contains(QStringLiteral("encerrado em 31/12/2008")), qPrintable(perguntas[0].text));
+        QCOMPARE(w.SITU1->text(), resposta ? QStringLiteral("OK") : QStringLiteral("Erro"));
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM FINAL")), resposta ? 0.0 : 1.0);
+        QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35")), resposta ? 0.0 : 1.0);
+        if (!resposta)
+            QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")), antes);
+    }
+
     void refusedLineStopsTheRun()
     {
         testing::exec(*m_year, QStringLiteral("ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (DEBIT IS NULL OR DEBIT < 1000)"));
@@ -236,19 +271,20 @@ private slots:
         QVERIFY(!lista.btnok->isEnabled());
     }
 
+    // A new line takes the journal's next number when it is saved, whatever
+    // the field showed: a number is never given twice.
     void includeAfterLine15OfBlock3_data()
     {
         QTest::addColumn<int>("numero");
-        QTest::addColumn<int>("esperado");
-        QTest::newRow("number kept") << -1 << 15;
-        QTest::newRow("number typed") << 40 << 40;
-        QTest::newRow("number cleared: next one") << 0 << 16;
+        QTest::newRow("number kept") << -1;
+        QTest::newRow("number typed") << 40;
+        QTest::newRow("number cleared") << 0;
     }
     void includeAfterLine15OfBlock3()
     {
         QFETCH(int, numero);
-        QFETCH(int, esperado);
         linha(*m_year, 1, QStringLiteral("3"), 15, QStringLiteral("11211000000"), 2, 10, 0);
+        const int esperado = int(testing::number(*m_year, QStringLiteral("SELECT MAX(SEQ) FROM CONDIA_TCE"))) + 1;
         ui::MessageRecorder rec;
         Tfrminicialmanual lista(*m_dm);
         lista.show();

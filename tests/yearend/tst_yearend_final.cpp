@@ -1,9 +1,11 @@
 // The closing screen and its service on real year databases.
+#include "Programa.h"
 #include "TestDatabases.h"
 
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+#include "reports/ConferenciaLivros.h"
 #include "yearend/ClosingRun.h"
 #include "yearend/ui/Ufinal.h"
 
@@ -12,6 +14,7 @@
 namespace {
 
 const char* kChart =
+    "INSERT INTO CADCLI (CLNT1, MEXER) VALUES ('PREFEITURA MUNICIPAL DE TESTE', '2008');"
     "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('10000000000', ' ', 'ATIVO');"
     "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('11111010000', 'F', 'BANCO');"
     "INSERT INTO CONPLA_TCE (BALCO, GRUPO, TITCO) VALUES ('20000000000', ' ', 'PASSIVO');"
@@ -60,9 +63,11 @@ QString journal()
 QString snapshot(db::Connection& c)
 {
     QString out;
-    for (const char* sql : {"SELECT BALCO, DATAE, DEBIT, CREDI, IE, VINGRUPO, VINCODIGO, UG FROM CONDIA_TCE ORDER BY SEQUENCIA",
+    for (const char* sql : {"SELECT COUNT(*), SUM(DEBIT), SUM(CREDI) FROM CONDIA_TCE",
+                            "SELECT BALCO, DATAE, DEBIT, CREDI, IE, VINGRUPO, VINCODIGO, UG FROM CONDIA_TCE ORDER BY SEQUENCIA",
                             "SELECT BALCO, CREDIT, DEBIT, SALDO FROM CONPLA_TCE ORDER BY BALCO",
-                            "SELECT CONTA, CREDI, DEBIT, SALDO FROM DESCON ORDER BY CONTA"}) {
+                            "SELECT CONTA, CREDI, DEBIT, SALDO FROM DESCON ORDER BY CONTA",
+                            "SELECT TIPO, VINGRUPO, VINCODIGO, EMPRESA, DATA FROM FINAL"}) {
         db::Query q(c);
         for (q.open(QString::fromLatin1(sql)); !q.eof(); q.next()) {
             for (int i = 0; i < q.statement()->columnCount(); ++i)
@@ -78,6 +83,15 @@ fechamento::Parametros consolidado(const char* data = "30/06/2008")
     fechamento::Parametros p;
     p.data = QLatin1String(data);
     return p;
+}
+
+// diario-cli stopped by SIGKILL at a named point of the run.
+testing::Execucao paradoEm(const QString& ponto, const QStringList& args)
+{
+    qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
+    const testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), args);
+    qunsetenv("DIARIO_TESTE_PARADA");
+    return e;
 }
 
 } // namespace
@@ -346,7 +360,7 @@ private slots:
         fechamento::Parametros p = consolidado();
         p.escopo = scope;
         p.entidade = entity;
-        fechamento::executa(*m_year, p, QString());
+        QCOMPARE(fechamento::executa(*m_year, p, QString()).fim, trabalho::Fim::Concluido);
         QStringList got;
         db::Query q(*m_year);
         for (q.open(QStringLiteral("SELECT CONTA, CREDI, DEBIT, SALDO FROM DESCON ORDER BY CONTA")); !q.eof(); q.next())
@@ -365,16 +379,30 @@ private slots:
                "SET TERM ^ ;"
                "CREATE TRIGGER T_RECUSA FOR CONDIA_TCE BEFORE INSERT AS BEGIN IF (NEW.IE = 36) THEN EXCEPTION E_TESTE; END^"
                "SET TERM ; ^";
+        QTest::newRow("a closing line over a check") << "ALTER TABLE CONDIA_TCE ADD CONSTRAINT CK_TESTE CHECK (IE <> 35 OR BALCO <> '41112020000');";
         // the bank totals fail after the whole procedure ran
         QTest::newRow("cash movements table dropped") << "DROP TABLE ORDCAI;";
+        QTest::newRow("a bank account refuses its totals")
+            << "CREATE EXCEPTION E_CONTA 'conta bancaria recusada';"
+               "SET TERM ^ ;"
+               "CREATE TRIGGER T_CONTA FOR DESCON BEFORE UPDATE AS BEGIN IF (NEW.CONTA = 'INST-1') THEN EXCEPTION E_CONTA; END^"
+               "SET TERM ; ^";
+        // everything else done when FINAL refuses the record
+        QTest::newRow("FINAL refuses the new record")
+            << "CREATE EXCEPTION E_FINAL 'registro recusado';"
+               "SET TERM ^ ;"
+               "CREATE TRIGGER T_FINAL FOR FINAL BEFORE INSERT AS BEGIN EXCEPTION E_FINAL; END^"
+               "SET TERM ; ^";
     }
 
     void failureLeavesEverythingAsBefore()
     {
         QFETCH(QString, fault);
-        fechamento::executa(*m_year, consolidado("31/05/2008"), QString()); // an earlier closing to be kept
+        // an earlier closing to be kept, with its record
+        QCOMPARE(fechamento::executa(*m_year, consolidado("31/05/2008"), QString()).fim, trabalho::Fim::Concluido);
         db::runScript(*m_year, fault);
         const QString before = snapshot(*m_year);
+        QVERIFY(before.contains(QStringLiteral("31/05/2008")));
         TFRMFINAL s(*m_dm);
         const QStringList texts = runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); }, &s);
         QCOMPARE(texts.size(), 1);
@@ -385,12 +413,115 @@ private slots:
             QVERIFY2(!texts[0].contains(QLatin1String(rastro)), qPrintable(texts[0]));
         if (QByteArray(QTest::currentDataTag()) == "procedure fails midway")
             QVERIFY2(texts[0].contains(QStringLiteral("ocorreu: linha de resultado recusada")), qPrintable(texts[0]));
+        // journal, chart, bank accounts and FINAL as before: the failed run is not recorded
         QCOMPARE(snapshot(*m_year), before);
         QCOMPARE(s.SITU4->text(), QStringLiteral("FALHA DO SISTEMA"));
         QVERIFY(s.X4->isVisible());
         QVERIFY(!s.btnok->isEnabled());
         QVERIFY(!m_dm->Conexao.inTransaction());
-        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FINAL")), 0.0); // the failed run is not recorded
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT RESULTADO FROM EXECUCOES ORDER BY ID DESC ROWS 1")).toString().trimmed(), QStringLiteral("falhou"));
+    }
+
+    // Killed at any point of the run, the process leaves the books as they
+    // were, and the next run takes the journal at once.
+    void killedRunLeavesTheBooks_data()
+    {
+        QTest::addColumn<QString>("ponto");
+        for (const char* p : {"bloqueado", "excluido", "gravando", "antes-commit"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+    void killedRunLeavesTheBooks()
+    {
+        QFETCH(QString, ponto);
+        QCOMPARE(fechamento::executa(*m_year, consolidado("31/05/2008"), QString()).fim, trabalho::Fim::Concluido);
+        const QString before = snapshot(*m_year);
+        // the program opens the databases alone
+        m_dm.reset();
+        m_inst->year.reset();
+        const QStringList args{QStringLiteral("--dir"), m_inst->conf.path(), QStringLiteral("final"), QStringLiteral("--data"), QStringLiteral("30/06/2008")};
+        const testing::Execucao morto = paradoEm(ponto, args);
+        QVERIFY2(morto.codigo == -1, qPrintable(morto.erros));
+        auto ano = testing::connect(m_inst->yearFile(), data::yearCredential());
+        QCOMPARE(snapshot(*ano), before);
+        ano.reset();
+        const testing::Execucao depois = testing::executa(QStringLiteral(DIARIO_CLI), args);
+        QVERIFY2(depois.codigo == 0, qPrintable(depois.erros));
+        ano = testing::connect(m_inst->yearFile(), data::yearCredential());
+        QCOMPARE(ano->scalar(QStringLiteral("SELECT DATA FROM FINAL")).toString(), QStringLiteral("30/06/2008"));
+        QVERIFY(testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 35 AND DATAE = '2008-06-30'")) > 0);
+        QCOMPARE(testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36) AND DATAE = '2008-05-31'")), 0.0);
+        // the killed run is shown as one that never ended
+        QCOMPARE(testing::number(*ano, QStringLiteral("SELECT COUNT(*) FROM EXECUCOES WHERE RESULTADO = 'sem término'")), 1.0);
+        m_inst->year = std::move(ano);
+        m_year = m_inst->year.get();
+    }
+
+    // While the closing runs no other job of the year's journal starts, on
+    // any workstation (here: a second attachment).
+    void secondJobRefusedWhileTheClosingRuns_data()
+    {
+        QTest::addColumn<QString>("segundo");
+        QTest::newRow("another closing") << "final";
+        QTest::newRow("a routine month") << "rotina";
+        QTest::newRow("the opening") << "abertura";
+    }
+    void secondJobRefusedWhileTheClosingRuns()
+    {
+        QFETCH(QString, segundo);
+        auto outra = testing::connect(m_inst->yearFile(), data::yearCredential());
+        trabalho::Resultado dentro;
+        trabalho::Progresso p;
+        p.feitos = [&](int) {
+            if (segundo == QLatin1String("final")) {
+                dentro = fechamento::executa(*outra, consolidado("31/05/2008"), QString());
+                return;
+            }
+            trabalho::Escopo e;
+            e.trabalho = segundo;
+            e.chaves = segundo == QLatin1String("rotina") ? trabalho::chavesMeses(trabalho::kRotina, QDate(2008, 2, 1), QDate(2008, 2, 29))
+                                                          : QStringList{trabalho::kAbertura};
+            dentro = trabalho::executa(*outra, e, {}, [](trabalho::Execucao& ex) {
+                ex.exclui(QStringLiteral("CONDIA_TCE"), QStringLiteral("IE = 3"));
+                return trabalho::Fim::Concluido;
+            });
+        };
+        const trabalho::Resultado r = fechamento::executa(*m_year, consolidado(), QString(), p);
+        QCOMPARE(r.fim, trabalho::Fim::Concluido);
+        QCOMPARE(dentro.fim, trabalho::Fim::Recusado);
+        const QString texto = dentro.mensagens.textos().join(QLatin1Char('\n'));
+        QVERIFY2(texto.contains(QStringLiteral("Outro trabalho está em andamento")) && texto.contains(QStringLiteral("Lançamentos finais (até 30/06/2008, consolidado)")),
+                 qPrintable(texto));
+        // the closing as the first asked it, the routine lines untouched
+        QCOMPARE(m_year->scalar(QStringLiteral("SELECT DATA FROM FINAL")).toString(), QStringLiteral("30/06/2008"));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE = 3")), 10.0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE IE IN (35, 36) AND DATAE <> '2008-06-30'")), 0.0);
+    }
+
+    // The closing reports what it replaced and wrote, and the books check on
+    // the year up to its date finds the classes 3 to 6 at zero.
+    void resultCountsAndBooksCheck()
+    {
+        QCOMPARE(fechamento::executa(*m_year, consolidado("31/05/2008"), QString()).fim, trabalho::Fim::Concluido);
+        const auto somas = [this](const QString& onde) {
+            return QStringLiteral("%1 %2 %3").arg(number(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE ") + onde))
+                .arg(number(QStringLiteral("SELECT COALESCE(SUM(DEBIT), 0) FROM CONDIA_TCE WHERE ") + onde))
+                .arg(number(QStringLiteral("SELECT COALESCE(SUM(CREDI), 0) FROM CONDIA_TCE WHERE ") + onde));
+        };
+        const QString antigas = somas(QStringLiteral("IE IN (35, 36)"));
+        QList<QDate> conferido;
+        trabalho::Progresso p;
+        p.confereLivros = [&](db::Connection& c, const QDate& de, const QDate& ate) {
+            conferido << de << ate;
+            return conferencialivros::achados(c, de, ate);
+        };
+        const trabalho::Resultado r = fechamento::executa(*m_year, consolidado(), QString(), p);
+        QCOMPARE(r.fim, trabalho::Fim::Concluido);
+        const auto texto = [](const trabalho::Somas& s) { return QStringLiteral("%1 %2 %3").arg(s.linhas).arg(s.debito).arg(s.credito); };
+        QCOMPARE(texto(r.excluidas), antigas);
+        QCOMPARE(texto(r.gravadas), somas(QStringLiteral("IE IN (35, 36)")));
+        QCOMPARE(conferido, (QList<QDate>{QDate(2008, 1, 1), QDate(2008, 6, 30)}));
+        QVERIFY2(r.conferencia == QStringList{QStringLiteral("Livros conferidos: sem divergências")}, qPrintable(r.conferencia.join(QLatin1Char('\n'))));
+        QCOMPARE(r.mensagens.textos(), QStringList{fechamento::mensagemConcluido(QStringLiteral("30/06/2008"))});
     }
 
     void finalTableRepairedWithOneRow_data()
@@ -469,13 +600,13 @@ private slots:
         c.startTransaction();
         const quint64 serial = c.transactionSerial();
         c.execute(QStringLiteral("UPDATE DESCON SET SALDO = 99 WHERE CONTA = 'PREF-1'"));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, fechamento::executa(c, consolidado(), QString()));
+        const trabalho::Resultado r = fechamento::executa(c, consolidado(), QString());
+        QCOMPARE(r.fim, trabalho::Fim::Falhou);
 
         TFRMFINAL s(*m_dm);
         const QStringList texts = runScreen([](TFRMFINAL& f) { QTest::keyClicks(f.Data, QStringLiteral("30062008")); }, &s);
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts[0].startsWith(fechamento::mensagemErro(QString()).section(QLatin1Char('\n'), 0, 0)), qPrintable(texts[0]));
-        QVERIFY2(texts[0].contains(QStringLiteral("própria transação")), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("transação aberta")) && texts[0].endsWith(QStringLiteral("Nada foi alterado.")), qPrintable(texts[0]));
         QCOMPARE(s.SITU4->text(), QStringLiteral("FALHA DO SISTEMA"));
 
         QVERIFY(c.inTransaction());

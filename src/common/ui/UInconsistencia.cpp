@@ -3,10 +3,12 @@
 #include "common/RelatorioInconsistencias.h"
 #include "common/VerificacaoInicial.h"
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "data/Udados.h"
 #include "platform/report/ui/Preview.h"
 #include "platform/text/AnsiFile.h"
 #include "platform/ui/Messages.h"
+#include "reports/ConferenciaLivros.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -84,9 +86,12 @@ bool TFrmInconsistencia::verifica()
     verificacaoinicial::Pedido p;
     p.arquivo = verificacaoinicial::arquivoErros();
     p.corrigeAbertura = [] { return ui::Messages::ask(kAtencao, kPergunta); };
-    const verificacaoinicial::Resultado r = verificacaoinicial::verifica(m_dm.Conexao, p);
+    trabalho::Progresso progresso = trabalhoui::progresso();
+    progresso.confereLivros = conferencialivros::achados;
+    const verificacaoinicial::Resultado r = verificacaoinicial::verifica(m_dm.Conexao, p, progresso);
     aguarde.reset();
-    mensagens::mostra(r.mensagens);
+    mensagens::mostra(r.trabalho.mensagens);
+    trabalhoui::mostraConferencia(r.trabalho);
     if (r.encontrou)
         MEMO1->setPlainText(linhasDoArquivo(p.arquivo));
     return r.encontrou;

@@ -1,6 +1,7 @@
 #include "UDiarioInicio.h"
 
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "opening/RelErrosAbertura.h"
 #include "data/Udados.h"
 #include "opening/OpeningChecks.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
+#include "reports/ConferenciaLivros.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -136,7 +138,7 @@ TFrmInicialDiario::TFrmInicialDiario(data::Tdm& dm, QWidget* parent) : QWidget(p
         ui::Modal::exec(w);
     };
     m_run.onPasso = [this](abertura::Passo p, bool ok) { situacao(p, ok); };
-    m_run.onMensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
+    m_run.onTrabalho = [](const trabalho::Resultado& r) { trabalhoui::mostraConferencia(r); };
     connect(btnok, &QPushButton::clicked, this, &TFrmInicialDiario::btnokClick);
     connect(btncancel, &QPushButton::clicked, this, &TFrmInicialDiario::btncancelClick);
     connect(btnimprime, &QPushButton::clicked, this, &TFrmInicialDiario::btnimprimeClick);
@@ -169,16 +171,11 @@ void TFrmInicialDiario::showEvent(QShowEvent* e)
     if (m_mostrada)
         return;
     m_mostrada = true;
-    m_run.abreBuffer();
     m_dm.cdsConpla.close();
     m_dm.cdsConpla.open();
     if (m_dm.cdsConpla.isEmpty()) {
-        mensagens::Lista avisos;
-        const bool ok = abertura::OpeningRun::atualizaPlano(m_dm, avisos);
-        mensagens::mostra(avisos);
-        situacao(abertura::Passo::Plano, ok);
-        m_dm.cdsConpla.close();
-        m_dm.cdsConpla.open();
+        const trabalho::Resultado r = abertura::OpeningRun::atualizaPlano(m_dm, progresso());
+        situacao(abertura::Passo::Plano, r.alterou());
     }
     mostraArquivoErros();
     check1->setChecked(!m_run.existemLinhas(1));
@@ -203,7 +200,7 @@ void TFrmInicialDiario::btnokClick()
     }
     abertura::Resultado r;
     try {
-        r = m_run.executa(o);
+        r = m_run.executa(o, progresso());
     } catch (const db::DbError& e) {
         ui::Messages::error(QStringLiteral("Erro"), e.text());
         return;
@@ -216,6 +213,15 @@ void TFrmInicialDiario::btnokClick()
     mostraArquivoErros();
     labeltermino->setText(QStringLiteral("LANÇAMENTOS EFETUADOS!"));
     btncancel->setText(QStringLiteral("Fechar"));
+}
+
+trabalho::Progresso TFrmInicialDiario::progresso()
+{
+    trabalho::Progresso p = trabalhoui::progresso();
+    p.confereLivros = conferencialivros::achados;
+    // each message between the steps' results, as it comes
+    p.mensagem = [](const mensagens::Mensagem& m) { mensagens::mostra(m); };
+    return p;
 }
 
 void TFrmInicialDiario::btncancelClick()

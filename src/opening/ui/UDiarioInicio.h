@@ -51,6 +51,8 @@ protected:
 
 private:
     void situacao(abertura::Passo p, bool ok);
+    // The jobs' questions as boxes (No preselected), their messages as they come, the books check after.
+    trabalho::Progresso progresso();
     void mostraArquivoErros();
     data::Tdm& m_dm;
     abertura::OpeningRun m_run;

@@ -4,48 +4,23 @@
 #include "catalogs/ui/pesEntidade.h"
 #include "common/EscolhasSalvas.h"
 #include "common/ui/MostraMensagens.h"
+#include "common/ui/MostraTrabalho.h"
 #include "data/Udados.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Widgets.h"
+#include "reports/ConferenciaLivros.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-
-// What the database said, without the engine's trace: the exception's
-// number and name and the "At procedure ... line:" lines are the
-// developer's, not the accountant's.
-QString palavrasDoBanco(const QString& erro)
-{
-    static const QRegularExpression numero(QStringLiteral("^exception \\d+$"));
-    static const QRegularExpression nome(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    QStringList ficam;
-    bool aposNumero = false;
-    for (const QString& bruta : erro.split(QLatin1Char('\n'))) {
-        const QString l = bruta.trimmed();
-        if (l.isEmpty() || l.startsWith(QLatin1String("At procedure")) || l.startsWith(QLatin1String("At trigger"))
-            || l.startsWith(QLatin1String("At block")) || numero.match(l).hasMatch()) {
-            aposNumero = numero.match(l).hasMatch();
-            continue;
-        }
-        if (aposNumero && nome.match(l).hasMatch()) {
-            aposNumero = false;
-            continue;
-        }
-        aposNumero = false;
-        ficam << l;
-    }
-    return ficam.isEmpty() ? erro : QLatin1Char(' ') + ficam.join(QLatin1Char(' '));
-}
 
 // The vínculo code of the previous run lives as long as the program: a
 // group without codes hands the procedure the code of the run before.
@@ -424,34 +399,37 @@ void TFRMFINAL::btnokClick()
 
     btnok->setEnabled(false);
     btncancel->setText(QStringLiteral("Fechar"));
-    m_dm.Transacao.TransactionID = 1;
+    trabalho::Progresso pr = trabalhoui::progresso();
+    pr.confereLivros = conferencialivros::achados;
+    pr.feitos = [this](int pct) {
+        progresso->setValue(pct);
+        repaint();
+    };
+    trabalho::Resultado r;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        try {
-            fechamento::executa(m_dm.Conexao, p, g_codigoVinculo, [this](int pct) {
-                progresso->setValue(pct);
-                repaint();
-            });
-        } catch (const std::exception& e) {
-            situacao(-1);
-            repaint();
-            const auto* db = dynamic_cast<const db::DbError*>(&e);
-            ui::Messages::plain(fechamento::mensagemErro(palavrasDoBanco(db ? db->text() : QString::fromUtf8(e.what()))));
-            return;
+        r = fechamento::executa(m_dm.Conexao, p, g_codigoVinculo, pr);
+    }
+    if (r.fim == trabalho::Fim::Recusado) {
+        // another job held the journal: the run may be made again
+        btnok->setEnabled(true);
+        btncancel->setText(QStringLiteral("Cancelar"));
+    } else {
+        situacao(r.alterou() ? 0 : -1);
+    }
+    repaint();
+    if (r.alterou()) {
+        m_dm.cdsConpla.close();
+        m_dm.cdsConpla.open();
+        mostraFaixa();
+        if (m_dm.cdscondia.isActive()) {
+            m_dm.cdscondia.close();
+            m_dm.cdscondia.open();
         }
     }
-    situacao(0);
-    repaint();
-    m_dm.cdsConpla.close();
-    m_dm.cdsConpla.open();
-    fechamento::registra(m_dm.Conexao, p); // a failed repair goes on to the general error display
-    mostraFaixa();
-    if (m_dm.cdscondia.isActive()) {
-        m_dm.cdscondia.close();
-        m_dm.cdscondia.open();
-    }
-    ui::Messages::plain(fechamento::mensagemConcluido(p.data));
+    mensagens::mostra(r.mensagens);
+    trabalhoui::mostraConferencia(r);
 }
 
 void TFRMFINAL::btncancelClick()
