@@ -18,8 +18,9 @@
 --   for that balance; one IE 36 line carries the sum of those lines to the
 --   patrimonial result account (the lowest analytic account starting with
 --   2431), on the other side. Each vinculo/entity entry therefore balances
---   by construction. Lines are dated DATA, block (IMP) 900, numbered after
---   the highest SEQ in use.
+--   by construction. Lines are dated DATA, block (IMP) 900, numbered from
+--   the journal's line-number generator GEN_SEQ_CONDIA_TCE, as every writer's
+--   (brought past the highest SEQ in use first).
 --   Then CONPLA_TCE.CREDIT, DEBIT and SALDO (CREDIT - DEBIT) are recomputed
 --   for every account from the whole journal: an analytic account (non-blank
 --   GRUPO) from the lines on its code; a synthetic one from every line whose
@@ -101,7 +102,7 @@ BEGIN
   PROXIMO = SEQ;
   IF (ROUND(LIQ, 2) <> 0) THEN
   BEGIN
-    PROXIMO = SEQ + 1;
+    PROXIMO = GEN_ID(GEN_SEQ_CONDIA_TCE, 1);
     INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, TITCO, DATAE, DEBIT, CREDI, IE, IMP, SEQ, DISCRI, VINGRUPO, VINCODIGO, UG)
     VALUES (0, :CONTA, :TITULO, :DATA,
             CASE WHEN :LIQ > 0 THEN ROUND(:LIQ, 2) ELSE 0 END,
@@ -144,6 +145,8 @@ BEGIN
       OR (:TIPO = 6 AND L.UG IN (SELECT R.EMPRESA FROM TABEMPREL R WHERE R.GRUPO = :EMPRESA)));
 
   SELECT COALESCE(MAX(L.SEQ), 0) FROM CONDIA_TCE L INTO :SEQ;
+  IF (SEQ > GEN_ID(GEN_SEQ_CONDIA_TCE, 0)) THEN
+    SEQ = GEN_ID(GEN_SEQ_CONDIA_TCE, SEQ - GEN_ID(GEN_SEQ_CONDIA_TCE, 0));
   DELETE FROM SOMA_CONTA;
 
   -- The journal is read once, in three ranges of the account code. Classes 3
@@ -195,7 +198,7 @@ BEGIN
       LUG = UG;
       IF (S <> 0) THEN
       BEGIN
-        SEQ = SEQ + 1;
+        SEQ = GEN_ID(GEN_SEQ_CONDIA_TCE, 1);
         INSERT INTO CONDIA_TCE (SEQUENCIA, BALCO, TITCO, DATAE, DEBIT, CREDI, IE, IMP, SEQ, DISCRI, VINGRUPO, VINCODIGO, UG)
         VALUES (0, :CONTA, (SELECT SUBSTRING(P.TITCO FROM 1 FOR 30) FROM CONPLA_TCE P WHERE P.BALCO = :CONTA), :DATA,
                 CASE WHEN :S < 0 THEN -:S ELSE 0 END,
