@@ -768,7 +768,7 @@ private slots:
     }
 
     // Findings that cannot be written are a failure that says why, not findings.
-    void checksFileNotWritten()
+    void checksFileUnderAFile()
     {
         testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
         QTemporaryDir dir;
@@ -782,7 +782,7 @@ private slots:
         QVERIFY(!r.encontrou);
         QCOMPARE(r.falha, esperado);
         QCOMPARE(r.falhaArquivo, esperado);
-        QCOMPARE(r.mensagens.itens(), QList<mensagens::Mensagem>{mensagens::erro(QStringLiteral("Atenção"), esperado)});
+        QVERIFY(r.mensagens.vazia()); // the job tells the failure
     }
 };
 
