@@ -65,7 +65,7 @@ int executa(cli::Contexto& ctx, cli::Argumentos& a)
     const abertura::Resultado r = run.executa(o, p);
     const QString arquivo = conferenciaabertura::arquivoErros();
     // a file that could not be rewritten is the old one: not this run's
-    if (o.conferencia && !r.falhou && QFile::exists(arquivo))
+    if (o.conferencia && !r.trabalhos.isEmpty() && r.trabalhos.last().alterou() && QFile::exists(arquivo))
         ctx.saida(arquivo);
     if (r.concluido)
         ctx.mensagem(QStringLiteral("LANÇAMENTOS EFETUADOS!"));

@@ -123,7 +123,8 @@ ResultadoConferencia conferencia(db::Connection& year, const QString& arquivo)
     } else if (r.falha.isEmpty() && QFile::exists(arquivo) && !QFile::remove(arquivo)) {
         // only a run that went to the end may say that nothing is left to solve
         gravado = false;
-        falhaArquivo = QStringLiteral("Não foi possível remover o arquivo %1.").arg(QDir::toNativeSeparators(arquivo));
+        falhaArquivo = QStringLiteral("Não foi possível gravar o arquivo %1: o arquivo anterior não pôde ser removido.")
+                           .arg(QDir::toNativeSeparators(arquivo));
     }
     if (!gravado) {
         // the findings are where no one reads them: the run failed

@@ -189,9 +189,8 @@ trabalho::Resultado executa(db::Connection& c, const Parametros& p, const QStrin
     // a repair that fails is told, and the run's insert says whether it matters
     QString falhaReparo;
     try {
-        auto t = db::Transaction::propria(c);
-        data::garanteTabelaFinal(c);
-        t.commit();
+        db::Transaction::recusaSeAberta(c);
+        data::garanteTabelaFinal(c); // each step its own unit of work
     } catch (const db::DbError& e) {
         falhaReparo = e.text();
     }

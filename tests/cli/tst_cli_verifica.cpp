@@ -129,7 +129,7 @@ private slots:
         QVERIFY(QDir(arquivo).removeRecursively());
         QCOMPARE(r.codigo, 2);
         QCOMPARE(r.saida, QStringList());
-        QCOMPARE(r.erros.count(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo)), 1);
+        QCOMPARE(r.erros.count(QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(arquivo)), 1);
     }
 
     void cadaPendenciaPlantadaUmaVez()
@@ -171,7 +171,9 @@ private slots:
         anterior.close();
         const Resultado r = verifica(m_dirPendencias);
         QCOMPARE(r.codigo, 2);
-        QCOMPARE(r.saida, QStringList{QString()});
+        // only the run's summary: no path, no findings
+        QVERIFY(!r.saida.join(QLatin1Char('\n')).contains(QStringLiteral("ERROTCE")));
+        QVERIFY2(r.saida.first().startsWith(QStringLiteral("Resultado: falhou")), qPrintable(r.saida.join(QLatin1Char('\n'))));
         const QString motivo = QStringLiteral("[Atenção] Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + qt_error_string(EISDIR) + QLatin1Char('.');
         QVERIFY2(r.erros.contains(motivo), qPrintable(r.erros));
         QCOMPARE(bytes(anterior.fileName()), QByteArray("antigo\r\n"));

@@ -88,7 +88,8 @@ private slots:
         ui::MessageRecorder caixas;
         TFrmInconsistencia tela(*m_dm);
         tela.btnverificaClick();
-        QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo)});
+        QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + qt_error_string(EISDIR)
+                                             + QLatin1Char('.')});
         QVERIFY(!tela.PANEL_ERRO->isVisibleTo(&tela));
         QVERIFY(tela.MEMO1->toPlainText().isEmpty());
     }

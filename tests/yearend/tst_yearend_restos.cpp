@@ -197,7 +197,8 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("ANTIGO\r\n"));
         } else {
-            QCOMPARE(imp.mensagens.itens()[0].texto, QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+            QVERIFY2(imp.mensagens.itens()[0].texto.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ")),
+                     qPrintable(imp.mensagens.itens()[0].texto));
         }
     }
 
