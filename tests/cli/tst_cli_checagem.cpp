@@ -137,9 +137,10 @@ private slots:
         };
         const QStringList antes = erdiario();
         const QStringList args{QStringLiteral("--dir"), inst.conf.path(), QStringLiteral("checagem")};
-        qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
-        const Resultado morto = roda(args);
-        qunsetenv("DIARIO_TESTE_PARADA");
+        const Resultado morto = [&] {
+            const testing::ParadaEm paraEm(ponto);
+            return roda(args);
+        }();
         QCOMPARE(morto.codigo, -1);
         QCOMPARE(erdiario(), antes);
         const Resultado r = roda(args);

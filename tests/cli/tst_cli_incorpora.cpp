@@ -168,9 +168,10 @@ private slots:
         QCOMPARE(ano.roda().codigo, 0);
         ano.exec(QStringLiteral("INSERT INTO CADPAT (NATUR, CHAPA, DISCR, DATAE, BALCO, VATO3, ORIG) VALUES ('01', 3, 'ESTANTE', '2008-03-03', '331101', 60, NULL)"));
         const QString antes = livros(ano.banco());
-        qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
-        const Resultado morto = ano.roda();
-        qunsetenv("DIARIO_TESTE_PARADA");
+        const Resultado morto = [&] {
+            const testing::ParadaEm paraEm(ponto);
+            return ano.roda();
+        }();
         QCOMPARE(morto.codigo, -1);
         QCOMPARE(livros(ano.banco()), antes);
         const Resultado r = ano.roda();

@@ -123,11 +123,8 @@ QString livros(db::Connection& c)
 // diario-cli as a user runs it; stopped by SIGKILL at `parada` when one is named.
 testing::Execucao cli(const QStringList& args, const QString& parada = QString())
 {
-    if (!parada.isEmpty())
-        qputenv("DIARIO_TESTE_PARADA", parada.toUtf8());
-    const testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), args);
-    qunsetenv("DIARIO_TESTE_PARADA");
-    return e;
+    const testing::ParadaEm paraEm(parada);
+    return testing::executa(QStringLiteral(DIARIO_CLI), args);
 }
 
 QStringList arquivo(const QString& path)

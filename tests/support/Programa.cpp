@@ -22,4 +22,12 @@ Execucao executa(const QString& programa, const QStringList& args)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+ParadaEm::ParadaEm(const QString& ponto)
+{
+    if (!ponto.isEmpty())
+        qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
+}
+
+ParadaEm::~ParadaEm() { qunsetenv("DIARIO_TESTE_PARADA"); }
+
 } // namespace testing

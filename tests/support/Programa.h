@@ -17,4 +17,14 @@ QProcessEnvironment ambienteSemTela();
 
 Execucao executa(const QString& programa, const QStringList& args);
 
+// While it lives, a job of the programs started stops its process (SIGKILL)
+// at the point `ponto` (bloqueado, excluido, gravando, antes-commit).
+class ParadaEm {
+public:
+    explicit ParadaEm(const QString& ponto);
+    ~ParadaEm();
+    ParadaEm(const ParadaEm&) = delete;
+    ParadaEm& operator=(const ParadaEm&) = delete;
+};
+
 } // namespace testing

@@ -88,10 +88,8 @@ fechamento::Parametros consolidado(const char* data = "30/06/2008")
 // diario-cli stopped by SIGKILL at a named point of the run.
 testing::Execucao paradoEm(const QString& ponto, const QStringList& args)
 {
-    qputenv("DIARIO_TESTE_PARADA", ponto.toUtf8());
-    const testing::Execucao e = testing::executa(QStringLiteral(DIARIO_CLI), args);
-    qunsetenv("DIARIO_TESTE_PARADA");
-    return e;
+    const testing::ParadaEm paraEm(ponto);
+    return testing::executa(QStringLiteral(DIARIO_CLI), args);
 }
 
 } // namespace
