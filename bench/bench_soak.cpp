@@ -51,9 +51,12 @@ QString cargaMedia()
 
 QStringList padrao()
 {
-    return {QStringLiteral("rotina --de 01/01/2008 --ate 31/01/2008"), QStringLiteral("rotina --de 01/02/2008 --ate 29/02/2008"),
-            QStringLiteral("checagem"), QStringLiteral("rotina --de 01/01/2008 --ate 31/03/2008"), QStringLiteral("incorpora aquisicoes"),
-            QStringLiteral("rotina --de 01/01/2008 --ate 31/01/2008"), QStringLiteral("final --data 31/12/2008")};
+    // the writers agree to redo the closing another workstation keeps making
+    return {QStringLiteral("rotina --de 01/01/2008 --ate 31/01/2008 --refazer-encerramento"),
+            QStringLiteral("rotina --de 01/02/2008 --ate 29/02/2008 --refazer-encerramento"), QStringLiteral("checagem"),
+            QStringLiteral("rotina --de 01/01/2008 --ate 31/03/2008 --refazer-encerramento"),
+            QStringLiteral("incorpora aquisicoes --refazer-encerramento"),
+            QStringLiteral("rotina --de 01/01/2008 --ate 31/01/2008 --refazer-encerramento"), QStringLiteral("final --data 31/12/2008")};
 }
 
 // What a job says when it refuses to run because another workstation holds

@@ -392,7 +392,8 @@ trabalho::Resultado OpeningRun::atualizaPlano(data::Tdm& dm, const trabalho::Pro
     e.descricao = QStringLiteral("plano único do tribunal de contas");
     e.chaves = {kChavePlano};
     const trabalho::Resultado r = trabalho::executa(dm.Conexao, e, p, [&dm](trabalho::Execucao& ex) {
-        for (const mensagens::Mensagem& m : dm.ImportaPlanoContas().itens())
+        const mensagens::Lista avisos = dm.ImportaPlanoContas();
+        for (const mensagens::Mensagem& m : avisos.itens())
             ex.mensagens().acrescenta(m);
         return trabalho::Fim::Concluido;
     });
