@@ -339,7 +339,12 @@ Resultado executa(db::Connection& ano, const Escopo& e, const Progresso& p, cons
     const QDateTime inicio = QDateTime::currentDateTime();
     std::optional<Trava> trava;
     try {
-        trava.emplace(ano, e, inicio);
+        // A job that may remove the closing takes its key too: two of them
+        // would both clear FINAL and the closing's lines.
+        Escopo comTrava = e;
+        if (e.de.isValid() && !e.substituiEncerramento && !e.chaves.contains(kEncerramento) && encerramentoApos(ano, e.de).isValid())
+            comTrava.chaves << kEncerramento;
+        trava.emplace(ano, comTrava, inicio);
     } catch (const Ocupado& o) {
         r.execucao = o.execucao;
         r.mensagens.aviso(mensagens::kAtencao, o.texto);

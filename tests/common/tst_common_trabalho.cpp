@@ -110,6 +110,35 @@ private slots:
         QCOMPARE(depois.fim, trabalho::Fim::Concluido);
     }
 
+    // In a closed year two jobs of disjoint periods would both remove the
+    // closing: the second waits its turn (refused), instead of failing on
+    // the closing's rows halfway.
+    void doisTrabalhosNumAnoEncerrado()
+    {
+        testing::exec(*m_ano, QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ, IE, DATAE, DEBIT, CREDI) VALUES (0, 5, 35, '2008-12-31', 9, 0);"
+                                             "INSERT INTO FINAL (TIPO, DATA) VALUES (1, '31/12/2008');"));
+        auto periodo = [](const QString& nome, const QDate& de, const QDate& ate) {
+            trabalho::Escopo e = escopo(nome, trabalho::chavesMeses(trabalho::kRotina, de, ate));
+            e.de = de;
+            e.ate = ate;
+            e.refazerEncerramento = true;
+            return e;
+        };
+        auto outra = m_dbs->year();
+        trabalho::Resultado dentro;
+        const trabalho::Resultado fora = trabalho::executa(*m_ano, periodo(QStringLiteral("Janeiro"), QDate(2008, 1, 1), QDate(2008, 1, 31)), {},
+                                                           [&](trabalho::Execucao&) {
+                                                               dentro = trabalho::executa(*outra, periodo(QStringLiteral("Abril"), QDate(2008, 4, 1), QDate(2008, 4, 30)),
+                                                                                          {}, [](trabalho::Execucao&) { return trabalho::Fim::Concluido; });
+                                                               return trabalho::Fim::Concluido;
+                                                           });
+        QCOMPARE(fora.fim, trabalho::Fim::Concluido);
+        QCOMPARE(fora.encerramentoRemovido, QDate(2008, 12, 31));
+        QCOMPARE(dentro.fim, trabalho::Fim::Recusado);
+        QVERIFY(dentro.mensagens.textos().join(QString()).contains(QStringLiteral("Janeiro")));
+        QCOMPARE(m_ano->scalar(QStringLiteral("SELECT COUNT(*) FROM FINAL")).toInt(), 0);
+    }
+
     // However a run ends short, the books are as before it; a finished run
     // records what it deleted and wrote.
     void tudoOuNada_data()
