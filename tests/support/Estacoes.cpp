@@ -89,6 +89,9 @@ private:
 
     void inicia(int i)
     {
+        // finished processes go here, outside their own signals: their pipes
+        // would otherwise run the harness out of file descriptors on a long soak
+        m_terminados.clear();
         Vaga& v = *m_vagas[size_t(i)];
         v.rodada = Rodada{};
         v.rodada.inicioMs = m_relogio.elapsed();
