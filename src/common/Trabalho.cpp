@@ -178,6 +178,26 @@ public:
         }
     }
 
+    // One more key, taken inside the held transaction (its holder's name is
+    // not committed for others to read: a rare path, refused all the same).
+    void tomaMais(const QString& chave, const QString& trabalho, const QDateTime& inicio)
+    {
+        try {
+            db::Statement s(m_c, QStringLiteral("UPDATE OR INSERT INTO TRAVA_TRABALHO (CHAVE, TRABALHO, ESTACAO, INICIO, EXECUCAO) "
+                                                "VALUES (?, ?, ?, ?, ?) MATCHING (CHAVE)"));
+            s.setString(0, chave);
+            s.setString(1, trabalho.left(60));
+            s.setString(2, estacao().left(80));
+            s.setDateTime(3, inicio);
+            s.setInt(4, execucao);
+            s.execute();
+        } catch (const db::DbError& err) {
+            if (!conflito(err))
+                throw;
+            throw Ocupado{quemOcupa(chave), execucao};
+        }
+    }
+
     ~Trava()
     {
         try {
@@ -338,10 +358,10 @@ Resultado executa(db::Connection& ano, const Escopo& e, const Progresso& p, cons
     }
     const QDateTime inicio = QDateTime::currentDateTime();
     std::optional<Trava> trava;
+    // A job that may remove the closing takes its key too: two of them
+    // would both clear FINAL and the closing's lines.
+    Escopo comTrava = e;
     try {
-        // A job that may remove the closing takes its key too: two of them
-        // would both clear FINAL and the closing's lines.
-        Escopo comTrava = e;
         if (e.de.isValid() && !e.substituiEncerramento && !e.chaves.contains(kEncerramento) && encerramentoApos(ano, e.de).isValid())
             comTrava.chaves << kEncerramento;
         trava.emplace(ano, comTrava, inicio);
@@ -370,6 +390,9 @@ Resultado executa(db::Connection& ano, const Escopo& e, const Progresso& p, cons
                                                      "Deseja continuar?")
                                           .arg(data, e.de.toString(QStringLiteral("dd/MM/yyyy")));
                 if (e.refazerEncerramento || ex.pergunta(QStringLiteral("Continua?"), texto)) {
+                    // closed since the scope was taken: the closing's key now
+                    if (!comTrava.chaves.contains(kEncerramento))
+                        trava->tomaMais(kEncerramento, e.trabalho, inicio);
                     ex.exclui(QStringLiteral("CONDIA_TCE"),
                               QStringLiteral("IE IN (35,36) AND DATAE >= '%1'").arg(text::sqlDateMDY(e.de)));
                     ano.execute(QStringLiteral("DELETE FROM FINAL"));
@@ -394,6 +417,9 @@ Resultado executa(db::Connection& ano, const Escopo& e, const Progresso& p, cons
         } else if (fim == Fim::Interrompido) {
             r.mensagens.informacao(QStringLiteral("Trabalho interrompido pelo usuário. ") + kNadaAlterado);
         }
+    } catch (const Ocupado& o) {
+        r.fim = Fim::Recusado;
+        r.mensagens.aviso(mensagens::kAtencao, o.texto);
     } catch (const std::exception& err) {
         falha(textoDe(err));
     }
