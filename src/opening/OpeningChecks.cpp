@@ -28,11 +28,23 @@ QList<verificacoes::Verificacao> verificacoesAbertura()
     QList<Verificacao> t;
     auto secao = [&](const QString& titulo1, const QString& titulo2, const QString& sql,
                      std::function<QStringList(const db::Query&)> linhas, const QStringList& solucao) {
-        t.append({.cabecalho = {titulo1, titulo2}, .sql = sql, .linhas = std::move(linhas), .solucao = solucao, .estilo = Estilo::Secao});
+        Verificacao v;
+        v.cabecalho = {titulo1, titulo2};
+        v.sql = sql;
+        v.linhas = std::move(linhas);
+        v.solucao = solucao;
+        v.estilo = Estilo::Secao;
+        t.append(v);
     };
     auto moldura = [&](int largura, const QString& titulo1, const QString& titulo2, const QString& sql,
                        std::function<QStringList(const db::Query&)> linhas) {
-        t.append({.cabecalho = {titulo1, titulo2}, .sql = sql, .linhas = std::move(linhas), .estilo = Estilo::Moldura, .largura = largura});
+        Verificacao v;
+        v.cabecalho = {titulo1, titulo2};
+        v.sql = sql;
+        v.linhas = std::move(linhas);
+        v.estilo = Estilo::Moldura;
+        v.largura = largura;
+        t.append(v);
     };
     const QString naoEncontrados = QStringLiteral("               NÃO FORAM ENCONTRADOS");
 

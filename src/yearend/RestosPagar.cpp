@@ -174,9 +174,11 @@ QList<verificacoes::Verificacao> verificacoesErros()
     QList<Verificacao> t;
     // a section: its heading lines when the statement has rows, then an entry and an empty line per row
     auto secao = [&](const QStringList& cabecalho, const QString& onde, QString (*entrada)(const db::Query&)) {
-        t.append({.cabecalho = cabecalho,
-                  .sql = kSemClassificacao + onde,
-                  .linhas = [entrada](const db::Query& q) { return QStringList{entrada(q), QString()}; }});
+        Verificacao v;
+        v.cabecalho = cabecalho;
+        v.sql = kSemClassificacao + onde;
+        v.linhas = [entrada](const db::Query& q) { return QStringList{entrada(q), QString()}; };
+        t.append(v);
     };
     secao({QStringLiteral("<<  EMPENHOS SEM UNIDADE ORÇAMENTÁRIA  >> "),
            QStringLiteral("PARA CORRIGIR OS ERROS ABAIXO CLIQUE SOBRE A LINHA DO EMPENHO E ESPECIFIQUE A UNIDADE ORÇAMENTÁRIA DOS EMPENHOS A SEGUIR...")},
@@ -192,7 +194,8 @@ QList<verificacoes::Verificacao> verificacoesErros()
            QString()},
           QStringLiteral("DESPES.CODLO_ANT NOT IN (SELECT CODLO FROM DESDIS) AND DESDIS.BALCO LIKE '3211%'  and vadem>0"), formaB);
     // per commitment: the category against the chart of this snapshot, and the functional's length
-    t.append({.calcula = [](db::Connection& year, verificacoes::Saida& s) {
+    Verificacao porEmpenho;
+    porEmpenho.calcula = [](db::Connection& year, verificacoes::Saida& s) {
         classificacao::Contas contas;
         db::Query q(year);
         for (q.open(QStringLiteral("SELECT BALCO,GRUPO FROM CONPLA_TCE WHERE BALCO LIKE '3%'")); !q.eof(); q.next())
@@ -218,7 +221,8 @@ QList<verificacoes::Verificacao> verificacoesErros()
                 s.acrescenta(QString());
             }
         }
-    }});
+    };
+    t.append(porEmpenho);
     return t;
 }
 
