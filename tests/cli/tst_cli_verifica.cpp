@@ -159,6 +159,36 @@ private slots:
     // ERROTCE.TXT cannot be replaced (a folder took its name): a failure, exit
     // 2, with the file and the system's reason on stderr and nothing on
     // stdout, never findings; what was there stays.
+    // The process killed once the job holds its scope: the last ERROTCE.TXT
+    // stays as it was. Killed just before the commit, the file is already the
+    // whole of this run's (written and flushed before), never a part of it.
+    void processoMorto_data()
+    {
+        QTest::addColumn<QString>("ponto");
+        QTest::newRow("bloqueado") << QStringLiteral("bloqueado");
+        QTest::newRow("antes-commit") << QStringLiteral("antes-commit");
+    }
+    void processoMorto()
+    {
+        QFETCH(QString, ponto);
+        const QString arquivo = m_pendencias.yearDir + QStringLiteral("ERROTCE.TXT");
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("antigo\r\n");
+        }
+        const Resultado morto = [&] {
+            const testing::ParadaEm paraEm(ponto);
+            return verifica(m_dirPendencias);
+        }();
+        QCOMPARE(morto.codigo, -1);
+        const QByteArray deixado = bytes(arquivo);
+        const Resultado r = verifica(m_dirPendencias);
+        QCOMPARE(r.codigo, 1);
+        QVERIFY(bytes(arquivo) != QByteArray("antigo\r\n"));
+        QCOMPARE(deixado, ponto == QLatin1String("bloqueado") ? QByteArray("antigo\r\n") : bytes(arquivo));
+    }
+
     void arquivoNaoGravadoSaiDois()
     {
         const QString arquivo = m_pendencias.yearDir + QStringLiteral("ERROTCE.TXT");
