@@ -552,6 +552,26 @@ private slots:
         QCOMPARE(testing::number(*m_year, QStringLiteral("SELECT COUNT(*) FROM EXECUCOES WHERE RESULTADO = 'sem término'")), 1.0);
     }
 
+    // The checks killed once they hold their scope: the last erroini.txt
+    // stays as it was; the next run writes this year's.
+    void killedChecksKeepTheirFile()
+    {
+        testing::exec(*m_year, QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, BALCO, EXTRA) VALUES (12, 1, '020201', '211301', 'S');"));
+        const QString path = conferenciaabertura::arquivoErros();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("antigo\r\n");
+        }
+        solta();
+        const testing::Execucao morto = cli(args({QStringLiteral("--conferencia")}), QStringLiteral("bloqueado"));
+        QVERIFY2(morto.codigo == -1, qPrintable(morto.erros));
+        QCOMPARE(arquivoBytes(path), QByteArray("antigo\r\n"));
+        const testing::Execucao depois = cli(args({QStringLiteral("--conferencia")}));
+        QVERIFY2(depois.codigo == 1, qPrintable(depois.erros));
+        QVERIFY(arquivoBytes(path) != QByteArray("antigo\r\n"));
+    }
+
     // A second opening, on another workstation, while one runs: refused at
     // once, and the opening is written once.
     void secondOpeningRefusedWhileOneRuns()
