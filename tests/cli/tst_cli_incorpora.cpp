@@ -43,14 +43,8 @@ double desequilibrados(const QString& banco)
 // the assets without origin, as one text to compare.
 QString livros(const QString& banco)
 {
-    auto c = testing::connect(banco, data::yearCredential());
-    db::Query q(*c);
-    q.open(QStringLiteral("SELECT (SELECT COUNT(*) FROM CONDIA_TCE) N, (SELECT SUM(DEBIT) FROM CONDIA_TCE) D, (SELECT SUM(CREDI) FROM CONDIA_TCE) C, "
-                          "(SELECT COUNT(*) FROM FINAL) F, (SELECT COUNT(*) FROM CADPAT WHERE ORIG IS NULL) O FROM RDB$DATABASE"));
-    QStringList r;
-    for (const char* f : {"N", "D", "C", "F", "O"})
-        r << QString::number(q.field(QLatin1String(f)).toDouble(), 'f', 2);
-    return r.join(QLatin1Char(' '));
+    return testing::livros(*testing::connect(banco, data::yearCredential()),
+                           {QStringLiteral("SELECT COUNT(*) FROM FINAL"), QStringLiteral("SELECT COUNT(*) FROM CADPAT WHERE ORIG IS NULL")});
 }
 
 // A year with a few assets of 2008, one of them without origin; the

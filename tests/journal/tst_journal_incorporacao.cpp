@@ -50,13 +50,7 @@ QStringList desequilibrios(db::Connection& c, int ie)
 // the closing's record: what a refused or failed run must leave as it was.
 QString livros(db::Connection& c)
 {
-    db::Query q(c);
-    q.open(QStringLiteral("SELECT (SELECT COUNT(*) FROM CONDIA_TCE) N, (SELECT SUM(DEBIT) FROM CONDIA_TCE) D, (SELECT SUM(CREDI) FROM CONDIA_TCE) C, "
-                          "(SELECT COUNT(*) FROM CONDIA WHERE IE IN (37, 38)) V, (SELECT COUNT(*) FROM FINAL) F FROM RDB$DATABASE"));
-    QStringList r;
-    for (const char* f : {"N", "D", "C", "V", "F"})
-        r << QString::number(q.field(QLatin1String(f)).toDouble(), 'f', 2);
-    return r.join(QLatin1Char(' '));
+    return testing::livros(c, {QStringLiteral("SELECT COUNT(*) FROM CONDIA WHERE IE IN (37, 38)"), QStringLiteral("SELECT COUNT(*) FROM FINAL")});
 }
 
 // Count and sums of a kind: what a rerun must leave as it was.

@@ -52,10 +52,7 @@ QSet<qint64> chaves(db::Connection& c, const QString& where)
 // The journal's line count and sums and the closing record, as one text.
 QString livros(db::Connection& c)
 {
-    db::Query q(c);
-    q.open(QStringLiteral("SELECT COUNT(*) || '|' || COALESCE(SUM(DEBIT), 0) || '|' || COALESCE(SUM(CREDI), 0) || '|' || "
-                          "(SELECT COUNT(*) FROM FINAL) R FROM CONDIA_TCE"));
-    return q.text(QStringLiteral("R"));
+    return testing::livros(c, {QStringLiteral("SELECT COUNT(*) FROM FINAL")});
 }
 
 QString ultimoRegistro(db::Connection& c)

@@ -127,4 +127,14 @@ double number(db::Connection& c, const QString& sql)
     return c.scalar(sql).toDouble();
 }
 
+QString livros(db::Connection& c, const QStringList& extras)
+{
+    QStringList r;
+    for (const QString& sql : QStringList{QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE"), QStringLiteral("SELECT SUM(DEBIT) FROM CONDIA_TCE"),
+                                          QStringLiteral("SELECT SUM(CREDI) FROM CONDIA_TCE")}
+                                  + extras)
+        r << QString::number(number(c, sql), 'f', 2);
+    return r.join(QLatin1Char(' '));
+}
+
 } // namespace testing

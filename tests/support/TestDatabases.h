@@ -68,4 +68,9 @@ void exec(db::Connection& c, const QString& sql);
 // Reads a single number.
 double number(db::Connection& c, const QString& sql);
 
+// The journal's line count, debits and credits, then the number each of
+// `extras` (a statement of one value) reads, as one text: what a run that
+// changed nothing must leave as it was.
+QString livros(db::Connection& c, const QStringList& extras = {});
+
 } // namespace testing
